@@ -1,0 +1,40 @@
+// Text: bytes in code page 936 that end at their first zero byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace marvek {
+
+class Text {
+public:
+    Text() noexcept = default;
+    // Keeps the bytes before the first zero byte: a Text never holds one.
+    explicit Text(std::string_view bytes);
+
+    Text(const Text& other);
+    Text(Text&& other) noexcept;
+    Text& operator=(const Text& other);
+    Text& operator=(Text&& other) noexcept;
+    ~Text();
+
+    std::string_view view() const noexcept { return {data_ ? data_ : "", size_}; }
+    const char* data() const noexcept { return data_ ? data_ : ""; }
+    std::size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+
+    friend bool operator==(const Text& a, const Text& b) noexcept { return a.view() == b.view(); }
+
+    // For the core's own operations: a Text of n bytes whose contents the caller fills
+    // (without zero bytes), then trims with Shrink.
+    static Text Uninitialized(std::size_t n);
+    char* MutableData() noexcept { return data_; }
+    void Shrink(std::size_t n) noexcept { if (n < size_) size_ = n; }
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+}  // namespace marvek
