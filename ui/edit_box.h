@@ -18,6 +18,13 @@ public:
     void setText(const QString& text);
     // Adds at the end: caret after it, view following, not undoable.
     void appendText(const QString& text);
+
+    // Caret and selection as offsets into text(), so a line break counts two.
+    qsizetype caretPosition() const;
+    QString selectedText() const;
+    void setSelection(qsizetype start, qsizetype length);
+    // Whether the caret's line is inside the visible part of the box.
+    bool isCaretInView() const;
 };
 
 }  // namespace marvek
