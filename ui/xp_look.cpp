@@ -21,7 +21,7 @@
 namespace marvek {
 namespace {
 
-// The scheme colours of Part 2.2, as red, green, blue.
+// The scheme colours, as red, green, blue.
 struct SchemeColours {
     QRgb edit_border;
     QRgb button_border;

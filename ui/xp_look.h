@@ -1,4 +1,4 @@
-// The XP-like look of push buttons and edit boxes, for the whole application (Part 2.2).
+// The XP-like look of push buttons and edit boxes, for the whole application.
 //
 // Our own small layer: a QProxyStyle installed on the application, so it reaches every push
 // button and edit box that exists and every one made later (the buttons of a QMessageBox

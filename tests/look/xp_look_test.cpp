@@ -1,4 +1,4 @@
-// The XP-like look (Part 2.2, SetXpLook), checked on grabbed pixels.
+// The XP-like look, checked on grabbed pixels.
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
