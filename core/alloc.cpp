@@ -15,13 +15,29 @@ std::int64_t g_failAfter = 0;
     throw std::bad_alloc();
 }
 
-void* AllocateHuge(std::uint64_t n) {
-    constexpr std::uint64_t kPage = kHugeBytes;
-    const std::uint64_t rounded = (n + kPage - 1) / kPage * kPage;
+// Large buffers are advised to use huge pages: where the memory is fresh, one first-touch
+// fault then serves 2 MiB instead of 4 KiB (a fresh 4 KiB page costs about 11 µs on these
+// machines). Up to 32 MiB, glibc's malloc reuses freed blocks (its largest dynamic mmap
+// threshold), so a block from malloc is often warm already and only its 2 MiB-aligned
+// interior is advised. From 32 MiB on, glibc maps every block fresh: the block is then
+// 2 MiB-aligned so that all of it can use huge pages.
+constexpr std::uint64_t kAlwaysFreshBytes = std::uint64_t{32} << 20;
+
+void* AllocateLarge(std::uint64_t n) {
     void* p = nullptr;
-    if (posix_memalign(&p, kPage, rounded) != 0) return nullptr;
+    if (n >= kAlwaysFreshBytes) {
+        const std::uint64_t rounded = (n + kHugeBytes - 1) / kHugeBytes * kHugeBytes;
+        if (posix_memalign(&p, kHugeBytes, rounded) != 0) return nullptr;
+        n = rounded;
+    } else {
+        p = std::malloc(n);
+    }
+    if (!p) return nullptr;
+    const auto begin = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t first = (begin + kHugeBytes - 1) / kHugeBytes * kHugeBytes;
+    const std::uintptr_t last = (begin + n) / kHugeBytes * kHugeBytes;
     // Only a hint: where the kernel grants no huge pages, 4 KiB pages serve.
-    madvise(p, rounded, MADV_HUGEPAGE);
+    if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
     return p;
 }
 }  // namespace
@@ -32,7 +48,7 @@ void FailAllocationAfter(std::int64_t n) noexcept { g_failAfter = n; }
 void* AllocateBytes(std::uint64_t n) {
     if (g_failAfter > 0 && --g_failAfter == 0) Fail(n);
     if (n > kMaxTextBytes) Fail(n);
-    void* p = n >= kHugeBytes ? AllocateHuge(n) : std::malloc(n ? n : 1);
+    void* p = n >= kHugeBytes ? AllocateLarge(n) : std::malloc(n ? n : 1);
     if (!p) Fail(n);
     return p;
 }
