@@ -186,14 +186,69 @@ MARVEK_AVX2 int DecodeBlockAvx2(const std::uint8_t* in, std::uint8_t* out) {
     return zeros ? __builtin_ctz(zeros) : 32;
 }
 
-// Blocks where they fit, single pieces elsewhere. After a failed try the next 16 pieces go
-// one by one, so that messy input does not pay for a try at every piece.
+// Any listing, 32 bytes at a time: finds the separators of a window with bit masks and
+// decodes every piece that ends inside it, with no branch per piece. in points at the start
+// of a piece and at least 33 bytes remain. Returns the number of bytes used (0 if no piece
+// ends in the window), and sets zero when a decoded zero byte ended the text; written is the
+// number of bytes put at out (at most one per byte used).
+MARVEK_AVX2 std::size_t DecodeWindowAvx2(const std::uint8_t* in, std::uint8_t* out, std::size_t& written, bool& zero) {
+    constexpr std::uint32_t kEven = 0x55555555;
+    written = 0;
+    zero = false;
+    const __m256i x = Load32(in);
+    const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(x));
+    const auto spaces = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x20))));
+    // Which bytes >= 0x80 begin a two-byte unit. A byte after one below 0x80 always begins a
+    // unit (as does the window's first byte), so a run of bytes >= 0x80 begins with a unit
+    // and then alternates: first byte, second byte, first byte... Adding the run's start bit
+    // to the run clears it, which picks out the runs that start at an even position.
+    const std::uint32_t runStarts = high & ~(high << 1);
+    const std::uint32_t fromEven = high & ~(high + (runStarts & kEven));
+    const std::uint32_t fromOdd = high & ~fromEven;
+    const std::uint32_t leads = (fromEven & kEven) | (fromOdd & ~kEven);
+    // Separators: the spaces that are not the second byte of a unit.
+    const std::uint64_t separators = spaces & ~(leads << 1);
+    if (separators == 0) return 0;
+    const int last = 31 - __builtin_clz(static_cast<std::uint32_t>(separators));
+    // A piece starts at the window's start and after every separator but the last.
+    std::uint32_t starts = (static_cast<std::uint32_t>(separators & ~(std::uint64_t{1} << last)) << 1) | 1;
+    std::size_t o = 0;
+    bool anyZero = false;
+    while (starts != 0) {
+        const int p = __builtin_ctz(starts);
+        starts &= starts - 1;
+        const std::uint8_t b1 = in[p], b2 = in[p + 1];  // in[32] exists: 33 bytes remain
+        const bool empty = (separators >> p) & 1;
+        const bool oneByte = (separators >> (p + 1)) & 1;
+        const std::int32_t d1 = empty ? kMissing : kUpperValue[b1];
+        const std::int32_t d2 = empty || oneByte ? kMissing : (b1 >= 0x80 ? kRawValue[b2] : kUpperValue[b2]);
+        const std::uint8_t byte = ByteOf(d1, d2);
+        out[o++] = byte;
+        anyZero |= byte == 0;
+    }
+    if (anyZero) {
+        std::size_t k = 0;
+        while (out[k] != 0) ++k;
+        written = k;
+        zero = true;
+    } else {
+        written = o;
+        zero = false;
+    }
+    return static_cast<std::size_t>(last) + 1;
+}
+
+// Blocks of "XY " pieces where they fit, windows of any pieces elsewhere, and single pieces
+// where neither serves (long pieces, the end). After a failed block the next 16 steps go
+// without one, so that messy input does not pay for a try at every step.
 MARVEK_AVX2 std::size_t DecodeAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
-    constexpr int kPiecesAfterMiss = 16;
+    constexpr int kStepsAfterMiss = 16;
     std::size_t i = 0, o = 0;  // o <= i: every piece takes at least one input byte
     int wait = 0;
     while (i < n) {
-        if (wait == 0 && n - i >= 96) {
+        if (wait > 0) {
+            --wait;
+        } else if (n - i >= 96) {
             const int r = DecodeBlockAvx2(in + i, out + o);
             if (r == 32) {
                 i += 96;
@@ -201,13 +256,23 @@ MARVEK_AVX2 std::size_t DecodeAvx2(const std::uint8_t* in, std::size_t n, std::u
                 continue;
             }
             if (r >= 0) return o + static_cast<std::size_t>(r);
-            wait = kPiecesAfterMiss;
+            wait = kStepsAfterMiss;
+        }
+        if (n - i > 32) {
+            std::size_t written;
+            bool zero;
+            const std::size_t used = DecodeWindowAvx2(in + i, out + o, written, zero);
+            o += written;
+            if (zero) return o;
+            if (used > 0) {
+                i += used;
+                continue;
+            }
         }
         std::uint8_t byte;
         i = DecodePiece(in, n, i, byte);
         if (byte == 0) break;
         out[o++] = byte;
-        if (wait > 0) --wait;
     }
     return o;
 }

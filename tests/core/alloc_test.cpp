@@ -89,13 +89,16 @@ TEST(Alloc, WithoutHandlerThrows) {
     FailAllocationAfter(0);
 }
 
-TEST(Alloc, LargeResultsAreHugePageAligned) {
+TEST(Alloc, LargeResults) {
     const Text text(std::string(1 << 20, 'x'));
-    const Text listing = TextToHex(text);
+    const Text listing = TextToHex(text);  // 3 MiB: advised to use huge pages
     EXPECT_EQ(listing.size(), std::size_t{3} << 20);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(listing.data()) % kHugeBytes, 0u);
     const Text back = HexToText(listing);  // asks for 3 MiB, keeps 1 MiB
     EXPECT_EQ(back, text);
+    // From 32 MiB on, buffers are fresh mappings, 2 MiB-aligned (nothing is touched here).
+    void* p = AllocateBytes(std::uint64_t{33} << 20);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % kHugeBytes, 0u);
+    FreeBytes(p, std::uint64_t{33} << 20);
 }
 
 }  // namespace
