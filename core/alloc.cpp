@@ -1,5 +1,7 @@
 #include "core/alloc.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <new>
 
@@ -7,22 +9,57 @@ namespace marvek {
 namespace {
 AllocFailureHandler g_handler = nullptr;
 std::int64_t g_failAfter = 0;
+
+[[noreturn]] void Fail(std::uint64_t n) {
+    if (g_handler) g_handler(static_cast<std::int64_t>(n));
+    throw std::bad_alloc();
+}
+
+// Large buffers are advised to use huge pages: where the memory is fresh, one first-touch
+// fault then serves 2 MiB instead of 4 KiB (a fresh 4 KiB page costs about 11 µs on these
+// machines). Up to 32 MiB, glibc's malloc reuses freed blocks (its largest dynamic mmap
+// threshold), so a block from malloc is often warm already and only its 2 MiB-aligned
+// interior is advised. From 32 MiB on, glibc maps every block fresh: the block is then
+// 2 MiB-aligned so that all of it can use huge pages.
+constexpr std::uint64_t kAlwaysFreshBytes = std::uint64_t{32} << 20;
+
+void* AllocateLarge(std::uint64_t n) {
+    void* p = nullptr;
+    if (n >= kAlwaysFreshBytes) {
+        const std::uint64_t rounded = (n + kHugeBytes - 1) / kHugeBytes * kHugeBytes;
+        if (posix_memalign(&p, kHugeBytes, rounded) != 0) return nullptr;
+        n = rounded;
+    } else {
+        p = std::malloc(n);
+    }
+    if (!p) return nullptr;
+    const auto begin = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t first = (begin + kHugeBytes - 1) / kHugeBytes * kHugeBytes;
+    const std::uintptr_t last = (begin + n) / kHugeBytes * kHugeBytes;
+    // Only a hint: where the kernel grants no huge pages, 4 KiB pages serve.
+    if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    return p;
+}
 }  // namespace
 
 void SetAllocFailureHandler(AllocFailureHandler handler) noexcept { g_handler = handler; }
 void FailAllocationAfter(std::int64_t n) noexcept { g_failAfter = n; }
 
-void* AllocateBytes(std::size_t n) {
-    bool fail = false;
-    if (g_failAfter > 0 && --g_failAfter == 0) fail = true;
-    void* p = fail ? nullptr : std::malloc(n ? n : 1);
-    if (!p) {
-        if (g_handler) g_handler(static_cast<std::int64_t>(n));
-        throw std::bad_alloc();
-    }
+void* AllocateBytes(std::uint64_t n) {
+    if (g_failAfter > 0 && --g_failAfter == 0) Fail(n);
+    if (n > kMaxTextBytes) Fail(n);
+    void* p = n >= kHugeBytes ? AllocateLarge(n) : std::malloc(n ? n : 1);
+    if (!p) Fail(n);
     return p;
 }
 
-void FreeBytes(void* p, std::size_t) noexcept { std::free(p); }
+void* ShrinkBytes(void* p, std::uint64_t oldSize, std::uint64_t newSize) noexcept {
+    constexpr std::uint64_t kWorthIt = std::uint64_t{1} << 20;
+    if (!p || oldSize < newSize + kWorthIt) return p;
+    void* q = std::realloc(p, newSize ? newSize : 1);  // glibc shrinks in place
+    return q ? q : p;
+}
+
+void FreeBytes(void* p, std::uint64_t) noexcept { std::free(p); }
 
 }  // namespace marvek

@@ -14,7 +14,18 @@ void SetAllocFailureHandler(AllocFailureHandler handler) noexcept;
 // For tests: the n-th following request of the core (1 = the next one) fails; 0 disarms.
 void FailAllocationAfter(std::int64_t n) noexcept;
 
-void* AllocateBytes(std::size_t n);
-void FreeBytes(void* p, std::size_t n) noexcept;
+// The longest Text there can be: lengths are 32-bit signed integers (Overview, Conventions).
+inline constexpr std::uint64_t kMaxTextBytes = 0x7FFFFFFF;
+
+// A result buffer of n bytes. A request above kMaxTextBytes cannot be represented and
+// fails like one the system cannot meet: the handler gets n, then std::bad_alloc.
+// Buffers of kHugeBytes and more are 2 MiB-aligned and advised to use huge pages, since
+// the first touch of fresh 4 KiB pages dominates the cost of large results.
+inline constexpr std::uint64_t kHugeBytes = std::uint64_t{2} << 20;
+void* AllocateBytes(std::uint64_t n);
+// Gives back the unused tail of a buffer from AllocateBytes when it is large enough to
+// matter; returns the (possibly moved) buffer, never fails.
+void* ShrinkBytes(void* p, std::uint64_t oldSize, std::uint64_t newSize) noexcept;
+void FreeBytes(void* p, std::uint64_t n) noexcept;
 
 }  // namespace marvek

@@ -1,8 +1,11 @@
 #include "core/hex_to_text.h"
 
-#include "core/text_to_hex.h"
-
+#include <array>
 #include <string>
+
+#include "core/paths.h"
+#include "core/simd.h"
+#include "core/text_to_hex.h"
 
 namespace marvek {
 
@@ -11,7 +14,7 @@ std::vector<Text> SplitAtSpaces(const Text& text) {
     const std::string_view v = text.view();
     std::size_t start = 0, i = 0;
     while (i < v.size()) {
-        const auto c = static_cast<unsigned char>(v[i]);
+        const auto c = static_cast<std::uint8_t>(v[i]);
         if (c == 0x20) {
             pieces.emplace_back(v.substr(start, i - start));
             start = ++i;
@@ -29,7 +32,7 @@ std::vector<Text> SplitAtSpaces(const Text& text) {
 Text UpperCaseAscii(const Text& text) {
     std::string s(text.view());
     for (std::size_t i = 0; i < s.size(); ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
+        const auto c = static_cast<std::uint8_t>(s[i]);
         if (c >= 0x80) {
             if (i + 1 >= s.size()) break;
             ++i;
@@ -40,18 +43,262 @@ Text UpperCaseAscii(const Text& text) {
     return Text(s);
 }
 
-std::int32_t DigitValue(std::int32_t code) { return (code >= 65 && code <= 70) ? code - 65 + 10 : code - 48; }
-
 std::uint8_t PieceToByte(const Text& piece) {
     const Text up = UpperCaseAscii(piece);
     const std::int32_t v = 16 * DigitValue(ByteCodeAt(up, 1)) + DigitValue(ByteCodeAt(up, 2));
     return static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) & 0xFF);
 }
 
-Text HexToText(const Text& listing) {
-    std::string out;
-    for (const Text& piece : SplitAtSpaces(listing)) out.push_back(static_cast<char>(PieceToByte(piece)));
-    return Text(out);
+namespace {
+
+// DigitValue of the code of byte b, upper-cased first (a to z) or as it is.
+constexpr std::int32_t DigitValueOfByte(std::uint8_t b, bool upperCase) {
+    if (upperCase && b >= 'a' && b <= 'z') b = static_cast<std::uint8_t>(b - 0x20);
+    return DigitValue(b >= 0x80 ? b - 256 : b);  // the signed 8-bit code
 }
+constexpr std::array<std::int16_t, 256> MakeDigitValues(bool upperCase) {
+    std::array<std::int16_t, 256> t{};
+    for (int b = 0; b < 256; ++b) t[b] = static_cast<std::int16_t>(DigitValueOfByte(static_cast<std::uint8_t>(b), upperCase));
+    return t;
+}
+constexpr std::array<std::int16_t, 256> kUpperValue = MakeDigitValues(true);
+constexpr std::array<std::int16_t, 256> kRawValue = MakeDigitValues(false);  // after a byte >= 0x80
+constexpr std::int32_t kMissing = DigitValue(0);                             // no byte at that position
+
+constexpr std::uint8_t ByteOf(std::int32_t d1, std::int32_t d2) {
+    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(16 * d1 + d2) & 0xFF);
+}
+
+// One piece of Part 1.2, without making it: i (< n) is where the piece starts, that is at 0
+// or after a separating space. Sets byte to PieceToByte of the piece and returns where the
+// next piece starts (n when this one is the last).
+inline std::size_t DecodePiece(const std::uint8_t* in, std::size_t n, std::size_t i, std::uint8_t& byte) {
+    const std::uint8_t b1 = in[i];
+    if (b1 == 0x20) {  // an empty piece
+        byte = ByteOf(kMissing, kMissing);
+        return i + 1;
+    }
+    const std::int32_t d1 = kUpperValue[b1];
+    if (i + 1 >= n) {  // a piece of one byte at the end (also a lone byte >= 0x80)
+        byte = ByteOf(d1, kMissing);
+        return n;
+    }
+    const std::uint8_t b2 = in[i + 1];
+    std::size_t j;  // where the scan goes on after the two bytes that count
+    if (b1 >= 0x80) {  // a two-byte unit: its second byte is neither a separator nor upper-cased
+        byte = ByteOf(d1, kRawValue[b2]);
+        j = i + 2;
+    } else if (b2 == 0x20) {  // a piece of one byte
+        byte = ByteOf(d1, kMissing);
+        return i + 2;
+    } else {
+        byte = ByteOf(d1, kUpperValue[b2]);
+        j = i + (b2 >= 0x80 ? 3 : 2);
+    }
+    // The rest of the piece does not count: find the separating space, stepping over
+    // two-byte units (a byte >= 0x80 at the very end stops the scan).
+    while (j < n) {
+        const std::uint8_t b = in[j];
+        if (b == 0x20) return j + 1;
+        j += b >= 0x80 ? 2 : 1;
+    }
+    return n;
+}
+
+// Decodes the listing in[0, n) into out (room for n bytes); returns the length of the text,
+// which ends before the first decoded zero byte.
+std::size_t DecodeScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+    std::size_t i = 0, o = 0;
+    while (i < n) {
+        std::uint8_t byte;
+        i = DecodePiece(in, n, i, byte);
+        if (byte == 0) break;
+        out[o++] = byte;
+    }
+    return o;
+}
+
+#if MARVEK_HAVE_AVX2
+// A block is 96 bytes that hold 32 pieces "XY " with no byte >= 0x80 and no space but the
+// separators. It is loaded as three vectors: lane 0 of vector j holds bytes 16j..16j+15 of
+// the first 48 (pieces 0-15), lane 1 the same bytes of the second 48 (pieces 16-31).
+struct DecodeMasks {
+    std::uint32_t spaces[3];            // the separators of each vector, as a movemask
+    alignas(32) std::uint8_t first[3][32];   // gathers the first byte of each piece
+    alignas(32) std::uint8_t second[3][32];  // gathers the second byte
+};
+constexpr DecodeMasks MakeDecodeMasks() {
+    DecodeMasks m{};
+    for (int j = 0; j < 3; ++j) {
+        for (int b = 0; b < 16; ++b) {
+            if ((16 * j + b) % 3 == 2) m.spaces[j] |= (std::uint32_t{1} << b) | (std::uint32_t{1} << (b + 16));
+        }
+        for (int lane = 0; lane < 2; ++lane) {
+            for (int p = 0; p < 16; ++p) {
+                const int first = 3 * p, second = 3 * p + 1;
+                m.first[j][16 * lane + p] = first / 16 == j ? static_cast<std::uint8_t>(first % 16) : 0x80;
+                m.second[j][16 * lane + p] = second / 16 == j ? static_cast<std::uint8_t>(second % 16) : 0x80;
+            }
+        }
+    }
+    return m;
+}
+constexpr DecodeMasks kDecodeMasks = MakeDecodeMasks();
+
+// All ones where lo <= x <= hi (ASCII only: the compare is signed).
+MARVEK_AVX2 inline __m256i Between(__m256i x, char lo, char hi) {
+    return _mm256_and_si256(_mm256_cmpgt_epi8(x, _mm256_set1_epi8(static_cast<char>(lo - 1))),
+                            _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(hi + 1)), x));
+}
+
+// DigitValue of ASCII characters after UpperCaseAscii, modulo 256.
+MARVEK_AVX2 inline __m256i DigitValues(__m256i c) {
+    c = _mm256_sub_epi8(c, _mm256_and_si256(Between(c, 'a', 'z'), _mm256_set1_epi8(0x20)));
+    const __m256i value = _mm256_sub_epi8(c, _mm256_set1_epi8('0'));
+    return _mm256_sub_epi8(value, _mm256_and_si256(Between(c, 'A', 'F'), _mm256_set1_epi8('A' - '0' - 10)));
+}
+
+// Decodes the block at in into out (room for 32 bytes). Returns 32, or the position of the
+// first zero byte decoded (the bytes before it are written), or -1 if in is no block.
+MARVEK_AVX2 int DecodeBlockAvx2(const std::uint8_t* in, std::uint8_t* out) {
+    __m256i v[3];
+    for (int j = 0; j < 3; ++j) {
+        v[j] = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * j))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 48 + 16 * j)), 1);
+    }
+    if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_or_si256(v[0], v[1]), v[2])) != 0) return -1;
+    const __m256i space = _mm256_set1_epi8(0x20);
+    for (int j = 0; j < 3; ++j) {
+        const auto spaces = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v[j], space)));
+        if (spaces != kDecodeMasks.spaces[j]) return -1;
+    }
+    __m256i first = _mm256_setzero_si256(), second = _mm256_setzero_si256();
+    for (int j = 0; j < 3; ++j) {
+        first = _mm256_or_si256(first, _mm256_shuffle_epi8(v[j], Load32(kDecodeMasks.first[j])));
+        second = _mm256_or_si256(second, _mm256_shuffle_epi8(v[j], Load32(kDecodeMasks.second[j])));
+    }
+    // 16 * d1 + d2 modulo 256: only the low four bits of d1 matter.
+    const __m256i high = _mm256_and_si256(_mm256_slli_epi16(DigitValues(first), 4), _mm256_set1_epi8(static_cast<char>(0xF0)));
+    const __m256i bytes = _mm256_add_epi8(high, DigitValues(second));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
+    const auto zeros = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_setzero_si256())));
+    return zeros ? __builtin_ctz(zeros) : 32;
+}
+
+// Any listing, 32 bytes at a time: finds the separators of a window with bit masks and
+// decodes every piece that ends inside it, with no branch per piece. in points at the start
+// of a piece and at least 33 bytes remain. Returns the number of bytes used (0 if no piece
+// ends in the window), and sets zero when a decoded zero byte ended the text; written is the
+// number of bytes put at out (at most one per byte used).
+MARVEK_AVX2 std::size_t DecodeWindowAvx2(const std::uint8_t* in, std::uint8_t* out, std::size_t& written, bool& zero) {
+    constexpr std::uint32_t kEven = 0x55555555;
+    written = 0;
+    zero = false;
+    const __m256i x = Load32(in);
+    const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(x));
+    const auto spaces = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x20))));
+    // Which bytes >= 0x80 begin a two-byte unit. A byte after one below 0x80 always begins a
+    // unit (as does the window's first byte), so a run of bytes >= 0x80 begins with a unit
+    // and then alternates: first byte, second byte, first byte... Adding the run's start bit
+    // to the run clears it, which picks out the runs that start at an even position.
+    const std::uint32_t runStarts = high & ~(high << 1);
+    const std::uint32_t fromEven = high & ~(high + (runStarts & kEven));
+    const std::uint32_t fromOdd = high & ~fromEven;
+    const std::uint32_t leads = (fromEven & kEven) | (fromOdd & ~kEven);
+    // Separators: the spaces that are not the second byte of a unit.
+    const std::uint64_t separators = spaces & ~(leads << 1);
+    if (separators == 0) return 0;
+    const int last = 31 - __builtin_clz(static_cast<std::uint32_t>(separators));
+    // A piece starts at the window's start and after every separator but the last.
+    std::uint32_t starts = (static_cast<std::uint32_t>(separators & ~(std::uint64_t{1} << last)) << 1) | 1;
+    std::size_t o = 0;
+    bool anyZero = false;
+    while (starts != 0) {
+        const int p = __builtin_ctz(starts);
+        starts &= starts - 1;
+        const std::uint8_t b1 = in[p], b2 = in[p + 1];  // in[32] exists: 33 bytes remain
+        const bool empty = (separators >> p) & 1;
+        const bool oneByte = (separators >> (p + 1)) & 1;
+        const std::int32_t d1 = empty ? kMissing : kUpperValue[b1];
+        const std::int32_t d2 = empty || oneByte ? kMissing : (b1 >= 0x80 ? kRawValue[b2] : kUpperValue[b2]);
+        const std::uint8_t byte = ByteOf(d1, d2);
+        out[o++] = byte;
+        anyZero |= byte == 0;
+    }
+    if (anyZero) {
+        std::size_t k = 0;
+        while (out[k] != 0) ++k;
+        written = k;
+        zero = true;
+    } else {
+        written = o;
+        zero = false;
+    }
+    return static_cast<std::size_t>(last) + 1;
+}
+
+// Blocks of "XY " pieces where they fit, windows of any pieces elsewhere, and single pieces
+// where neither serves (long pieces, the end). After a failed block the next 16 steps go
+// without one, so that messy input does not pay for a try at every step.
+MARVEK_AVX2 std::size_t DecodeAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+    constexpr int kStepsAfterMiss = 16;
+    std::size_t i = 0, o = 0;  // o <= i: every piece takes at least one input byte
+    int wait = 0;
+    while (i < n) {
+        if (wait > 0) {
+            --wait;
+        } else if (n - i >= 96) {
+            const int r = DecodeBlockAvx2(in + i, out + o);
+            if (r == 32) {
+                i += 96;
+                o += 32;
+                continue;
+            }
+            if (r >= 0) return o + static_cast<std::size_t>(r);
+            wait = kStepsAfterMiss;
+        }
+        if (n - i > 32) {
+            std::size_t written;
+            bool zero;
+            const std::size_t used = DecodeWindowAvx2(in + i, out + o, written, zero);
+            o += written;
+            if (zero) return o;
+            if (used > 0) {
+                i += used;
+                continue;
+            }
+        }
+        std::uint8_t byte;
+        i = DecodePiece(in, n, i, byte);
+        if (byte == 0) break;
+        out[o++] = byte;
+    }
+    return o;
+}
+#endif
+
+}  // namespace
+
+Text HexToTextOn(Path path, const Text& listing) {
+    const std::size_t n = listing.size();
+    Text out = Text::Uninitialized(n);  // at most one byte per piece, at most n pieces
+    const auto* in = reinterpret_cast<const std::uint8_t*>(listing.data());
+    auto* o = reinterpret_cast<std::uint8_t*>(out.MutableData());
+    std::size_t length;
+#if MARVEK_HAVE_AVX2
+    if (path == Path::kAvx2 && PathAvailable(Path::kAvx2)) {
+        length = DecodeAvx2(in, n, o);
+    } else
+#endif
+    {
+        (void)path;
+        length = DecodeScalar(in, n, o);
+    }
+    out.Shrink(length);
+    return out;
+}
+
+Text HexToText(const Text& listing) { return HexToTextOn(BestPath(), listing); }
 
 }  // namespace marvek

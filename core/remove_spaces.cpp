@@ -1,28 +1,106 @@
 #include "core/remove_spaces.h"
 
-namespace marvek {
+#include <array>
 
-Text RemoveSpaces(const Text& text) {
-    const std::string_view v = text.view();
-    Text out = Text::Uninitialized(v.size());
-    char* o = out.MutableData();
-    std::size_t i = 0;
-    while (i < v.size()) {
-        const auto c = static_cast<unsigned char>(v[i]);
-        if (c < 0x80) {
-            if (c != 0x20) *o++ = v[i];
+#include "core/paths.h"
+#include "core/simd.h"
+
+namespace marvek {
+namespace {
+
+// The units of Part 1.3 from in[i] on, while i < end (end <= n); appends the kept bytes at
+// out[o] and returns where the walk stopped (at or just after end, or n).
+inline std::size_t RemoveUnits(const std::uint8_t* in, std::size_t n, std::size_t i, std::size_t end,
+                               std::uint8_t* out, std::size_t& o) {
+    while (i < end) {
+        const std::uint8_t b = in[i];
+        if (b < 0x80) {  // one-byte unit: written always, kept unless a space (o <= i < n)
+            out[o] = b;
+            o += b != 0x20;
             ++i;
-        } else {
-            if (i + 1 >= v.size()) break;
-            if (!(c == 0xA1 && static_cast<unsigned char>(v[i + 1]) == 0xA1)) {
-                *o++ = v[i];
-                *o++ = v[i + 1];
+        } else if (i + 1 >= n) {  // unfinished unit: dropped, and the walk ends
+            return n;
+        } else {  // two-byte unit: dropped only if it is A1 A1
+            const std::uint8_t b2 = in[i + 1];
+            if (!(b == 0xA1 && b2 == 0xA1)) {
+                out[o] = b;
+                out[o + 1] = b2;
+                o += 2;
             }
             i += 2;
         }
     }
-    out.Shrink(static_cast<std::size_t>(o - out.MutableData()));
+    return i;
+}
+
+std::size_t RemoveScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+    std::size_t o = 0;
+    RemoveUnits(in, n, 0, n, out, o);
+    return o;
+}
+
+#if MARVEK_HAVE_AVX2
+// For each 8-bit mask of bytes to keep: the shuffle that moves them to the front.
+constexpr std::array<std::array<std::uint8_t, 8>, 256> MakeCompactTable() {
+    std::array<std::array<std::uint8_t, 8>, 256> t{};
+    for (int m = 0; m < 256; ++m) {
+        int k = 0;
+        for (int b = 0; b < 8; ++b) {
+            if (m & (1 << b)) t[m][k++] = static_cast<std::uint8_t>(b);
+        }
+        for (; k < 8; ++k) t[m][k] = 0x80;
+    }
+    return t;
+}
+constexpr std::array<std::array<std::uint8_t, 8>, 256> kCompact = MakeCompactTable();
+
+// Blocks of 32 bytes below 0x80 lose their spaces eight bytes at a time; a block with a byte
+// of 0x80 or above goes unit by unit. Stores of 8 bytes stay inside out's n bytes: o <= i.
+MARVEK_AVX2 std::size_t RemoveAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+    const __m256i space = _mm256_set1_epi8(0x20);
+    std::size_t i = 0, o = 0;
+    while (n - i >= 32) {
+        const __m256i x = Load32(in + i);
+        if (_mm256_movemask_epi8(x) != 0) {
+            i = RemoveUnits(in, n, i, i + 32, out, o);
+            continue;
+        }
+        const auto keep = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, space)));
+        for (int q = 0; q < 4; ++q) {
+            const unsigned m = (keep >> (8 * q)) & 0xFF;
+            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i + 8 * q));
+            const __m128i shuffle = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kCompact[m].data()));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + o), _mm_shuffle_epi8(bytes, shuffle));
+            o += static_cast<std::size_t>(__builtin_popcount(m));
+        }
+        i += 32;
+    }
+    if (i < n) RemoveUnits(in, n, i, n, out, o);
+    return o;
+}
+#endif
+
+}  // namespace
+
+Text RemoveSpacesOn(Path path, const Text& text) {
+    const std::size_t n = text.size();
+    Text out = Text::Uninitialized(n);
+    const auto* in = reinterpret_cast<const std::uint8_t*>(text.data());
+    auto* o = reinterpret_cast<std::uint8_t*>(out.MutableData());
+    std::size_t length;
+#if MARVEK_HAVE_AVX2
+    if (path == Path::kAvx2 && PathAvailable(Path::kAvx2)) {
+        length = RemoveAvx2(in, n, o);
+    } else
+#endif
+    {
+        (void)path;
+        length = RemoveScalar(in, n, o);
+    }
+    out.Shrink(length);
     return out;
 }
+
+Text RemoveSpaces(const Text& text) { return RemoveSpacesOn(BestPath(), text); }
 
 }  // namespace marvek

@@ -8,7 +8,8 @@
 namespace marvek {
 
 Text::Text(std::string_view bytes) {
-    const std::size_t n = bytes.find('\0') == std::string_view::npos ? bytes.size() : bytes.find('\0');
+    const void* zero = bytes.empty() ? nullptr : std::memchr(bytes.data(), 0, bytes.size());
+    const std::size_t n = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data()) : bytes.size();
     if (n == 0) return;
     data_ = static_cast<char*>(AllocateBytes(n));
     std::memcpy(data_, bytes.data(), n);
@@ -29,12 +30,18 @@ Text& Text::operator=(Text&& other) noexcept {
 }
 Text::~Text() { if (data_) FreeBytes(data_, size_); }
 
-Text Text::Uninitialized(std::size_t n) {
+Text Text::Uninitialized(std::uint64_t n) {
     Text t;
     if (n == 0) return t;
     t.data_ = static_cast<char*>(AllocateBytes(n));
     t.size_ = n;
     return t;
+}
+
+void Text::Shrink(std::size_t n) noexcept {
+    if (n >= size_) return;
+    data_ = static_cast<char*>(ShrinkBytes(data_, size_, n));
+    size_ = n;
 }
 
 }  // namespace marvek

@@ -27,10 +27,11 @@ public:
     friend bool operator==(const Text& a, const Text& b) noexcept { return a.view() == b.view(); }
 
     // For the core's own operations: a Text of n bytes whose contents the caller fills
-    // (without zero bytes), then trims with Shrink.
-    static Text Uninitialized(std::size_t n);
+    // (without zero bytes), then trims with Shrink. A request of more than kMaxTextBytes
+    // (core/alloc.h) fails through the allocation failure handler with n.
+    static Text Uninitialized(std::uint64_t n);
     char* MutableData() noexcept { return data_; }
-    void Shrink(std::size_t n) noexcept { if (n < size_) size_ = n; }
+    void Shrink(std::size_t n) noexcept;
 
 private:
     char* data_ = nullptr;

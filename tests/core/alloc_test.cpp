@@ -1,0 +1,105 @@
+// Every result of the core goes through one allocation path that reports its exact size.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <new>
+
+#include "core/alloc.h"
+#include "core/hex_to_text.h"
+#include "core/remove_spaces.h"
+#include "core/text_to_hex.h"
+
+namespace marvek {
+namespace {
+
+std::int64_t g_reported = -1;
+int g_calls = 0;
+void Record(std::int64_t bytes) {
+    g_reported = bytes;
+    ++g_calls;
+}
+
+class AllocFailure : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_reported = -1;
+        g_calls = 0;
+        SetAllocFailureHandler(Record);
+    }
+    void TearDown() override {
+        FailAllocationAfter(0);
+        SetAllocFailureHandler(nullptr);
+    }
+};
+
+TEST_F(AllocFailure, HandlerGetsTheSizeOfEachResult) {
+    const Text text("ABC");
+    FailAllocationAfter(1);
+    EXPECT_THROW(TextToHex(text), std::bad_alloc);
+    EXPECT_EQ(g_reported, 9);
+
+    const Text listing("41 42 43 ");
+    FailAllocationAfter(1);
+    EXPECT_THROW(HexToText(listing), std::bad_alloc);
+    EXPECT_EQ(g_reported, 9);  // room for one byte per piece, at most one piece per byte
+
+    FailAllocationAfter(1);
+    EXPECT_THROW(RemoveSpaces(listing), std::bad_alloc);
+    EXPECT_EQ(g_reported, 9);
+
+    FailAllocationAfter(1);
+    EXPECT_THROW(Text("hello"), std::bad_alloc);
+    EXPECT_EQ(g_reported, 5);
+    EXPECT_EQ(g_calls, 4);
+}
+
+TEST_F(AllocFailure, TheNthRequestFails) {
+    const Text text("AB");
+    FailAllocationAfter(2);
+    const Text first = TextToHex(text);  // the first request is met
+    EXPECT_EQ(first.view(), "41 42 ");
+    EXPECT_EQ(g_calls, 0);
+    EXPECT_THROW(TextToHex(first), std::bad_alloc);
+    EXPECT_EQ(g_reported, 18);
+    EXPECT_EQ(TextToHex(text).view(), "41 42 ");  // disarmed after it fired
+}
+
+TEST_F(AllocFailure, EmptyResultsAskForNothing) {
+    FailAllocationAfter(1);
+    EXPECT_TRUE(TextToHex(Text()).empty());
+    EXPECT_TRUE(HexToText(Text()).empty());
+    EXPECT_TRUE(RemoveSpaces(Text()).empty());
+    EXPECT_EQ(g_calls, 0);
+}
+
+TEST_F(AllocFailure, LengthsBeyond32BitsAreRequestsThatCannotBeMet) {
+    // A Text holds at most 2^31 - 1 bytes (lengths are 32-bit signed): a longer result is
+    // reported with its full size, never cut.
+    EXPECT_THROW(Text::Uninitialized(kMaxTextBytes + 1), std::bad_alloc);
+    EXPECT_EQ(g_reported, std::int64_t{1} << 31);
+    EXPECT_THROW(Text::Uninitialized(std::uint64_t{3} * 0x7FFFFFFF), std::bad_alloc);
+    EXPECT_EQ(g_reported, std::int64_t{3} * 0x7FFFFFFF);  // TextToHex of the longest Text
+}
+
+TEST(Alloc, WithoutHandlerThrows) {
+    SetAllocFailureHandler(nullptr);
+    const Text text("A");
+    FailAllocationAfter(1);
+    EXPECT_THROW(TextToHex(text), std::bad_alloc);
+    FailAllocationAfter(0);
+}
+
+TEST(Alloc, LargeResults) {
+    const Text text(std::string(1 << 20, 'x'));
+    const Text listing = TextToHex(text);  // 3 MiB: advised to use huge pages
+    EXPECT_EQ(listing.size(), std::size_t{3} << 20);
+    const Text back = HexToText(listing);  // asks for 3 MiB, keeps 1 MiB
+    EXPECT_EQ(back, text);
+    // From 32 MiB on, buffers are fresh mappings, 2 MiB-aligned (nothing is touched here).
+    void* p = AllocateBytes(std::uint64_t{33} << 20);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % kHugeBytes, 0u);
+    FreeBytes(p, std::uint64_t{33} << 20);
+}
+
+}  // namespace
+}  // namespace marvek
