@@ -14,7 +14,7 @@ void SetAllocFailureHandler(AllocFailureHandler handler) noexcept;
 // For tests: the n-th following request of the core (1 = the next one) fails; 0 disarms.
 void FailAllocationAfter(std::int64_t n) noexcept;
 
-// The longest Text there can be: lengths are 32-bit signed integers (Overview, Conventions).
+// The longest Text there can be: lengths are 32-bit signed integers.
 inline constexpr std::uint64_t kMaxTextBytes = 0x7FFFFFFF;
 
 // A result buffer of n bytes. A request above kMaxTextBytes cannot be represented and

@@ -69,7 +69,7 @@ constexpr std::uint8_t ByteOf(std::int32_t d1, std::int32_t d2) {
     return static_cast<std::uint8_t>(static_cast<std::uint32_t>(16 * d1 + d2) & 0xFF);
 }
 
-// One piece of Part 1.2, without making it: i (< n) is where the piece starts, that is at 0
+// One piece of the listing, without making it: i (< n) is where the piece starts, that is at 0
 // or after a separating space. Sets byte to PieceToByte of the piece and returns where the
 // next piece starts (n when this one is the last).
 inline std::size_t DecodePiece(const std::uint8_t* in, std::size_t n, std::size_t i, std::uint8_t& byte) {

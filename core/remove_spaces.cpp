@@ -8,7 +8,7 @@
 namespace marvek {
 namespace {
 
-// The units of Part 1.3 from in[i] on, while i < end (end <= n); appends the kept bytes at
+// The units from in[i] on, while i < end (end <= n); appends the kept bytes at
 // out[o] and returns where the walk stopped (at or just after end, or n).
 inline std::size_t RemoveUnits(const std::uint8_t* in, std::size_t n, std::size_t i, std::size_t end,
                                std::uint8_t* out, std::size_t& o) {

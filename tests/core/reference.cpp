@@ -8,7 +8,7 @@
 
 namespace marvek::reference {
 
-// Part 1.1, "TextToHex, step by step".
+// TextToHex, step by step.
 Text TextToHex(const Text& text) {
     const auto n = static_cast<std::int32_t>(text.size());  // 1. the length, once
     std::string listing;                                    // 2. an empty listing
@@ -22,7 +22,7 @@ Text TextToHex(const Text& text) {
     return Text(listing);
 }
 
-// Part 1.2, "HexToText, given the listing". The result Bytes grows by JoinBytes one byte at a
+// HexToText, step by step. The result Bytes grows by JoinBytes one byte at a
 // time; every 64 bytes it is moved to the end of a string, which only keeps the run linear.
 Text HexToText(const Text& listing) {
     const std::vector<Text> pieces = SplitAtSpaces(listing);  // 1.
@@ -40,7 +40,7 @@ Text HexToText(const Text& listing) {
     return BytesToText(Bytes(done));                           // 5.
 }
 
-// Part 1.3, "Algorithms".
+// RemoveSpaces, step by step.
 Text RemoveSpaces(const Text& text) {
     const auto n = static_cast<std::int32_t>(text.size());
     std::string result;  // 1.

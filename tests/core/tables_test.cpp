@@ -41,7 +41,7 @@ void CheckCase(const Case& c, OnPath onPath, Default byDefault, Reference refere
     EXPECT_EQ(input.view(), Text(c.input).view()) << "the argument is left unchanged";
 }
 
-// Part 1.1, edge cases worth testing.
+// TextToHex and the small text operations: the cases that catch real faults.
 class TextToHexTable : public ::testing::TestWithParam<Case> {};
 TEST_P(TextToHexTable, GivesTheListing) {
     const Case& c = GetParam();
@@ -116,7 +116,7 @@ TEST(TextType, EndsAtTheFirstZeroByte) {
     EXPECT_STREQ(Text().data(), "");
 }
 
-// Part 1.2, edge cases worth testing.
+// HexToText: the lenient rules, case by case.
 class HexToTextTable : public ::testing::TestWithParam<Case> {};
 TEST_P(HexToTextTable, DecodesLeniently) {
     CheckCase(GetParam(), HexToTextOn, [](const Text& t) { return HexToText(t); }, reference::HexToText);
@@ -212,7 +212,7 @@ TEST(Bytes, JoinAndReadAsText) {
     EXPECT_EQ(BytesToText(JoinBytes({Bytes::OfByte(0xD6), Bytes::OfByte(0xD0)})).view(), "\xD6\xD0");
 }
 
-// Part 1.3, edge cases worth testing.
+// RemoveSpaces: both kinds of space, and the two-byte units.
 class RemoveSpacesTable : public ::testing::TestWithParam<Case> {};
 TEST_P(RemoveSpacesTable, DropsSpaces) {
     CheckCase(GetParam(), RemoveSpacesOn, [](const Text& t) { return RemoveSpaces(t); }, reference::RemoveSpaces);
