@@ -32,6 +32,6 @@ marvek_install_missing() {
 
 marvek_build() {
   local dir=${1:-build}; shift || true
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null || return
   cmake --build "$dir" --parallel "$(nproc)"
 }

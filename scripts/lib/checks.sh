@@ -1,0 +1,83 @@
+# The checked builds of scripts/test: every test under the sanitizers, the core's tests with
+# an unsigned char, and a bounded run of each fuzz target. Sourced after setup.sh, from the
+# repository root.
+
+# Times a stage and remembers it for the summary: marvek_stage NAME COMMAND...
+# The command runs where set -e does not reach, so the functions below return on failure
+# themselves.
+MARVEK_STAGE_TIMES=()
+marvek_stage() {
+  local name=$1 start=$SECONDS rc=0
+  shift
+  echo "=== $name"
+  "$@" || rc=$?
+  MARVEK_STAGE_TIMES+=("$(printf '%-22s %4ds' "$name" $((SECONDS - start)))$([ $rc -eq 0 ] || echo '  FAILED')")
+  return $rc
+}
+
+marvek_stage_summary() {
+  local line
+  echo "=== time per stage"
+  for line in "${MARVEK_STAGE_TIMES[@]}"; do echo "  $line"; done
+}
+
+# The whole project with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer,
+# and every ctest test in it. Reports go to files as well, so that one from a child
+# process whose exit code a test does not look at still fails the stage.
+marvek_sanitizer_tests() {
+  local dir=$1 reports rc=0
+  marvek_build "$dir" -DMARVEK_SANITIZE=ON -DMARVEK_BUILD_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" || return
+  reports=$(realpath "$dir")/sanitizer-reports
+  rm -rf "$reports" && mkdir -p "$reports"
+  # allocator_may_return_null: a request the system cannot meet fails as in a plain build,
+  # into the program's own handling, instead of stopping in the sanitizer.
+  ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:log_path=$reports/asan" \
+  LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0" \
+  UBSAN_OPTIONS="print_stacktrace=1:log_path=$reports/ubsan" \
+    ctest --test-dir "$dir" --output-on-failure --timeout 600 || rc=$?
+  if [ -n "$(ls -A "$reports")" ]; then
+    echo "sanitizer reports in $reports:" >&2
+    cat "$reports"/* >&2
+    rc=1
+  fi
+  return $rc
+}
+
+# The core and its tests with char unsigned, as it is on some platforms: no byte of any
+# result may change.
+marvek_unsigned_char_tests() {
+  local dir=$1
+  marvek_build "$dir" -DMARVEK_CORE_ONLY=ON -DMARVEK_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-funsigned-char || return
+  ctest --test-dir "$dir" --output-on-failure --timeout 600 >"$dir/ctest.log" \
+    || { cat "$dir/ctest.log"; return 1; }
+  tail -n 3 "$dir/ctest.log" | head -n 1
+}
+
+marvek_clang() {
+  command -v clang++ || command -v clang++-14
+}
+
+# Each fuzz target for MARVEK_FUZZ_SECONDS (20) seconds, from a copy of its seed corpus so
+# that the repository stays as it is. A crash input is kept in DIR/crashes/.
+marvek_fuzz() {
+  local dir=$1 seconds=${MARVEK_FUZZ_SECONDS:-20} target work rc=0
+  marvek_build "$dir" -DCMAKE_CXX_COMPILER="$(marvek_clang)" -DMARVEK_FUZZ=ON -DMARVEK_CORE_ONLY=ON \
+    -DMARVEK_BUILD_TESTS=OFF -DMARVEK_BUILD_BENCH=OFF || return
+  mkdir -p "$dir/crashes"
+  for target in text_to_hex hex_to_text remove_spaces; do
+    work=$(mktemp -d)
+    cp -r "tests/fuzz/corpus/$target" "$work/corpus"
+    if "$dir/bin/fuzz_$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+        -artifact_prefix="$work/" "$work/corpus" >"$work/log" 2>&1; then
+      echo "fuzz_$target: $(grep -m1 -o 'Done [0-9]* runs in [0-9]* second(s)' "$work/log"), no crash"
+    else
+      tail -n 40 "$work/log" >&2
+      cp "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* "$dir/crashes/" 2>/dev/null || true
+      echo "fuzz_$target FAILED; the input is kept in $dir/crashes/ (replay: $dir/bin/fuzz_$target FILE)" >&2
+      rc=1
+    fi
+    rm -rf "$work"
+  done
+  return $rc
+}

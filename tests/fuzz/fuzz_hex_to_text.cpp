@@ -1,0 +1,30 @@
+// HexToText on every path against the reference, on any bytes at all: the decoder takes
+// every input and gives at most one byte per piece, never a zero byte.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/hex_to_text.h"
+#include "core/paths.h"
+#include "fuzz_check.h"
+#include "reference.h"
+
+using namespace marvek;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const Text listing(input);
+    const std::string before(listing.view());
+    const Text expected = reference::HexToText(listing);
+    const std::size_t pieces = SplitAtSpaces(listing).size();
+
+    for (Path path : testing::AvailablePaths()) {
+        const char* name = testing::PathName(path);
+        const Text text = HexToTextOn(path, listing);
+        MARVEK_FUZZ_CHECK(text == expected, input, name);
+        MARVEK_FUZZ_CHECK(!fuzz::HoldsZeroByte(text), input, name);
+        MARVEK_FUZZ_CHECK(text.size() <= pieces, input, name);
+    }
+    MARVEK_FUZZ_CHECK(listing.view() == before, input, "-");
+    return 0;
+}
