@@ -91,16 +91,19 @@ void EditBoxLinesTest::lineEndsExcludeBreaks() {
 void EditBoxLinesTest::editsAgreeWithFreshWrap_data() {
     QTest::addColumn<QString>("base");
     QTest::addColumn<quint32>("seed");
-    QTest::newRow("mixed") << QString() << 1u;
-    QTest::newRow("mixed, other seed") << QString() << 77u;
-    // Equal words make every line after an edit shift: the long-cascade path.
-    QTest::newRow("equal words") << QString("41 ").repeated(20000) << 5u;
-    QTest::newRow("one long run") << QString("4142").repeated(8000) << 9u;
+    QTest::addColumn<qreal>("width");  // 0: chosen at random
+    QTest::newRow("mixed") << QString() << 1u << 0.0;
+    QTest::newRow("mixed, other seed") << QString() << 77u << 0.0;
+    // Equal words filling each line exactly: an edit shifts every later line,
+    // far beyond what one keystroke re-wraps at once.
+    QTest::newRow("equal words") << QString("41 ").repeated(20000) << 5u << 11.0;
+    QTest::newRow("one long run") << QString("4142").repeated(8000) << 9u << 0.0;
 }
 
 void EditBoxLinesTest::editsAgreeWithFreshWrap() {
     QFETCH(QString, base);
     QFETCH(quint32, seed);
+    QFETCH(qreal, width);
     QRandomGenerator rng(seed);
     const QStringList pieces{"a", "bb", " ", "  ", "\r\n", "\r", "\n", QString::fromUtf8("中文"), QString::fromUtf8("😀"),
                              "word ", "41 42 ", QString("x").repeated(40)};
@@ -110,7 +113,7 @@ void EditBoxLinesTest::editsAgreeWithFreshWrap() {
         return s;
     };
     EditBoxLines l;
-    l.setWrapWidth(10 + rng.bounded(20));
+    l.setWrapWidth(width > 0 ? width : 10 + rng.bounded(20));
     l.setText(base.isEmpty() ? randomText(300) : base);
     l.lineCount();
     for (int step = 0; step < 120; ++step) {
