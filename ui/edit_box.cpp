@@ -506,7 +506,9 @@ void EditBox::forgetHistory() {
 }
 
 void EditBox::textWasReplaced() {
-    restartBlink();
+    // No timer restart here: the window may append a listing three characters
+    // at a time, millions of times in a row.
+    caretOn_ = focused_;
     viewport()->update();
     emit textChanged();
 }

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "ui/edit_box.h"
@@ -105,8 +106,12 @@ void Run(qsizetype bytes, qsizetype piecesUpTo) {
     std::printf("%lld bytes: text %lld chars, listing %lld chars\n", static_cast<long long>(bytes),
                 static_cast<long long>(text.size()), static_cast<long long>(listing.size()));
 
-    b.report("set text + paint", b.timeMs([&] { box->setText(text); }));
-    b.report("set listing + paint", b.timeMs([&] { box->setText(listing); }));
+    // The window hands over a text it made for the call and then drops it.
+    auto fresh = [](const QString& s) { return QString(s.constData(), s.size()); };
+    QString handed = fresh(text);
+    b.report("set text + paint", b.timeMs([&] { box->setText(std::exchange(handed, QString())); }));
+    handed = fresh(listing);
+    b.report("set listing + paint", b.timeMs([&] { box->setText(std::exchange(handed, QString())); }));
     b.report("set empty, append listing + paint", b.timeMs([&] {
                  box->setText(QString());
                  box->appendText(listing);
@@ -136,6 +141,19 @@ void Run(qsizetype bytes, qsizetype piecesUpTo) {
     b.report("Page Down in the middle", b.key(Qt::Key_PageDown));
     b.report("Shift+Ctrl+End (select to end)", b.key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier));
     b.report("undo", b.key(Qt::Key_Z, Qt::ControlModifier));
+
+    // Equal words fill every line alike, so one more character at the start
+    // moves every later wrap point: the worst case for re-wrapping.
+    handed = QString("41 ").repeated(listing.size() / 3);
+    b.report("set equal-word listing + paint", b.timeMs([&] { box->setText(std::exchange(handed, QString())); }));
+    b.report("type a character at its start", b.key(Qt::Key_X));
+    b.report("at once Ctrl+End", b.key(Qt::Key_End, Qt::ControlModifier));
+    b.report("Ctrl+Home", b.key(Qt::Key_Home, Qt::ControlModifier));
+    b.report("type another character there", b.key(Qt::Key_X));
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 500) QCoreApplication::processEvents();
+    b.report("after 0.5 s of idle time, Ctrl+End", b.key(Qt::Key_End, Qt::ControlModifier));
     std::printf("  %-34s %10ld MiB\n", "peak resident memory", PeakRssMiB());
 }
 
