@@ -71,6 +71,7 @@ private slots:
     void wrapsAtSpacesOrAnywhereInLongRuns_data();
     void wrapsAtSpacesOrAnywhereInLongRuns();
     void neverShowsScrollBars();
+    void rewrapsOnResizeAndFontChange();
     void viewFollowsCaret_data();
     void viewFollowsCaret();
     void keys_data();
@@ -187,6 +188,18 @@ void EditBoxTest::wrapsAtSpacesOrAnywhereInLongRuns() {
         const int wordWidth = w.box->characterRect(wordEnd - 1).right() - w.box->characterRect(next).left();
         QVERIFY2(w.box->characterRect(next - 1).right() + wordWidth > width - 6, qPrintable(where));
     }
+    // End stays on a wrapped line although its offset is the next line's start.
+    w.box->setSelection(0, 0);
+    const int top = w.box->caretRect().top();
+    QTest::keyClick(w.box, Qt::Key_End);
+    QCOMPARE(w.box->caretPosition(), w.box->lineStart(1));
+    QCOMPARE(w.box->caretRect().top(), top);
+    QVERIFY(w.box->caretRect().left() > width / 2);
+    QTest::keyClick(w.box, Qt::Key_Right);
+    QVERIFY(w.box->caretRect().top() > top);
+    QTest::keyClick(w.box, Qt::Key_Home);
+    QCOMPARE(w.box->caretPosition(), w.box->lineStart(1));
+    QCOMPARE(w.box->caretRect().left(), w.box->characterRect(w.box->lineStart(1)).left());
 }
 
 void EditBoxTest::neverShowsScrollBars() {
@@ -198,6 +211,40 @@ void EditBoxTest::neverShowsScrollBars() {
     QVERIFY(!w.box->verticalScrollBar()->isVisible());
     QVERIFY(!w.box->horizontalScrollBar()->isVisible());
     QCOMPARE(w.box->viewport()->width(), w.box->contentsRect().width());
+}
+
+void EditBoxTest::rewrapsOnResizeAndFontChange() {
+    Window w;
+    const QString listing = Listing(2000);
+    w.box->setText(listing);
+    w.box->setSelection(3000, 0);
+    const qsizetype lines = w.box->lineCount();
+    const qsizetype top = w.box->lineStart(w.box->firstVisibleLine());
+    QVERIFY(top > 0);
+    auto fits = [&] {
+        for (qsizetype line = 0; line + 1 < w.box->lineCount(); ++line) {
+            qsizetype last = w.box->lineStart(line + 1) - 1;
+            while (listing[last] == QLatin1Char(' ')) --last;
+            if (w.box->characterRect(last).right() >= w.box->viewport()->width()) return false;
+        }
+        return true;
+    };
+
+    w.box->resize(200, 150);
+    QVERIFY(w.box->lineCount() > lines * 3 / 2);
+    QVERIFY(fits());
+    // The view keeps showing the same text at its top.
+    const qsizetype first = w.box->firstVisibleLine();
+    QVERIFY(w.box->lineStart(first) <= top && top < w.box->lineStart(first + 1));
+
+    const qsizetype narrow = w.box->lineCount();
+    QFont f = w.box->font();
+    f.setPointSizeF(f.pointSizeF() * 2);
+    w.box->setFont(f);
+    QVERIFY(w.box->lineCount() > narrow * 3 / 2);
+    QVERIFY(fits());
+    QCOMPARE(w.box->text(), listing);
+    QCOMPARE(w.box->caretPosition(), 3000);
 }
 
 void EditBoxTest::viewFollowsCaret_data() {
