@@ -279,7 +279,8 @@ QString EditBox::shownLine(qsizetype line) const {
         const QChar c = p[i];
         if (c.isHighSurrogate() && i + 1 < s.size() && p[i + 1].isLowSurrogate()) {
             ++i;
-        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.isSurrogate()) {
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.isSurrogate() || c.unicode() == 0x2028 ||
+                   c.unicode() == 0x2029) {
             p[i] = CharWidths::shown(c);
         }
     }

@@ -26,6 +26,7 @@ QChar CharWidths::shown(QChar c) {
     if (u == u'\t') return QLatin1Char(' ');
     if (u < 0x20) return QChar(char16_t(0x2400 + u));
     if (u == 0x7F) return QChar(char16_t(0x2421));
+    if (u == 0x2028 || u == 0x2029) return QChar(char16_t(0x21B5));
     if (c.isSurrogate()) return QChar(QChar::ReplacementCharacter);
     return c;
 }

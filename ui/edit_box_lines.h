@@ -20,7 +20,7 @@ public:
     // Width of the character at s[i]; *units is 2 for a surrogate pair, else 1.
     qreal at(const QString& s, qsizetype i, int* units) const {
         const char16_t u = s[i].unicode();
-        if (u >= 0x20 && (u < 0xD800 || u > 0xDFFF)) {
+        if ((u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u < 0x2028) || (u > 0x2029 && (u < 0xD800 || u > 0xDFFF))) {
             *units = 1;
             const float w = table_[u];
             return w >= 0 ? w : measure(u);
@@ -29,7 +29,9 @@ public:
     }
 
     // What is drawn for a character: breaks are never drawn, a tab looks like a
-    // space, other control characters and broken surrogates get a visible glyph.
+    // space; other control characters, Unicode line and paragraph separators
+    // (which would end a laid-out line early) and broken surrogates get a
+    // visible glyph of their own.
     static QChar shown(QChar c);
 
 private:

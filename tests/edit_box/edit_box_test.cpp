@@ -101,6 +101,7 @@ void EditBoxTest::textComesBackUnchanged_data() {
     QTest::newRow("lone lf and cr") << "a\nb\rc\r\r\n";
     QTest::newRow("chinese and astral") << QString::fromUtf8("中文\r\n😀 x");
     QTest::newRow("controls") << QString("tab\there\x01\x7F");
+    QTest::newRow("unicode separators") << QString::fromUtf8("a\u2028b\u2029c");
     QTest::newRow("listing") << Listing(500);
 }
 
@@ -109,6 +110,13 @@ void EditBoxTest::textComesBackUnchanged() {
     Window w;
     w.box->setText(text);
     QCOMPARE(w.box->text(), text);
+    // Every character is laid out on the line, one after the other.
+    for (qsizetype i = 1; i < std::min<qsizetype>(text.size(), 40); ++i) {
+        const QRect a = w.box->characterRect(i - 1), b = w.box->characterRect(i);
+        if (a.top() == b.top() && !text[i - 1].isHighSurrogate() && text[i - 1] != QLatin1Char('\r')) {
+            QVERIFY2(b.left() > a.left(), qPrintable(QString("at %1").arg(i)));
+        }
+    }
     w.box->repaint();
     w.box->setText("x");
     w.box->appendText(text);
