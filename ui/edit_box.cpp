@@ -439,7 +439,14 @@ void EditBox::moveVertically(qsizetype lines, bool extend) {
     goalX_ = goal;
 }
 
+void EditBox::setReadOnly(bool readOnly) {
+    if (readOnly_ == readOnly) return;
+    readOnly_ = readOnly;
+    update();
+}
+
 void EditBox::replaceRange(qsizetype pos, qsizetype length, const QString& with, EditKind kind) {
+    if (readOnly_) return;
     const QString& t = lines_.text();
     pos = std::clamp<qsizetype>(pos, 0, t.size());
     length = std::clamp<qsizetype>(length, 0, t.size() - pos);
@@ -515,7 +522,7 @@ void EditBox::textWasReplaced() {
 }
 
 void EditBox::undo() {
-    if (undo_.empty()) return;
+    if (readOnly_ || undo_.empty()) return;
     Edit e = std::move(undo_.back());
     undo_.pop_back();
     lines_.replace(e.pos, e.inserted.size(), e.removed);
@@ -532,7 +539,7 @@ void EditBox::undo() {
 }
 
 void EditBox::redo() {
-    if (redo_.empty()) return;
+    if (readOnly_ || redo_.empty()) return;
     Edit e = std::move(redo_.back());
     redo_.pop_back();
     lines_.replace(e.pos, e.removed.size(), e.inserted);

@@ -24,6 +24,8 @@ namespace marvek {
 // caret never stops inside a "\r\n" or a surrogate pair.
 class EditBox : public QAbstractScrollArea {
     Q_OBJECT
+    // The look draws a read-only box's inner ring in the button face colour.
+    Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
 public:
     explicit EditBox(QWidget* parent = nullptr);
     ~EditBox() override;
@@ -52,6 +54,10 @@ public:
     qsizetype lineStart(qsizetype line) const;
     // The caret's rectangle in viewport coordinates.
     QRect caretRect() const;
+
+    // A read-only box takes no edits from the user; setText and appendText still work.
+    bool isReadOnly() const { return readOnly_; }
+    void setReadOnly(bool readOnly);
 
     bool isUndoAvailable() const { return !undo_.empty(); }
     bool isRedoAvailable() const { return !redo_.empty(); }
@@ -169,6 +175,7 @@ private:
     std::vector<Edit> redo_;
     bool mergeTyping_ = false;
 
+    bool readOnly_ = false;
     bool focused_ = false;
     bool caretOn_ = false;
     QBasicTimer blinkTimer_;
