@@ -1,16 +1,34 @@
 // EditBox: the multi-line edit box of the main window.
 #pragma once
 
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
 #include <QString>
+#include <memory>
+#include <vector>
+
+#include "ui/edit_box_lines.h"
+
+class QMenu;
+class QTextLayout;
 
 namespace marvek {
 
-// Line breaks cross this interface as "\r\n", whatever the widget holds inside.
-class EditBox : public QPlainTextEdit {
+// A word-wrapping plain-text box without scroll bars, built for texts of many
+// megabytes: it keeps the text in one string, wraps it from cached character
+// widths and lays out and paints only the lines in view.
+//
+// The text is held exactly as given. "\r\n" is a line break and Enter inserts
+// one; a lone "\r" or "\n" also breaks the line and is given back unchanged.
+// Offsets count UTF-16 code units of text(), so a "\r\n" counts two, and the
+// caret never stops inside a "\r\n" or a surrogate pair.
+class EditBox : public QAbstractScrollArea {
     Q_OBJECT
+    // The look draws a read-only box's inner ring in the button face colour.
+    Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
 public:
     explicit EditBox(QWidget* parent = nullptr);
+    ~EditBox() override;
 
     // The whole content as the user sees it; changes nothing in the box.
     QString text() const;
@@ -22,9 +40,149 @@ public:
     // Caret and selection as offsets into text(), so a line break counts two.
     qsizetype caretPosition() const;
     QString selectedText() const;
+    // Selects from `start` to `start + length` (the caret's end), clamped to the
+    // text and brought into view; a negative length selects backwards.
     void setSelection(qsizetype start, qsizetype length);
+    qsizetype selectionStart() const;
+    qsizetype selectionEnd() const;
     // Whether the caret's line is inside the visible part of the box.
     bool isCaretInView() const;
+
+    // Index of the first visible line and the number of wrapped lines.
+    qsizetype firstVisibleLine() const;
+    qsizetype lineCount() const;
+    qsizetype lineStart(qsizetype line) const;
+    // The caret's rectangle in viewport coordinates.
+    QRect caretRect() const;
+
+    // A read-only box takes no edits from the user; setText and appendText still work.
+    bool isReadOnly() const { return readOnly_; }
+    void setReadOnly(bool readOnly);
+
+    bool isUndoAvailable() const { return !undo_.empty(); }
+    bool isRedoAvailable() const { return !redo_.empty(); }
+
+    // Undo, Redo, Cut, Copy, Paste, Delete and Select All; the caller owns it.
+    QMenu* createStandardContextMenu();
+
+    // Rectangle of the character at `pos` and the position nearest to a point,
+    // both in viewport coordinates.
+    QRect characterRect(qsizetype pos) const;
+    qsizetype positionAt(const QPoint& point) const;
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+public slots:
+    void undo();
+    void redo();
+    void cut();
+    void copy() const;
+    void paste();
+    void deleteSelection();
+    void selectAll();
+
+signals:
+    void textChanged();
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
+
+private:
+    friend class EditBoxAccessible;
+    enum class EditKind { Typing, Backspace, Delete, Other };
+    struct Edit {
+        qsizetype pos;
+        QString removed;
+        QString inserted;
+        qsizetype caretBefore;
+        qsizetype anchorBefore;
+        EditKind kind;
+    };
+
+    // Brings wrapping, and the view if it has to follow the caret, up to date.
+    void ensureLayout() const;
+    void rewrapIfNeeded() const;
+    int fullLinesInView() const;
+    qsizetype maxFirstLine() const;
+    void setFirstLine(qsizetype line);
+    void scrollToCaret() const;
+
+    qsizetype caretLine() const;
+    // The text drawn for a line, one character per code unit of the line.
+    QString shownLine(qsizetype line) const;
+    void prepareLayout(QTextLayout& layout, qsizetype line, bool withPreedit) const;
+    qreal xOf(qsizetype line, qsizetype pos) const;
+    qsizetype posAtX(qsizetype line, qreal x, bool* upstream) const;
+    qsizetype posAtPoint(const QPoint& p, bool* upstream) const;
+
+    qsizetype nextUnit(qsizetype pos) const;
+    qsizetype previousUnit(qsizetype pos) const;
+    qsizetype snap(qsizetype pos) const;
+    qsizetype nextWord(qsizetype pos) const;
+    qsizetype previousWord(qsizetype pos) const;
+    void wordAt(qsizetype pos, qsizetype* start, qsizetype* end) const;
+
+    void moveCaret(qsizetype pos, bool extend, bool upstream = false);
+    void moveVertically(qsizetype lines, bool extend);
+    bool hasSelection() const { return caret_ != anchor_; }
+    // Replaces [pos, pos + length) with `with` as one undoable edit and puts the
+    // caret after it.
+    void replaceRange(qsizetype pos, qsizetype length, const QString& with, EditKind kind);
+    void insertTyped(const QString& s, EditKind kind = EditKind::Typing);
+    void forgetHistory();
+    void textWasReplaced();
+    void restartBlink();
+    void settleLater();
+    void notifyCaret();
+    void copyToSelectionClipboard() const;
+    bool handleKey(QKeyEvent* e);
+
+    void setUpFont();
+
+    mutable EditBoxLines lines_;
+    std::shared_ptr<const CharWidths> widths_;
+    QFont layoutFont_;
+    int lineHeight_ = 1;
+    int ascent_ = 0;
+
+    qsizetype caret_ = 0;
+    qsizetype anchor_ = 0;
+    bool upstream_ = false;     // caret shown at the end of a wrapped line
+    qreal goalX_ = -1;          // kept across Up/Down, -1 when unset
+    mutable qsizetype firstLine_ = 0;
+    mutable qsizetype keepTopAt_ = -1;  // text offset to keep at the top over a re-wrap
+    mutable bool followCaret_ = false;
+
+    QString preedit_;
+    int preeditCursor_ = 0;
+    bool preeditCursorVisible_ = true;
+
+    std::vector<Edit> undo_;
+    std::vector<Edit> redo_;
+    bool mergeTyping_ = false;
+
+    bool readOnly_ = false;
+    bool focused_ = false;
+    bool caretOn_ = false;
+    QBasicTimer blinkTimer_;
+    QBasicTimer dragTimer_;
+    QBasicTimer settleTimer_;
+    bool dragging_ = false;
+    QPoint dragPoint_;
 };
 
 }  // namespace marvek

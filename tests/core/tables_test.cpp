@@ -48,7 +48,7 @@ TEST_P(TextToHexTable, GivesTheListing) {
     CheckCase(c, TextToHexOn, [](const Text& t) { return TextToHex(t); }, reference::TextToHex);
     EXPECT_EQ(TextToHex(Text(c.input)).size(), c.expected.size());
 }
-INSTANTIATE_TEST_SUITE_P(Part11, TextToHexTable, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(EdgeCases, TextToHexTable, ::testing::Values(
     Case{"empty", "", ""},
     Case{"letter A", "\x41", "41 "},
     Case{"AB", "\x41\x42", "41 42 "},
@@ -121,7 +121,7 @@ class HexToTextTable : public ::testing::TestWithParam<Case> {};
 TEST_P(HexToTextTable, DecodesLeniently) {
     CheckCase(GetParam(), HexToTextOn, [](const Text& t) { return HexToText(t); }, reference::HexToText);
 }
-INSTANTIATE_TEST_SUITE_P(Part12, HexToTextTable, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(EdgeCases, HexToTextTable, ::testing::Values(
     Case{"listing of ABC", "41 42 43 ", "ABC"},
     Case{"no final space", "41 42 43", "ABC"},
     Case{"spaces removed", "414243", "A"},
@@ -217,7 +217,7 @@ class RemoveSpacesTable : public ::testing::TestWithParam<Case> {};
 TEST_P(RemoveSpacesTable, DropsSpaces) {
     CheckCase(GetParam(), RemoveSpacesOn, [](const Text& t) { return RemoveSpaces(t); }, reference::RemoveSpaces);
 }
-INSTANTIATE_TEST_SUITE_P(Part13, RemoveSpacesTable, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(EdgeCases, RemoveSpacesTable, ::testing::Values(
     Case{"empty", "", ""},
     Case{"listing of two bytes", "\x34\x31\x20\x34\x32\x20", "\x34\x31\x34\x32"},
     Case{"three spaces", "   ", ""},
