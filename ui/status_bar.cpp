@@ -70,8 +70,8 @@ QRect StatusBar::paneRect(int index) const {
     const int left = i == 0 ? 0 : qMin(edgeX(rightEdges_[i - 1]), width());
     const int right = edgeX(rightEdges_[i]);
     if (right <= left) return {};
-    const bool last = index == shownPanes_ - 1;
-    return QRect(QPoint(left, kTopBorder), QPoint(right - 1 - (last ? 0 : kPaneGap), height() - 1));
+    const bool atEnd = right >= width();
+    return QRect(QPoint(left, kTopBorder), QPoint(right - 1 - (atEnd ? 0 : kPaneGap), height() - 1));
 }
 
 bool StatusBar::event(QEvent* event) {
