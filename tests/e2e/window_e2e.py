@@ -3,7 +3,8 @@
 background, minimise and restore, the clipboard round trip through the first button, Alt+F4.
 Starts its own Xvfb (on a display number the server picks) and window manager, and stops
 everything it started. Synchronises by polling for the expected state, each with a timeout.
-Set MARVEK_E2E_SHOT=path.png to keep a screenshot of the screen after start-up."""
+Set MARVEK_E2E_SHOT=path.png to keep screenshots of the screen after start-up and after use
+(path-used.png)."""
 
 import os
 import subprocess
@@ -214,6 +215,9 @@ def with_window_manager(env):
         check("clipboard round trip: AB中 gives 41 42 D6 D0 ", True)
     except AssertionError:
         check("clipboard round trip: AB中 gives 41 42 D6 D0 ", False, repr(get_clipboard(env)))
+
+    if os.environ.get("MARVEK_E2E_SHOT"):
+        run(["import", "-window", "root", os.environ["MARVEK_E2E_SHOT"].replace(".png", "-used.png")], env)
 
     # Alt+F4 closes the window and the process ends with 0.
     run(["xdotool", "windowactivate", "--sync", wid], env, check=False)
