@@ -157,7 +157,7 @@ bool MainWindow::build() {
     move(startPosition_);
 
     // 3. Icon and font; the background is the face colour.
-    setWindowIcon(IconFromImage(FromUtf8(self.String(20))));
+    setWindowIcon(IconFromImage(FromUtf8(self.String(kWindowIcon))));
     setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ColourSetting(self.Number(kWindowBackColour)));

@@ -35,6 +35,7 @@ enum WindowSettingNo : std::int32_t {
     kWindowMaximiseButton = 16,
     kWindowMinimiseButton = 17,
     kWindowStartPosition = 18,
+    kWindowIcon = 20,
     kWindowEnterMovesFocus = 21,
     kWindowEscCloses = 22,
     kWindowF1Help = 23,

@@ -126,14 +126,28 @@ def click_client(env, wid, x, y):
     run(["xdotool", "mousemove", "--sync", str(cx + x), str(cy + y), "click", "1"], env)
 
 
-def drag(env, start_xy, delta):
+def drag(env, start_xy, delta, until=None):
+    """Presses at start_xy, moves by delta and releases. With until, keeps the pointer moving at
+    the end point until until() holds, since the window manager takes over the move only once the
+    program has handled the press."""
     x, y = start_xy
     run(["xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1"], env)
     steps = 10
     for i in range(1, steps + 1):
         run(["xdotool", "mousemove", str(x + delta[0] * i // steps), str(y + delta[1] * i // steps)], env)
-        time.sleep(0.02)
-    run(["xdotool", "mouseup", "1"], env)
+    end = (x + delta[0], y + delta[1])
+    try:
+        if until:
+            wiggle = [0]
+
+            def reached():
+                wiggle[0] ^= 1
+                run(["xdotool", "mousemove", str(end[0] + wiggle[0]), str(end[1])], env)
+                run(["xdotool", "mousemove", str(end[0]), str(end[1])], env)
+                return until()
+            poll("the drag to take effect", reached, timeout=10)
+    finally:
+        run(["xdotool", "mouseup", "1"], env)
 
 
 def set_clipboard(env, text):
@@ -174,10 +188,9 @@ def with_window_manager(env):
     # A drag that starts on a control (编辑框1) does not move the window; the following drag on
     # the bare background between 按钮1 and 按钮4 moves it by exactly its own distance.
     drag(env, (cx + 200, cy + 70), (60, 40))
-    drag(env, (cx + 308, cy + 165), (50, 30))
     try:
-        poll("the window to follow the drag",
-             lambda: outer_rect(env, wid)[:2] == (START[0] + 50, START[1] + 30), timeout=10)
+        drag(env, (cx + 308, cy + 165), (50, 30),
+             until=lambda: outer_rect(env, wid)[:2] == (START[0] + 50, START[1] + 30))
         check("drag by the background moves the window, a drag on a control does not", True)
     except AssertionError:
         check("drag by the background moves the window, a drag on a control does not", False,
