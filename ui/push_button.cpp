@@ -3,10 +3,30 @@
 #include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTextLayout>
 
 namespace marvek {
 namespace {
-constexpr int kTextFlags = Qt::AlignCenter | Qt::TextShowMnemonic;
+
+// Breaks the text into lines of at most the width: at spaces where it can, anywhere in a word
+// longer than a line.
+QString WrappedText(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax(1, width));
+        QString piece = text.mid(line.textStart(), line.textLength());
+        while (piece.size() > 1 && piece.back().isSpace()) piece.chop(1);
+        lines << piece;
+    }
+    layout.endLayout();
+    return lines.join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
 PushButton::PushButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
@@ -23,24 +43,14 @@ bool PushButton::wrapsText() const {
     return fontMetrics().horizontalAdvance(text()) > textRect().width();
 }
 
-void PushButton::paintEvent(QPaintEvent* event) {
-    if (!wrapsText()) {
-        QPushButton::paintEvent(event);  // the style draws face and text
-        return;
-    }
-    // The style draws the face without text; the text follows, wrapped and centred, shifted
-    // as the style shifts it while pressed.
+void PushButton::paintEvent(QPaintEvent*) {
+    // The style draws face and text as for any button; a text too wide for one line reaches it
+    // already broken into lines, which every style centres line by line.
     QStylePainter p(this);
     QStyleOptionButton opt;
     initStyleOption(&opt);
-    const QString label = opt.text;
-    opt.text.clear();
+    if (wrapsText()) opt.text = WrappedText(opt.text, font(), textRect().width());
     p.drawControl(QStyle::CE_PushButton, opt);
-    QRect r = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
-    if (opt.state & (QStyle::State_Sunken | QStyle::State_On))
-        r.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &opt, this),
-                    style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &opt, this));
-    p.drawItemText(r, kTextFlags | Qt::TextWordWrap, opt.palette, isEnabled(), label, QPalette::ButtonText);
 }
 
 void PushButton::keyPressEvent(QKeyEvent* event) {
