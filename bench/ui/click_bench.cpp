@@ -4,17 +4,21 @@
 // the listing; and the peak memory of the process.
 //   ui_click_bench            all three sizes
 //   ui_click_bench --smoke    2,000 bytes only
+//   ui_click_bench SIZE...    the given sizes in bytes
+// Each figure is printed as soon as it is measured, so a slow one does not hide the others.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
 
 #include "core/text.h"
+#include "core/text_to_hex.h"
 #include "ui/edit_box.h"
 #include "ui/edit_text.h"
 #include "ui/main_window.h"
@@ -86,34 +90,46 @@ int main(int argc, char** argv) {
     MainWindow& w = *TheMainWindow();
     QApplication::processEvents();
 
-    const std::vector<std::size_t> sizes = smoke ? std::vector<std::size_t>{2000}
-                                                 : std::vector<std::size_t>{20000, 1u << 20, 10u << 20};
-    std::printf("%-12s %14s %14s %14s %14s\n", "input bytes", "按钮1 ms", "按钮2 ms", "typing ms", "按钮3 ms");
+    std::vector<std::size_t> sizes = smoke ? std::vector<std::size_t>{2000}
+                                           : std::vector<std::size_t>{20000, 1u << 20, 10u << 20};
+    if (!smoke && argc > 1) {
+        sizes.clear();
+        for (int i = 1; i < argc; ++i) sizes.push_back(std::strtoull(argv[i], nullptr, 10));
+    }
     for (std::size_t size : sizes) {
         const std::string source = MixedText(size);
         SetEditText(*w.editBox(1), Text(source));
         const int runs = size <= 20000 ? 5 : 1;
         std::vector<double> hex, dec, type, strip;
+        auto report = [size](const char* what, std::vector<double>& v) {
+            std::sort(v.begin(), v.end());
+            std::printf("%10zu bytes  %-28s %10.1f ms  (median of %zu)\n", size, what, v[v.size() / 2], v.size());
+            std::fflush(stdout);
+        };
         for (int r = 0; r < runs; ++r) {
             hex.push_back(TimeClick(w, 1, *w.editBox(2)));
             if (GetEditText(*w.editBox(2)).size() != 3 * source.size()) {
                 std::fprintf(stderr, "listing has the wrong length\n");
                 return 1;
             }
+        }
+        report("按钮1 text to hex", hex);
+        for (int r = 0; r < runs; ++r) {
             dec.push_back(TimeClick(w, 2, *w.editBox(3)));
             if (GetEditText(*w.editBox(3)).view() != source) {
                 std::fprintf(stderr, "decoded text differs from the source\n");
                 return 1;
             }
-            type.push_back(TimeTyping(*w.editBox(2)));
+        }
+        report("按钮2 hex to text", dec);
+        for (int r = 0; r < runs; ++r) type.push_back(TimeTyping(*w.editBox(2)));
+        report("one key at the listing's end", type);
+        for (int r = 0; r < runs; ++r) {
+            SetEditText(*w.editBox(2), TextToHex(Text(source)));
             strip.push_back(TimeClick(w, 3, *w.editBox(2)));
         }
-        auto median = [](std::vector<double> v) {
-            std::sort(v.begin(), v.end());
-            return v[v.size() / 2];
-        };
-        std::printf("%-12zu %14.1f %14.1f %14.1f %14.1f\n", size, median(hex), median(dec), median(type), median(strip));
-        std::fflush(stdout);
+        report("按钮3 remove spaces", strip);
+        std::printf("%10s        peak RSS so far %.1f MiB\n", "", static_cast<double>(PeakRssKiB()) / 1024.0);
     }
     std::printf("peak RSS: %.1f MiB\n", static_cast<double>(PeakRssKiB()) / 1024.0);
     delete TheMainWindow();
