@@ -1,6 +1,3 @@
-#include <QApplication>
+#include "app/shell.h"
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    return 0;
-}
+int main(int, char** argv) { return marvek::RunApplication(argv[0]); }

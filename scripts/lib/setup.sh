@@ -8,7 +8,7 @@ MARVEK_PACKAGES=(
   # A CJK font, or the Chinese labels render as boxes.
   fonts-wqy-microhei fontconfig
   # End-to-end runs of the real window.
-  xvfb xauth xdotool openbox imagemagick x11-utils
+  xvfb xauth xdotool openbox imagemagick x11-utils xclip
   # Sanitizer and fuzz builds.
   clang libfuzzer-14-dev libclang-rt-14-dev
   # Packaging checks.

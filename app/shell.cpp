@@ -1,0 +1,150 @@
+#include "app/shell.h"
+
+#include <QMessageBox>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/application.h"
+#include "core/alloc.h"
+#include "ui/code_page.h"
+#include "ui/event_gate.h"
+#include "ui/main_window.h"
+#include "ui/window_description.h"
+
+namespace marvek {
+namespace {
+
+const ControlEntry* g_startDescription = nullptr;
+ExitRoutine g_exitRoutine = nullptr;
+bool g_loopRunning = false;
+bool g_reporting = false;
+int g_releaseGlobalsRuns = 0;
+void (*g_processEndObserver)(int) = nullptr;
+std::atomic<std::int64_t> g_lastFailedRequest{0};
+
+void OnCoreAllocFailure(std::int64_t bytes) { ReportAllocFailure(bytes); }
+
+bool DescriptionIsSound(std::span<const ControlEntry> d) {
+    if (d.size() != kDescriptionEntries || d[0].kind != ControlKind::Window) return false;
+    for (const ControlEntry& e : d)
+        if ((e.event == Event::None) != (e.handler == nullptr)) return false;
+    return true;
+}
+
+void ShowErrorBox(const QString& text) {
+    // The box shows the lines without the final line break.
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (shown.endsWith(QLatin1Char('\n'))) shown.chop(1);
+    if (!qApp) {
+        std::fprintf(stderr, "%s\n", shown.toLocal8Bit().constData());
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), shown, QMessageBox::Ok, nullptr);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+[[noreturn]] void EndProcess(int exitCode) {
+    if (g_processEndObserver) g_processEndObserver(exitCode);
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+}
+
+}  // namespace
+
+std::int32_t ProgramMain() {
+    PrepareRuntime();
+    InitGlobals();
+    SetExitRoutine(&ReleaseGlobals);
+    LoadStartWindow(g_startDescription);
+    RunMessageLoop();
+    return 0;
+}
+
+void PrepareRuntime() {
+    SetAllocFailureHandler(&OnCoreAllocFailure);
+    QApplication::setQuitOnLastWindowClosed(false);  // the shell decides when the loop ends
+    const auto description = MainWindowDescription();
+    if (!DescriptionIsSound(description)) ReportRuntimeError(0, Utf8ToText("载入窗口模板数据段出错!"));
+    g_startDescription = &description[0];
+}
+
+void InitGlobals() {}
+
+void SetExitRoutine(ExitRoutine routine) { g_exitRoutine = routine; }
+
+void LoadStartWindow(const ControlEntry* description) {
+    if (!description || description->name != "MainWindow" || !CreateMainWindow())
+        ReportRuntimeError(0, Utf8ToText("载入启动窗口失败"));
+    if (MainWindow* window = TheMainWindow()) {
+        QObject::connect(window, &QObject::destroyed, [] {
+            // The last window has gone: the loop ends with code 0.
+            if (g_loopRunning) QCoreApplication::exit(0);
+        });
+    }
+}
+
+void RunMessageLoop() {
+    g_loopRunning = true;
+    if (!TheMainWindow()) return;
+    QApplication::exec();
+}
+
+void ReleaseGlobals() { ++g_releaseGlobalsRuns; }
+
+void EndProgram(std::int32_t) {
+    BlockEvents();
+    if (ExitRoutine routine = g_exitRoutine) {
+        g_exitRoutine = nullptr;  // at most once
+        routine();
+    }
+    delete TheMainWindow();
+}
+
+QString RuntimeErrorText(std::int32_t code, const Text& message) {
+    QString text = QStringLiteral("运行时出错!\r\n\r\n");
+    if (code != 0) text += QStringLiteral("错误代码：") + QString::number(code) + QStringLiteral("\r\n\r\n");
+    if (!message.empty()) text += QStringLiteral("错误信息：") + TextToQString(message) + QStringLiteral("\r\n");
+    return text;
+}
+
+void ReportRuntimeError(std::int32_t code, const Text& message) {
+    BlockEvents();
+    // A failure while the box itself is being made or shown ends the process at once.
+    if (g_reporting) EndProcess(-1);
+    g_reporting = true;
+    ShowErrorBox(RuntimeErrorText(code, message));
+    g_exitRoutine = nullptr;
+    EndProgram(-1);
+    EndProcess(-1);
+}
+
+void ReportAllocFailure(std::int64_t bytes) {
+    const std::string message = "分配 " + std::to_string(bytes) + " 字节内存失败!";
+    ReportRuntimeError(0, Utf8ToText(message));
+}
+
+void RecordFailedRequest(std::int64_t bytes) noexcept { g_lastFailedRequest.store(bytes); }
+std::int64_t TakeLastFailedRequest() noexcept { return g_lastFailedRequest.exchange(0); }
+
+int RunApplication(char* programName, void (*beforeStart)()) {
+    int argc = 1;
+    char* argv[] = {programName, nullptr};
+    Application app(argc, argv);
+    if (beforeStart) beforeStart();
+    const int code = ProgramMain();
+    EndProgram(code);
+    if (g_processEndObserver) g_processEndObserver(code);
+    return code;
+}
+
+namespace testing {
+void SetProcessEndObserver(void (*observer)(int)) { g_processEndObserver = observer; }
+int ReleaseGlobalsRuns() { return g_releaseGlobalsRuns; }
+bool MessageLoopStarted() { return g_loopRunning; }
+}  // namespace testing
+
+}  // namespace marvek

@@ -1,0 +1,46 @@
+// Start-up, the message loop, the normal end and the run-time error box.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "core/text.h"
+
+namespace marvek {
+
+struct ControlEntry;
+using ExitRoutine = void (*)();
+
+std::int32_t ProgramMain();
+void PrepareRuntime();
+void InitGlobals();
+void SetExitRoutine(ExitRoutine routine);
+void LoadStartWindow(const ControlEntry* description);
+void RunMessageLoop();
+void ReleaseGlobals();
+void EndProgram(std::int32_t exitCode);
+
+// Shows the error box, then ends the process with exit code -1; the exit routine does not run.
+[[noreturn]] void ReportRuntimeError(std::int32_t code, const Text& message);
+// The number is the one asked for; it is shown as it is, also beyond 32 bits.
+[[noreturn]] void ReportAllocFailure(std::int64_t bytes);
+
+// The text of the error box, lines ended by CR LF.
+QString RuntimeErrorText(std::int32_t code, const Text& message);
+
+// The body of main: the application object, ProgramMain, then EndProgram as the exit step.
+// The program takes no command line: argv[0] alone reaches the toolkit.
+int RunApplication(char* programName, void (*beforeStart)() = nullptr);
+
+// Where a memory request failed that the toolkit then reports by an exception.
+void RecordFailedRequest(std::int64_t bytes) noexcept;
+std::int64_t TakeLastFailedRequest() noexcept;
+
+namespace testing {
+// Called with the exit code right before the process ends, normally or after an error.
+void SetProcessEndObserver(void (*observer)(int exitCode));
+int ReleaseGlobalsRuns();
+bool MessageLoopStarted();
+}  // namespace testing
+
+}  // namespace marvek

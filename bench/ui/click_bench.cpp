@@ -1,0 +1,137 @@
+// Times the real window's handlers on the offscreen platform: one click of each button on a
+// text of 20,000 bytes, 1 MiB and 10 MiB (ASCII and Chinese mixed, with line breaks), each until
+// the result is in its box and the box has been painted once; one character typed at the end of
+// the listing; and the peak memory of the process.
+//   ui_click_bench            all three sizes
+//   ui_click_bench --smoke    2,000 bytes only
+//   ui_click_bench SIZE...    the given sizes in bytes
+// Each figure is printed as soon as it is measured, so a slow one does not hide the others.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "core/text.h"
+#include "core/text_to_hex.h"
+#include "ui/edit_box.h"
+#include "ui/edit_text.h"
+#include "ui/main_window.h"
+#include "ui/push_button.h"
+
+using namespace marvek;
+
+namespace {
+
+// Bytes in code page 936: ASCII words, Chinese characters (two bytes each), CR LF now and then.
+std::string MixedText(std::size_t size) {
+    static const char* const kPieces[] = {"Marvek ", "\xD6\xD0\xCE\xC4", " hex ", "\xB2\xE2\xCA\xD4\xCE\xC4\xB1\xBE",
+                                          "0123456789", "\xA1\xA1", "text, ", "\xCA\xAE\xC1\xF9\xBD\xF8\xD6\xC6"};
+    std::string s;
+    s.reserve(size + 16);
+    std::size_t i = 0, lineStart = 0;
+    while (s.size() < size) {
+        s += kPieces[i++ % (sizeof kPieces / sizeof *kPieces)];
+        if (s.size() - lineStart > 120) {
+            s += "\r\n";
+            lineStart = s.size();
+        }
+    }
+    // Cut without splitting a two-byte character: a lead byte left alone at the end goes.
+    s.resize(size);
+    std::size_t k = 0;
+    while (k < s.size()) k += static_cast<unsigned char>(s[k]) >= 0x80 ? 2 : 1;
+    if (k > s.size()) s.back() = 'x';
+    return s;
+}
+
+double Ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+
+double TimeClick(MainWindow& w, int button, EditBox& result) {
+    QApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    w.button(button)->click();
+    result.repaint();  // painted once, synchronously
+    return Ms(t);
+}
+
+double TimeTyping(EditBox& box) {
+    box.setFocus();
+    box.setSelection(box.text().size(), 0);
+    QApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
+    QApplication::sendEvent(&box, &press);
+    QApplication::sendEvent(&box, &release);
+    box.repaint();
+    return Ms(t);
+}
+
+long PeakRssKiB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    QApplication app(argc, argv);
+    if (!CreateMainWindow()) return 1;
+    MainWindow& w = *TheMainWindow();
+    QApplication::processEvents();
+
+    std::vector<std::size_t> sizes = smoke ? std::vector<std::size_t>{2000}
+                                           : std::vector<std::size_t>{20000, 1u << 20, 10u << 20};
+    if (!smoke && argc > 1) {
+        sizes.clear();
+        for (int i = 1; i < argc; ++i) sizes.push_back(std::strtoull(argv[i], nullptr, 10));
+    }
+    for (std::size_t size : sizes) {
+        const std::string source = MixedText(size);
+        SetEditText(*w.editBox(1), Text(source));
+        const int runs = size <= 20000 ? 5 : 1;
+        std::vector<double> hex, dec, type, strip;
+        auto report = [size](const char* what, std::vector<double>& v) {
+            std::sort(v.begin(), v.end());
+            std::printf("%10zu bytes  %-28s %10.1f ms  (median of %zu)\n", size, what, v[v.size() / 2], v.size());
+            std::fflush(stdout);
+        };
+        for (int r = 0; r < runs; ++r) {
+            hex.push_back(TimeClick(w, 1, *w.editBox(2)));
+            if (GetEditText(*w.editBox(2)).size() != 3 * source.size()) {
+                std::fprintf(stderr, "listing has the wrong length\n");
+                return 1;
+            }
+        }
+        report("按钮1 text to hex", hex);
+        for (int r = 0; r < runs; ++r) {
+            dec.push_back(TimeClick(w, 2, *w.editBox(3)));
+            if (GetEditText(*w.editBox(3)).view() != source) {
+                std::fprintf(stderr, "decoded text differs from the source\n");
+                return 1;
+            }
+        }
+        report("按钮2 hex to text", dec);
+        for (int r = 0; r < runs; ++r) type.push_back(TimeTyping(*w.editBox(2)));
+        report("one key at the listing's end", type);
+        for (int r = 0; r < runs; ++r) {
+            SetEditText(*w.editBox(2), TextToHex(Text(source)));
+            strip.push_back(TimeClick(w, 3, *w.editBox(2)));
+        }
+        report("按钮3 remove spaces", strip);
+        std::printf("%10s        peak RSS so far %.1f MiB\n", "", static_cast<double>(PeakRssKiB()) / 1024.0);
+    }
+    std::printf("peak RSS: %.1f MiB\n", static_cast<double>(PeakRssKiB()) / 1024.0);
+    delete TheMainWindow();
+    return 0;
+}

@@ -1,0 +1,278 @@
+#!/usr/bin/env python3
+"""The real marvek window on a 1024 x 768 X server with openbox: placement, dragging by the
+background, minimise and restore, the clipboard round trip through the first button, Alt+F4.
+Starts its own Xvfb (on a display number the server picks) and window manager, and stops
+everything it started. Synchronises by polling for the expected state, each with a timeout.
+Set MARVEK_E2E_SHOT=path.png to keep screenshots of the screen after start-up and after use
+(path-used.png)."""
+
+import os
+import subprocess
+import sys
+import time
+
+BINARY = sys.argv[1]
+OUTER = (416, 552)
+START = (304, 108)  # ((1024 - 416) / 2, (768 - 552) / 2)
+
+procs = []
+results = []
+
+
+def start(args, env=None, **kw):
+    p = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, **kw)
+    procs.append(p)
+    return p
+
+
+def run(args, env, check=True, timeout=20):
+    r = subprocess.run(args, env=env, capture_output=True, text=True, timeout=timeout)
+    if check and r.returncode != 0:
+        raise RuntimeError(f"{args} failed: {r.stderr.strip()}")
+    return r.stdout
+
+
+def poll(what, fn, timeout=15.0):
+    deadline = time.monotonic() + timeout
+    last = None
+    while time.monotonic() < deadline:
+        last = fn()
+        if last:
+            return last
+        time.sleep(0.05)
+    raise AssertionError(f"timed out waiting for {what} (last: {last!r})")
+
+
+def check(name, ok, detail=""):
+    results.append(ok)
+    print(("PASS " if ok else "FAIL ") + name + ("" if ok else f": {detail}"), flush=True)
+
+
+def start_xvfb():
+    read_fd, write_fd = os.pipe()
+    start(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+          pass_fds=(write_fd,))
+    os.close(write_fd)
+    with os.fdopen(read_fd) as f:
+        number = f.readline().strip()
+    if not number:
+        raise RuntimeError("Xvfb did not start")
+    env = dict(os.environ)
+    env.pop("WAYLAND_DISPLAY", None)
+    env["DISPLAY"] = ":" + number
+    env["QT_QPA_PLATFORM"] = "xcb"
+    env.setdefault("XDG_RUNTIME_DIR", "/tmp")
+    return env
+
+
+def start_openbox(env):
+    wm = start(["openbox"], env=env)
+    poll("openbox", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in run(["xprop", "-root"], env, check=False))
+    return wm
+
+
+def find_window(env):
+    def search():
+        out = run(["xdotool", "search", "--name", "^Marvek$"], env, check=False).split()
+        for wid in out:
+            info = run(["xwininfo", "-id", wid], env, check=False)
+            if "IsViewable" in info:
+                return wid
+        return None
+    return poll("the Marvek window", search)
+
+
+def client_rect(env, wid):
+    info = run(["xwininfo", "-id", wid], env)
+    vals = {}
+    for line in info.splitlines():
+        line = line.strip()
+        for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+            if line.startswith(key + ":"):
+                vals[key] = int(line.split(":")[1])
+    return vals["Absolute upper-left X"], vals["Absolute upper-left Y"], vals["Width"], vals["Height"]
+
+
+def frame_extents(env, wid):
+    out = run(["xprop", "-id", wid, "_NET_FRAME_EXTENTS"], env, check=False)
+    if "=" not in out:
+        return (0, 0, 0, 0)
+    left, right, top, bottom = (int(v) for v in out.split("=")[1].split(","))
+    return left, right, top, bottom
+
+
+def outer_rect(env, wid):
+    x, y, w, h = client_rect(env, wid)
+    left, right, top, bottom = frame_extents(env, wid)
+    return x - left, y - top, w + left + right, h + top + bottom
+
+
+def wm_state(env, wid):
+    out = run(["xprop", "-id", wid, "WM_STATE"], env, check=False)
+    return "Iconic" if "Iconic" in out else "Normal" if "Normal" in out else "none"
+
+
+def grab_client(env, wid, path):
+    run(["import", "-window", wid, path], env)
+    return path
+
+
+def pixels(path, crop):
+    return subprocess.run(["convert", path, "-crop", crop, "+repage", "rgb:-"], capture_output=True).stdout
+
+
+def click_client(env, wid, x, y):
+    cx, cy, _, _ = client_rect(env, wid)
+    run(["xdotool", "mousemove", "--sync", str(cx + x), str(cy + y), "click", "1"], env)
+
+
+def drag(env, start_xy, delta, until=None):
+    """Presses at start_xy, moves by delta and releases. With until, keeps the pointer moving at
+    the end point until until() holds, since the window manager takes over the move only once the
+    program has handled the press."""
+    x, y = start_xy
+    run(["xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1"], env)
+    steps = 10
+    for i in range(1, steps + 1):
+        run(["xdotool", "mousemove", str(x + delta[0] * i // steps), str(y + delta[1] * i // steps)], env)
+    end = (x + delta[0], y + delta[1])
+    try:
+        if until:
+            wiggle = [0]
+
+            def reached():
+                wiggle[0] ^= 1
+                run(["xdotool", "mousemove", str(end[0] + wiggle[0]), str(end[1])], env)
+                run(["xdotool", "mousemove", str(end[0]), str(end[1])], env)
+                return until()
+            poll("the drag to take effect", reached, timeout=10)
+    finally:
+        run(["xdotool", "mouseup", "1"], env)
+
+
+def set_clipboard(env, text):
+    p = subprocess.Popen(["xclip", "-selection", "clipboard", "-i"], env=env, stdin=subprocess.PIPE,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    p.communicate(text.encode("utf-8"), timeout=10)
+
+
+def get_clipboard(env):
+    r = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=env, capture_output=True, timeout=10)
+    return r.stdout.decode("utf-8", "replace") if r.returncode == 0 else None
+
+
+def with_window_manager(env):
+    start_openbox(env)
+    app = start([BINARY], env=env)
+    wid = find_window(env)
+
+    # Placement: the outer rectangle, frame and caption included, centred on the screen.
+    try:
+        rect = poll("the outer rectangle at 304,108 416x552",
+                    lambda: outer_rect(env, wid) if outer_rect(env, wid) == START + OUTER else None, timeout=10)
+        check("outer rectangle at 304,108, 416 x 552", True)
+    except AssertionError as e:
+        check("outer rectangle at 304,108, 416 x 552", False, f"{outer_rect(env, wid)} ({e})")
+    if os.environ.get("MARVEK_E2E_SHOT"):
+        run(["import", "-window", "root", os.environ["MARVEK_E2E_SHOT"]], env)
+
+    # The window manager offers no resize and no maximise.
+    actions = run(["xprop", "-id", wid, "_NET_WM_ALLOWED_ACTIONS"], env, check=False)
+    check("not resizable or maximisable",
+          "_NET_WM_ACTION_RESIZE" not in actions and "MAXIMIZE" not in actions and "_NET_WM_ACTION_CLOSE" in actions,
+          actions.strip())
+
+    run(["xdotool", "windowactivate", "--sync", wid], env, check=False)
+    cx, cy, cw, ch = client_rect(env, wid)
+
+    # A drag that starts on a control (编辑框1) does not move the window; the following drag on
+    # the bare background between 按钮1 and 按钮4 moves it by exactly its own distance.
+    drag(env, (cx + 200, cy + 70), (60, 40))
+    try:
+        drag(env, (cx + 308, cy + 165), (50, 30),
+             until=lambda: outer_rect(env, wid)[:2] == (START[0] + 50, START[1] + 30))
+        check("drag by the background moves the window, a drag on a control does not", True)
+    except AssertionError:
+        check("drag by the background moves the window, a drag on a control does not", False,
+              str(outer_rect(env, wid)))
+    cx, cy, cw, ch = client_rect(env, wid)
+
+    # Minimise and restore: the status bar is docked as before.
+    before = grab_client(env, wid, "/tmp/marvek_e2e_before_%d.png" % os.getpid())
+    bottom = f"{cw}x30+0+{ch - 30}"
+    run(["xdotool", "windowminimize", "--sync", wid], env, check=False)
+    poll("minimised", lambda: wm_state(env, wid) == "Iconic", timeout=10)
+    run(["xdotool", "windowactivate", wid], env, check=False)
+    poll("restored", lambda: wm_state(env, wid) == "Normal", timeout=10)
+    try:
+        poll("the status bar docked again", lambda: pixels(grab_client(
+            env, wid, "/tmp/marvek_e2e_after_%d.png" % os.getpid()), bottom) == pixels(before, bottom), timeout=10)
+        check("status bar docked after minimise and restore", client_rect(env, wid)[2:] == (cw, ch))
+    except AssertionError as e:
+        check("status bar docked after minimise and restore", False, str(e))
+    for f in (before, "/tmp/marvek_e2e_after_%d.png" % os.getpid()):
+        if os.path.exists(f):
+            os.remove(f)
+
+    # Paste through the clipboard into 编辑框1, press 按钮1, copy 编辑框2 back out.
+    run(["xdotool", "windowactivate", "--sync", wid], env, check=False)
+    set_clipboard(env, "AB中")
+    click_client(env, wid, 200, 70)
+    run(["xdotool", "key", "--clearmodifiers", "ctrl+v"], env)
+    click_client(env, wid, 158, 165)
+    click_client(env, wid, 200, 250)
+    run(["xdotool", "key", "--clearmodifiers", "ctrl+a"], env)
+    run(["xdotool", "key", "--clearmodifiers", "ctrl+c"], env)
+    try:
+        got = poll("the listing on the clipboard", lambda: get_clipboard(env) == "41 42 D6 D0 ", timeout=10)
+        check("clipboard round trip: AB中 gives 41 42 D6 D0 ", True)
+    except AssertionError:
+        check("clipboard round trip: AB中 gives 41 42 D6 D0 ", False, repr(get_clipboard(env)))
+
+    if os.environ.get("MARVEK_E2E_SHOT"):
+        run(["import", "-window", "root", os.environ["MARVEK_E2E_SHOT"].replace(".png", "-used.png")], env)
+
+    # Alt+F4 closes the window and the process ends with 0.
+    run(["xdotool", "windowactivate", "--sync", wid], env, check=False)
+    run(["xdotool", "key", "--clearmodifiers", "alt+F4"], env)
+    try:
+        code = app.wait(timeout=15)
+        check("Alt+F4 ends the process with exit code 0", code == 0, f"exit code {code}")
+    except subprocess.TimeoutExpired:
+        check("Alt+F4 ends the process with exit code 0", False, "still running")
+
+
+def without_window_manager(env):
+    # With no frame at all, the client area is the whole outer size, at the same place.
+    app = start([BINARY], env=env)
+    wid = find_window(env)
+    try:
+        poll("the bare window", lambda: client_rect(env, wid) == START + OUTER, timeout=10)
+        check("without a window manager the client area is 416 x 552 at 304,108", True)
+    except AssertionError:
+        check("without a window manager the client area is 416 x 552 at 304,108", False, str(client_rect(env, wid)))
+    app.terminate()
+    app.wait(timeout=10)
+
+
+def main():
+    env = start_xvfb()
+    try:
+        without_window_manager(env)
+        with_window_manager(env)
+    finally:
+        for p in reversed(procs):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+    passed = sum(1 for r in results if r)
+    failed = len(results) - passed
+    print(f"{passed} passed, {failed} failed")
+    return 0 if failed == 0 and results else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

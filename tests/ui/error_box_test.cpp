@@ -1,0 +1,91 @@
+// The run-time error box and the exit codes, in a child process that must end.
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1000;
+    QStringList lines;
+    QString value(const QString& key) const {
+        for (const QString& l : lines)
+            if (l.startsWith(key + "=")) return l.mid(key.size() + 1);
+        return QString();
+    }
+    QString endLine() const {
+        for (const QString& l : lines)
+            if (l.startsWith("end ")) return l;
+        return QString();
+    }
+};
+
+Run RunHost(const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(MARVEK_TESTHOST, args);
+    Run r;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1000;
+    r.lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    return r;
+}
+
+}  // namespace
+
+class ErrorBoxTest : public QObject {
+    Q_OBJECT
+private slots:
+    void closingEndsWithZero() {
+        const Run r = RunHost({"close"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.endLine(), QString("end code=0 released=1 loop=1"));
+        QVERIFY(r.value("title").isEmpty());  // no box
+    }
+
+    void errorBox_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("text");  // a pattern for the whole text, lines split by \n
+        QTest::addColumn<QString>("end");
+        QTest::newRow("operator new, 1 MiB") << QStringList{"alloc-new", "1048576"}
+            << QString("运行时出错!\\\\n\\\\n错误信息：分配 1048576 字节内存失败!")
+            << QString("end code=-1 released=0 loop=1");
+        QTest::newRow("toolkit request") << QStringList{"alloc-qt", "2097152"}
+            << QString("运行时出错!\\\\n\\\\n错误信息：分配 (2097\\d{3}|2[1-9]\\d{5}) 字节内存失败!")
+            << QString("end code=-1 released=0 loop=1");
+        QTest::newRow("core request in a handler") << QStringList{"alloc-core"}
+            << QString("运行时出错!\\\\n\\\\n错误信息：分配 [1-9]\\d* 字节内存失败!")
+            << QString("end code=-1 released=0 loop=1");
+        QTest::newRow("error code") << QStringList{"error-code"}
+            << QString("运行时出错!\\\\n\\\\n错误代码：1\\\\n\\\\n错误信息：数组成员引用下标超出定义范围")
+            << QString("end code=-1 released=0 loop=1");
+        QTest::newRow("window cannot be built") << QStringList{"window-fail"}
+            << QString("运行时出错!\\\\n\\\\n错误信息：载入启动窗口失败")
+            << QString("end code=-1 released=0 loop=0");
+    }
+    void errorBox() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, text);
+        QFETCH(QString, end);
+        const Run r = RunHost(args);
+        QCOMPARE(r.exitCode, 255);  // -1 as the process exit status
+        QCOMPARE(r.value("title"), QString("错误"));
+        const QRegularExpression pattern(QRegularExpression::anchoredPattern(text));
+        QVERIFY2(pattern.match(r.value("text")).hasMatch(), qPrintable(r.value("text")));
+        QCOMPARE(r.value("icon"), QString("critical"));
+        QCOMPARE(r.value("buttons"), QString("OK:1"));
+        QCOMPARE(r.value("parent"), QString("none"));
+        QCOMPARE(r.value("modal"), QString("1"));
+        if (args.first() != "window-fail") QCOMPARE(r.value("handler-ran"), QString("0"));
+        QCOMPARE(r.endLine(), end);
+    }
+};
+
+QTEST_GUILESS_MAIN(ErrorBoxTest)
+#include "error_box_test.moc"

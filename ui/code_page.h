@@ -1,0 +1,19 @@
+// Texts in code page 936 and the toolkit's own strings, converted by the toolkit.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <string_view>
+
+#include "core/text.h"
+
+namespace marvek {
+
+// Bytes that form no character come out as the decoder makes them.
+QString TextToQString(const Text& text);
+// A character that the code page lacks comes out as the encoder makes it (a question mark).
+Text QStringToText(QStringView text);
+// For the program's own fixed texts, written in UTF-8 in the source.
+Text Utf8ToText(std::string_view utf8);
+
+}  // namespace marvek

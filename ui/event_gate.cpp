@@ -1,0 +1,16 @@
+#include "ui/event_gate.h"
+
+namespace marvek {
+namespace {
+// Only the user-interface thread reads and writes it.
+int g_blockCount = 0;
+}  // namespace
+
+void BlockEvents() { ++g_blockCount; }
+bool EventsBlocked() { return g_blockCount != 0; }
+
+void RaiseEvent(Handler handler) {
+    if (handler && !EventsBlocked()) handler();
+}
+
+}  // namespace marvek

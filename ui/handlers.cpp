@@ -1,0 +1,55 @@
+#include "ui/handlers.h"
+
+#include "core/hex_to_text.h"
+#include "core/remove_spaces.h"
+#include "core/text_to_hex.h"
+#include "ui/code_page.h"
+#include "ui/edit_box.h"
+#include "ui/edit_text.h"
+#include "ui/main_window.h"
+#include "ui/status_bar.h"
+#include "ui/xp_look.h"
+
+namespace marvek {
+namespace {
+constexpr std::string_view kBanner = "Marvek - 代码页 936 (GBK) 文本与十六进制互转";
+constexpr std::int32_t kLookScheme = 3;
+}  // namespace
+
+void OnCreated() {
+    SetXpLook(kLookScheme);
+    SetWindowCaption(Utf8ToText("Marvek"));
+    const std::int32_t width = GetWindowWidth();
+    if (MainWindow* w = TheMainWindow()) AddStatusPane(*w->statusBar(), Utf8ToText(kBanner), width);
+}
+
+void OnTextToHexClicked() {
+    MainWindow* w = TheMainWindow();
+    if (!w) return;
+    SetEditText(*w->editBox(2), Text());
+    const Text source = GetEditText(*w->editBox(1));
+    // The whole listing goes in with one append: the same bytes as one piece per byte, in
+    // time linear in the text instead of re-reading the growing box for every piece.
+    AppendEditText(*w->editBox(2), TextToHex(source));
+}
+
+void OnHexToTextClicked() {
+    MainWindow* w = TheMainWindow();
+    if (!w) return;
+    const Text decoded = HexToText(GetEditText(*w->editBox(2)));
+    SetEditText(*w->editBox(3), decoded);
+}
+
+namespace {
+void RemoveSpacesInListing() {
+    MainWindow* w = TheMainWindow();
+    if (!w) return;
+    const Text stripped = RemoveSpaces(GetEditText(*w->editBox(2)));
+    SetEditText(*w->editBox(2), stripped);
+}
+}  // namespace
+
+void OnRemoveSpacesUpperClicked() { RemoveSpacesInListing(); }
+void OnRemoveSpacesLowerClicked() { RemoveSpacesInListing(); }
+
+}  // namespace marvek

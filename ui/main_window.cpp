@@ -1,0 +1,328 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+#include <string>
+
+#include "ui/code_page.h"
+#include "ui/edit_box.h"
+#include "ui/event_gate.h"
+#include "ui/push_button.h"
+#include "ui/status_bar.h"
+#include "ui/window_description.h"
+
+namespace marvek {
+namespace {
+
+QPointer<MainWindow> g_window;
+std::string g_failControl;
+void (*g_beforeCreated)(MainWindow&) = nullptr;
+
+QString FromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QColor FaceColour() { return QApplication::palette().color(QPalette::Active, QPalette::Button); }
+
+QColor ColourSetting(std::int32_t value) {
+    if (value == kSystemFaceColour) return FaceColour();
+    return QColor((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+}
+
+QIcon IconFromImage(const QString& path) {
+    const QImage image(path);
+    if (image.isNull()) return {};
+    QIcon icon;
+    // The large and the small icon are both made from the one image.
+    for (int side : {128, 48, 32, 16})
+        icon.addPixmap(QPixmap::fromImage(image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    return icon;
+}
+
+int NumberOf(std::string_view name) {
+    return name.empty() ? 0 : name.back() - '0';
+}
+
+}  // namespace
+
+QPoint StartPosition(QSize screen) {
+    // Integer division in C++ truncates toward zero, as the placement wants.
+    return {(screen.width() - kWindowOuterWidth) / 2, (screen.height() - kWindowOuterHeight) / 2};
+}
+
+MainWindow::MainWindow() : QWidget(nullptr) { setAttribute(Qt::WA_DeleteOnClose); }
+
+MainWindow::~MainWindow() {
+    if (qApp) qApp->removeEventFilter(this);
+}
+
+EditBox* MainWindow::editBox(int number) const {
+    return number >= 1 && number <= 3 ? editBoxes_[static_cast<std::size_t>(number - 1)] : nullptr;
+}
+
+PushButton* MainWindow::button(int number) const {
+    return number >= 1 && number <= 4 ? buttons_[static_cast<std::size_t>(number - 1)] : nullptr;
+}
+
+QWidget* MainWindow::control(std::string_view name) const {
+    for (const auto& [entry, widget] : controls_)
+        if (entry->name == name) return widget;
+    return nullptr;
+}
+
+std::vector<QWidget*> MainWindow::tabOrder() const {
+    // Every key is 0, so the order is the reverse of the description's.
+    std::vector<QWidget*> order;
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+        if (it->first->TabStop() && it->second->isVisibleTo(this) && it->second->isEnabled())
+            order.push_back(it->second);
+    return order;
+}
+
+QWidget* MainWindow::createControl(const ControlEntry& entry) {
+    if (!g_failControl.empty() && entry.name == g_failControl) return nullptr;
+    QWidget* widget = nullptr;
+    switch (entry.kind) {
+    case ControlKind::EditBox: {
+        auto* box = new EditBox(this);
+        QPalette pal = box->palette();
+        const QColor back = ColourSetting(entry.Number(kEditBackColour));
+        const QColor fore = ColourSetting(entry.Number(kEditTextColour));
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            pal.setColor(group, QPalette::Base, back);
+            pal.setColor(group, QPalette::Window, back);
+            pal.setColor(group, QPalette::Text, fore);
+        }
+        box->setPalette(pal);
+        // A thin sunken edge.
+        box->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        box->setLineWidth(1);
+        box->setText(FromUtf8(entry.String(kEditText)));
+        box->setSelection(entry.Number(kEditSelStart), entry.Number(kEditSelLength));
+        editBoxes_[static_cast<std::size_t>(NumberOf(entry.name) - 1)] = box;
+        widget = box;
+        break;
+    }
+    case ControlKind::PushButton: {
+        auto* button = new PushButton(FromUtf8(entry.String(kButtonCaption)), this);
+        button->setDefault(entry.DefaultButton());
+        button->setFocusPolicy(Qt::StrongFocus);
+        const Handler handler = entry.event == Event::Click ? entry.handler : nullptr;
+        connect(button, &QPushButton::clicked, this, [handler] { RaiseEvent(handler); });
+        buttons_[static_cast<std::size_t>(NumberOf(entry.name) - 1)] = button;
+        widget = button;
+        break;
+    }
+    case ControlKind::StatusBar: {
+        auto* bar = new StatusBar(this);
+        QPalette pal = bar->palette();
+        pal.setColor(QPalette::Window, ColourSetting(entry.Number(kStatusBackColour)));
+        bar->setPalette(pal);
+        statusBar_ = bar;
+        widget = bar;
+        break;
+    }
+    case ControlKind::Window:
+        return nullptr;
+    }
+    widget->setObjectName(FromUtf8(entry.name));
+    widget->setGeometry(entry.Number(kLeft), entry.Number(kTop), entry.Number(kWidth), entry.Number(kHeight));
+    widget->hide();
+    return widget;
+}
+
+bool MainWindow::build() {
+    const auto description = MainWindowDescription();
+    if (description.size() != kDescriptionEntries || description[0].kind != ControlKind::Window) return false;
+    const ControlEntry& self = description[0];
+
+    // 1. Start position from the full primary screen.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    startPosition_ = StartPosition(screen ? screen->size() : QSize(kWindowOuterWidth, kWindowOuterHeight));
+
+    // 2. Hidden, fixed frame with caption, system menu, minimise and close; no maximise.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setObjectName(FromUtf8(self.name));
+    setWindowTitle(FromUtf8(self.String(kWindowCaption)));
+    // Until the window system tells the frame, the client area is the whole outer size.
+    setFixedSize(self.Number(kWidth), self.Number(kHeight));
+    move(startPosition_);
+
+    // 3. Icon and font; the background is the face colour.
+    setWindowIcon(IconFromImage(FromUtf8(self.String(kWindowIcon))));
+    setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ColourSetting(self.Number(kWindowBackColour)));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    // 4. The controls, in the reverse of the description order.
+    controls_.clear();
+    for (std::size_t i = description.size(); i-- > 1;) {
+        QWidget* widget = createControl(description[i]);
+        if (!widget) return false;
+        controls_.emplace_back(&description[i], widget);
+    }
+    std::reverse(controls_.begin(), controls_.end());
+
+    // 5. Stacking in description order, the first on top: raise from the bottom up.
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) it->second->raise();
+    // The toolkit's own focus chain agrees with the window's Tab order.
+    std::vector<QWidget*> order;
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+        if (it->first->TabStop()) order.push_back(it->second);
+    for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+
+    // 6. Dock the status bar.
+    statusBar_->dock();
+
+    // 7. Show the controls; the window stays hidden.
+    for (const auto& [entry, widget] : controls_) {
+        widget->setVisible(entry->Number(kVisible) != 0);
+        widget->setEnabled(entry->Number(kDisabled) == 0);
+    }
+    editBoxes_[0]->setFocus(Qt::OtherFocusReason);
+
+    qApp->installEventFilter(this);
+    return true;
+}
+
+void MainWindow::fitOuterSize() {
+    if (!windowHandle() || isMinimized()) return;
+    const QMargins m = windowHandle()->frameMargins();
+    const QSize client(kWindowOuterWidth - m.left() - m.right(), kWindowOuterHeight - m.top() - m.bottom());
+    if (!client.isValid() || client == size()) return;
+    // The frame is known only now: size the client so that the outer rectangle is the
+    // described one, and put that rectangle where it was placed.
+    setFixedSize(client);
+    if (!outerSizeFitted_) move(startPosition_);
+    outerSizeFitted_ = true;
+}
+
+bool MainWindow::event(QEvent* event) {
+    const bool result = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+    case QEvent::Expose:
+    case QEvent::UpdateRequest:
+        fitOuterSize();
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (statusBar_) statusBar_->dock();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && statusBar_ && !isMinimized()) statusBar_->dock();
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+    // The bare background moves the window as its caption bar would.
+    if (event->button() == Qt::LeftButton && windowHandle()) windowHandle()->startSystemMove();
+    QWidget::mousePressEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this) return false;
+    // Keys are looked at once, when they reach the focused widget (or the window itself).
+    QWidget* focus = QApplication::focusWidget();
+    if (widget != (focus ? focus : this)) return false;
+    // The control that holds the focus, even where the focus sits inside one of its parts.
+    QWidget* control = widget;
+    while (control && control != this && control->parentWidget() != this) control = control->parentWidget();
+    return handleKey(control, static_cast<QKeyEvent*>(event));
+}
+
+bool MainWindow::handleKey(QWidget* focus, QKeyEvent* key) {
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const bool shift = key->modifiers() & Qt::ShiftModifier;
+    const int k = key->key();
+
+    if (k == Qt::Key_Tab || k == Qt::Key_Backtab) {
+        const bool back = k == Qt::Key_Backtab || shift;
+        const std::vector<QWidget*> order = tabOrder();  // rebuilt on every key press
+        if (!order.empty()) {
+            const auto it = std::find(order.begin(), order.end(), focus);
+            std::ptrdiff_t i = it == order.end() ? -1 : it - order.begin();
+            const auto n = static_cast<std::ptrdiff_t>(order.size());
+            i = i < 0 ? (back ? n - 1 : 0) : (back ? (i + n - 1) % n : (i + 1) % n);
+            order[static_cast<std::size_t>(i)]->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        }
+        return true;
+    }
+
+    if ((k == Qt::Key_Return || k == Qt::Key_Enter) && !shift) {
+        if (qobject_cast<EditBox*>(focus)) return false;  // the box inserts a line break
+        auto* focusedButton = qobject_cast<PushButton*>(focus);
+        if (focusedButton && focusedButton->isDefault() && focusedButton->isEnabled()) {
+            focusedButton->click();
+            return true;
+        }
+        for (const auto& [entry, widget] : controls_) {
+            if (entry->DefaultButton() && widget->isEnabled()) {
+                static_cast<PushButton*>(widget)->click();
+                return true;
+            }
+        }
+        return false;
+    }
+    // Esc and F1 have no meaning here; they and every other key go to the focused control.
+    return false;
+}
+
+MainWindow* TheMainWindow() { return g_window.data(); }
+
+bool CreateMainWindow() {
+    auto* window = new MainWindow;
+    g_window = window;
+    if (!window->build()) {
+        delete window;
+        return false;
+    }
+    if (g_beforeCreated) g_beforeCreated(*window);
+    // 8. The created event, while the window is still hidden.
+    const ControlEntry& self = MainWindowDescription()[0];
+    if (self.event == Event::Created) RaiseEvent(self.handler);
+    // 9. Shown and activated; the focus goes to the first edit box.
+    if (MainWindow* w = TheMainWindow()) {
+        w->show();
+        w->activateWindow();
+    }
+    return true;
+}
+
+void SetWindowCaption(const Text& caption) {
+    if (MainWindow* w = TheMainWindow()) w->setWindowTitle(TextToQString(caption));
+}
+
+std::int32_t GetWindowWidth() {
+    MainWindow* w = TheMainWindow();
+    return w ? w->frameGeometry().width() : 0;
+}
+
+namespace testing {
+void FailControlCreation(std::string_view name) { g_failControl = std::string(name); }
+void SetBeforeCreatedHook(void (*hook)(MainWindow&)) { g_beforeCreated = hook; }
+}  // namespace testing
+
+}  // namespace marvek

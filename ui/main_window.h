@@ -1,0 +1,84 @@
+// MainWindow: the program's one window, built from its description.
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/text.h"
+
+namespace marvek {
+
+class EditBox;
+class PushButton;
+class StatusBar;
+struct ControlEntry;
+
+// Top-left corner of the window's outer rectangle, centred on the full primary screen.
+// Truncates toward zero and is not clamped: it may be negative.
+QPoint StartPosition(QSize screen);
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    MainWindow();
+    ~MainWindow() override;
+
+    // 1 to 3, top to bottom.
+    EditBox* editBox(int number) const;
+    // 1 to 4, as the description numbers them.
+    PushButton* button(int number) const;
+    StatusBar* statusBar() const { return statusBar_; }
+    // The control of that name in the description, or nullptr.
+    QWidget* control(std::string_view name) const;
+    // The controls in Tab order as it stands now: Tab stops that are visible and enabled.
+    std::vector<QWidget*> tabOrder() const;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    friend bool CreateMainWindow();
+    bool build();
+    QWidget* createControl(const ControlEntry& entry);
+    bool handleKey(QWidget* focus, QKeyEvent* key);
+    void fitOuterSize();
+
+    std::vector<std::pair<const ControlEntry*, QWidget*>> controls_;  // description order
+    std::array<EditBox*, 3> editBoxes_{};
+    std::array<PushButton*, 4> buttons_{};
+    StatusBar* statusBar_ = nullptr;
+    QPoint startPosition_;
+    bool outerSizeFitted_ = false;
+};
+
+// The window while it exists, else nullptr.
+MainWindow* TheMainWindow();
+
+// Builds the window hidden, runs its created handler, then shows it with the focus in the
+// first edit box. Gives false, with nothing shown, when the window or a control cannot be built.
+bool CreateMainWindow();
+
+void SetWindowCaption(const Text& caption);
+// The window's outer width, frame included.
+std::int32_t GetWindowWidth();
+
+namespace testing {
+// For tests: building the control of that name fails (empty name: none fails).
+void FailControlCreation(std::string_view name);
+}  // namespace testing
+
+}  // namespace marvek
+
+namespace marvek::testing {
+// For tests: called with the built, hidden window right before its created event.
+void SetBeforeCreatedHook(void (*hook)(MainWindow&));
+}  // namespace marvek::testing
