@@ -8,18 +8,29 @@
 
 #include "app/shell.h"
 
+// The allocator underneath: glibc's own, under the names it exports for wrappers like this
+// one. Under AddressSanitizer it is the sanitizer's, whose free() takes every block back and
+// which checks and leak-tracks them; glibc's blocks would reach it as foreign pointers.
+// The wrappers run before the sanitizer has set itself up (it allocates while it does), so
+// they must not be instrumented themselves.
+#if defined(__SANITIZE_ADDRESS__)
+#define MARVEK_REAL_ALLOC(name) __interceptor_##name
+#define MARVEK_ALLOC_WRAPPER __attribute__((no_sanitize("address")))
+#else
+#define MARVEK_REAL_ALLOC(name) __libc_##name
+#define MARVEK_ALLOC_WRAPPER
+#endif
 extern "C" {
-// glibc's own allocator, under the names it exports for wrappers like this one.
-void* __libc_malloc(std::size_t n);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* p, std::size_t n);
+void* MARVEK_REAL_ALLOC(malloc)(std::size_t n);
+void* MARVEK_REAL_ALLOC(calloc)(std::size_t count, std::size_t size);
+void* MARVEK_REAL_ALLOC(realloc)(void* p, std::size_t n);
 }
 
 namespace marvek {
 namespace {
 std::atomic<std::size_t> g_failAtLeast{0};
 
-bool ArmedFor(std::size_t n) noexcept {
+MARVEK_ALLOC_WRAPPER bool ArmedFor(std::size_t n) noexcept {
     std::size_t armed = g_failAtLeast.load(std::memory_order_relaxed);
     return armed != 0 && n >= armed && g_failAtLeast.compare_exchange_strong(armed, 0);
 }
@@ -45,23 +56,23 @@ void FailNextRequest(std::size_t atLeast) noexcept { g_failAtLeast.store(atLeast
 
 extern "C" {
 
-void* malloc(std::size_t n) noexcept {
+MARVEK_ALLOC_WRAPPER void* malloc(std::size_t n) noexcept {
     if (marvek::ArmedFor(n)) return marvek::Refused(n);
-    void* p = __libc_malloc(n);
+    void* p = MARVEK_REAL_ALLOC(malloc)(n);
     return p || n == 0 ? p : marvek::Refused(n);
 }
 
-void* calloc(std::size_t count, std::size_t size) noexcept {
+MARVEK_ALLOC_WRAPPER void* calloc(std::size_t count, std::size_t size) noexcept {
     std::size_t n = 0;
     if (__builtin_mul_overflow(count, size, &n)) return marvek::Refused(SIZE_MAX);
     if (marvek::ArmedFor(n)) return marvek::Refused(n);
-    void* p = __libc_calloc(count, size);
+    void* p = MARVEK_REAL_ALLOC(calloc)(count, size);
     return p || n == 0 ? p : marvek::Refused(n);
 }
 
-void* realloc(void* old, std::size_t n) noexcept {
+MARVEK_ALLOC_WRAPPER void* realloc(void* old, std::size_t n) noexcept {
     if (n != 0 && marvek::ArmedFor(n)) return marvek::Refused(n);
-    void* p = __libc_realloc(old, n);
+    void* p = MARVEK_REAL_ALLOC(realloc)(old, n);
     return p || n == 0 ? p : marvek::Refused(n);
 }
 
