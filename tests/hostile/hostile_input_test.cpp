@@ -1,0 +1,109 @@
+// Hostile input through the window: whatever a user pastes into the edit boxes, however odd
+// or large, goes through the real handlers to the result the rules give. Sizes here are far
+// beyond what a person types; each click is linear work, so none of them may hang.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QtTest>
+
+#include "core/text.h"
+#include "ui/edit_box.h"
+#include "ui/edit_text.h"
+#include "ui/main_window.h"
+#include "ui/push_button.h"
+
+using namespace marvek;
+
+namespace {
+constexpr qsizetype kTenMB = 10 * 1000 * 1000;
+
+QByteArray Bytes(const Text& t) { return QByteArray(t.data(), static_cast<qsizetype>(t.size())); }
+
+// The pasted text of a row: exact UTF-16 code units, NULs and lone surrogates included.
+QString Units(std::u16string_view s) { return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size())); }
+
+// The target box of a click: 按钮1 fills 编辑框2, 按钮2 fills 编辑框3, 按钮3 and 按钮4 rewrite 编辑框2.
+int ResultBox(int button) { return button == 2 ? 3 : 2; }
+}  // namespace
+
+class HostileInputTest : public QObject {
+    Q_OBJECT
+    MainWindow* w = nullptr;
+
+    void click(int button) { QTest::mouseClick(w->button(button), Qt::LeftButton); }
+    QByteArray box(int n) { return Bytes(GetEditText(*w->editBox(n))); }
+    // As a user pastes: the text on the clipboard, then Ctrl+A and Ctrl+V in the box.
+    void paste(int n, const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        EditBox* b = w->editBox(n);
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier);
+    }
+
+private slots:
+    void init() {
+        QVERIFY(CreateMainWindow());
+        w = TheMainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    }
+    void cleanup() { delete TheMainWindow(); }
+
+    // Pasted into 编辑框1 for 按钮1, into 编辑框2 for the others; the result is what the
+    // target box then shows.
+    void pasteAndClick_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        const QString zhong = QString::fromUtf8("中"), hang = QString::fromUtf8("行");
+        const QString spaces(kTenMB, QLatin1Char(' ')), noSpace = QString("41").repeated(kTenMB / 2);
+
+        QTest::newRow("NUL ends the text") << 1 << Units(u"AB\0CD") << "41 42 ";
+        QTest::newRow("NUL first") << 1 << Units(u"\0AB") << "";
+        QTest::newRow("lone high surrogate") << 1 << Units(u"A\xD800" "B") << "41 3F 42 ";
+        QTest::newRow("lone low surrogate") << 1 << Units(u"A\xDC00" "B") << "41 3F 42 ";
+        QTest::newRow("high surrogate last") << 1 << Units(u"A\xD800") << "41 3F ";
+        QTest::newRow("surrogates reversed") << 1 << Units(u"\xDC00\xD800") << "3F 3F ";
+        QTest::newRow("Hangul, not in 936") << 1 << QString::fromUtf8("한A") << "3F 41 ";
+        QTest::newRow("Thai, not in 936") << 1 << QString::fromUtf8("ก") << "3F ";
+        QTest::newRow("936 itself") << 1 << zhong << "D6 D0 ";
+
+        QTest::newRow("NUL ends the listing") << 2 << Units(u"41 42\0 43 ") << "AB";
+        QTest::newRow("lone lead byte last") << 2 << QString("41 D6 ") << "A\uFFFD";
+        QTest::newRow("three spaces") << 2 << QString("   ") << hang + QChar(0xFFFD);
+        QTest::newRow("10 MB of spaces") << 2 << spaces << hang.repeated(kTenMB / 2);
+        QTest::newRow("10 MB, no space") << 2 << noSpace << "A";
+
+        QTest::newRow("10 MB of spaces removed") << 3 << spaces << "";
+        QTest::newRow("10 MB, no space to remove") << 4 << noSpace << noSpace;
+    }
+    void pasteAndClick() {
+        QFETCH(int, button);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        paste(button == 1 ? 1 : 2, pasted);
+        click(button);
+        const QString result = w->editBox(ResultBox(button))->text();
+        QCOMPARE(result.size(), shown.size());
+        QVERIFY2(result == shown, qPrintable(result.left(40)));
+    }
+
+    // A text of 50 MB (MARVEK_HOSTILE_TEXT_MB changes that) through all three conversions.
+    void largeText() {
+        const qsizetype megabytes = qEnvironmentVariableIsSet("MARVEK_HOSTILE_TEXT_MB")
+                                        ? qEnvironmentVariableIntValue("MARVEK_HOSTILE_TEXT_MB") : 50;
+        const qsizetype units = megabytes * 1000 * 1000 / 4;
+        const QByteArray unit("a\xD6\xD0" "b");  // a中b: four bytes in code page 936
+        paste(1, QString::fromUtf8("a中b").repeated(units));
+        click(1);
+        const QByteArray listing = box(2);
+        QCOMPARE(listing.size(), 3 * unit.size() * units);
+        QVERIFY(listing == QByteArray("61 D6 D0 62 ").repeated(units));
+        click(2);
+        QVERIFY(box(3) == unit.repeated(units));
+        click(3);
+        QVERIFY(box(2) == QByteArray("61D6D062").repeated(units));
+    }
+};
+
+QTEST_MAIN(HostileInputTest)
+#include "hostile_input_test.moc"
