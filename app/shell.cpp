@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "app/application.h"
@@ -135,7 +136,14 @@ int RunApplication(char* programName, void (*beforeStart)()) {
     char* argv[] = {programName, nullptr};
     Application app(argc, argv);
     if (beforeStart) beforeStart();
-    const int code = ProgramMain();
+    int code = 0;
+    try {
+        code = ProgramMain();
+    } catch (const std::bad_alloc&) {
+        // A toolkit request that failed in start-up code outside any event (events go through
+        // Application::notify, which reports it the same way); the size was noted on failure.
+        ReportAllocFailure(TakeLastFailedRequest());
+    }
     EndProgram(code);
     if (g_processEndObserver) g_processEndObserver(code);
     return code;

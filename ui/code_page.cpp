@@ -3,15 +3,26 @@
 #include <QByteArray>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <new>
 
 namespace marvek {
 namespace {
 constexpr const char* kCodePage = "CP936";
+
+// The toolkit's converter for the code page is made anew for each text, and making it takes
+// memory. Made without, it is not valid and would turn every text into an empty one; a
+// failed request is reported the way the toolkit reports its own, by std::bad_alloc, after
+// the failed size has been noted. (The code page itself is always there.)
+template <typename Converter>
+void RequireValid(const Converter& converter) {
+    if (!converter.isValid()) throw std::bad_alloc();
+}
 }  // namespace
 
 QString TextToQString(const Text& text) {
     if (text.empty()) return QString();
     QStringDecoder decoder(kCodePage);
+    RequireValid(decoder);
     const std::string_view bytes = text.view();
     QString s = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     // The converter holds back a final byte that may begin a two-byte character, waiting for
@@ -27,6 +38,7 @@ QString TextToQString(const Text& text) {
 Text QStringToText(QStringView text) {
     if (text.isEmpty()) return Text();
     QStringEncoder encoder(kCodePage);
+    RequireValid(encoder);
     QByteArray bytes = encoder.encode(text);
     // Likewise a final high surrogate, held back for a low one that never comes: ended by a
     // zero character, it comes out as any unpaired one does; the Text ends at the zero byte.

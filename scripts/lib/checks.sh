@@ -31,10 +31,13 @@ marvek_sanitizer_tests() {
   reports=$(realpath "$dir")/sanitizer-reports
   rm -rf "$reports" && mkdir -p "$reports"
   # allocator_may_return_null: a request the system cannot meet fails as in a plain build,
-  # into the program's own handling, instead of stopping in the sanitizer.
+  # into the program's own handling, instead of stopping in the sanitizer. The large text of
+  # the hostile input test takes minutes here at 50 MB; 12 MB still makes a listing beyond
+  # the 32 MiB from which the core maps fresh, aligned blocks.
   ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:log_path=$reports/asan" \
   LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS="print_stacktrace=1:log_path=$reports/ubsan" \
+  MARVEK_HOSTILE_TEXT_MB=12 \
     ctest --test-dir "$dir" --output-on-failure --timeout 600 || rc=$?
   if [ -n "$(ls -A "$reports")" ]; then
     echo "sanitizer reports in $reports:" >&2
