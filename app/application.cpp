@@ -7,7 +7,10 @@
 #include "ui/code_page.h"
 
 namespace marvek {
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    // Ties the window to its desktop entry, for Wayland compositors and docks.
+    setDesktopFileName(QStringLiteral(MARVEK_APP_ID));
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

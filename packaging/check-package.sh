@@ -93,6 +93,11 @@ if [ "$check_window" = 1 ]; then
   export DISPLAY=":$(tr -d '\n' <"$work/display")"
   openbox >/dev/null 2>&1 &
   pids+=($!)
+  # A client mapped while the window manager is still starting can stay unmapped: wait for it.
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
 
   # xdotool matches names without regard to case and also finds Qt's unmapped group
   # leader (named after the executable), so confirm the exact title and that it is shown.

@@ -20,32 +20,32 @@ void OnCreated() {
     SetXpLook(kLookScheme);
     SetWindowCaption(Utf8ToText("Marvek"));
     const std::int32_t width = GetWindowWidth();
-    if (MainWindow* w = TheMainWindow()) AddStatusPane(*w->statusBar(), Utf8ToText(kBanner), width);
+    if (MainWindow* w = TheMainWindow()) AddStatusPane(*w->状态条1(), Utf8ToText(kBanner), width);
 }
 
 void OnTextToHexClicked() {
     MainWindow* w = TheMainWindow();
     if (!w) return;
-    SetEditText(*w->editBox(2), Text());
-    const Text source = GetEditText(*w->editBox(1));
+    SetEditText(*w->编辑框2(), Text());
+    const Text source = GetEditText(*w->编辑框1());
     // The whole listing goes in with one append: the same bytes as one piece per byte, in
     // time linear in the text instead of re-reading the growing box for every piece.
-    AppendEditText(*w->editBox(2), TextToHex(source));
+    AppendEditText(*w->编辑框2(), TextToHex(source));
 }
 
 void OnHexToTextClicked() {
     MainWindow* w = TheMainWindow();
     if (!w) return;
-    const Text decoded = HexToText(GetEditText(*w->editBox(2)));
-    SetEditText(*w->editBox(3), decoded);
+    const Text decoded = HexToText(GetEditText(*w->编辑框2()));
+    SetEditText(*w->编辑框3(), decoded);
 }
 
 namespace {
 void RemoveSpacesInListing() {
     MainWindow* w = TheMainWindow();
     if (!w) return;
-    const Text stripped = RemoveSpaces(GetEditText(*w->editBox(2)));
-    SetEditText(*w->editBox(2), stripped);
+    const Text stripped = RemoveSpaces(GetEditText(*w->编辑框2()));
+    SetEditText(*w->编辑框2(), stripped);
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -46,6 +47,14 @@ QIcon IconFromImage(const QString& path) {
     return icon;
 }
 
+// A screen reader announces the window as a window (a frame), not as a bare client area.
+QAccessibleInterface* MakeWindowAccessible(const QString& key, QObject* object) {
+    if (key == QLatin1String("marvek::MainWindow")) {
+        if (auto* w = qobject_cast<MainWindow*>(object)) return new QAccessibleWidget(w, QAccessible::Window);
+    }
+    return nullptr;
+}
+
 int NumberOf(std::string_view name) {
     return name.empty() ? 0 : name.back() - '0';
 }
@@ -57,7 +66,11 @@ QPoint StartPosition(QSize screen) {
     return {(screen.width() - kWindowOuterWidth) / 2, (screen.height() - kWindowOuterHeight) / 2};
 }
 
-MainWindow::MainWindow() : QWidget(nullptr) { setAttribute(Qt::WA_DeleteOnClose); }
+MainWindow::MainWindow() : QWidget(nullptr) {
+    static const bool accessible = (QAccessible::installFactory(&MakeWindowAccessible), true);
+    (void)accessible;
+    setAttribute(Qt::WA_DeleteOnClose);
+}
 
 MainWindow::~MainWindow() {
     if (qApp) qApp->removeEventFilter(this);
@@ -133,6 +146,8 @@ QWidget* MainWindow::createControl(const ControlEntry& entry) {
         return nullptr;
     }
     widget->setObjectName(FromUtf8(entry.name));
+    widget->setAccessibleName(FromUtf8(entry.accessibleName));
+    widget->setAccessibleDescription(FromUtf8(entry.accessibleDescription));
     widget->setGeometry(entry.Number(kLeft), entry.Number(kTop), entry.Number(kWidth), entry.Number(kHeight));
     widget->hide();
     return widget;
@@ -152,6 +167,8 @@ bool MainWindow::build() {
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setObjectName(FromUtf8(self.name));
     setWindowTitle(FromUtf8(self.String(kWindowCaption)));
+    setAccessibleName(FromUtf8(self.accessibleName));
+    setAccessibleDescription(FromUtf8(self.accessibleDescription));
     // Until the window system tells the frame, the client area is the whole outer size.
     setFixedSize(self.Number(kWidth), self.Number(kHeight));
     move(startPosition_);

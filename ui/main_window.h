@@ -33,6 +33,11 @@ public:
     // 1 to 4, as the description numbers them.
     PushButton* button(int number) const;
     StatusBar* statusBar() const { return statusBar_; }
+    // The controls by the names the handlers use for them.
+    EditBox* 编辑框1() const { return editBoxes_[0]; }
+    EditBox* 编辑框2() const { return editBoxes_[1]; }
+    EditBox* 编辑框3() const { return editBoxes_[2]; }
+    StatusBar* 状态条1() const { return statusBar_; }
     // The control of that name in the description, or nullptr.
     QWidget* control(std::string_view name) const;
     // The controls in Tab order as it stands now: Tab stops that are visible and enabled.

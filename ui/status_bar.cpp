@@ -1,5 +1,6 @@
 #include "ui/status_bar.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -15,9 +16,33 @@ namespace {
 constexpr int kTopBorder = 2;  // gap above the panes
 constexpr int kPaneGap = 2;    // between two panes
 constexpr int kTextIndent = 3;
+
+// A screen reader hears a status bar and the texts of its shown panes, not a bare widget.
+class StatusBarAccessible : public QAccessibleWidget {
+public:
+    explicit StatusBarAccessible(StatusBar* bar) : QAccessibleWidget(bar, QAccessible::StatusBar) {}
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Value) return QAccessibleWidget::text(t);
+        const auto* bar = static_cast<const StatusBar*>(widget());
+        QStringList texts;
+        for (int i = 0; i < bar->paneCount(); ++i)
+            if (!bar->paneRect(i).isEmpty()) texts << bar->pane(i).text;
+        return texts.join(QLatin1Char(' '));
+    }
+};
+
+QAccessibleInterface* MakeStatusBarAccessible(const QString& key, QObject* object) {
+    if (key == QLatin1String("marvek::StatusBar")) {
+        if (auto* bar = qobject_cast<StatusBar*>(object)) return new StatusBarAccessible(bar);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
+    static const bool accessible = (QAccessible::installFactory(&MakeStatusBarAccessible), true);
+    (void)accessible;
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);
     setAttribute(Qt::WA_AlwaysShowToolTips);

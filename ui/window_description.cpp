@@ -96,18 +96,29 @@ const std::array<Setting, 29> kEditBox3 = EditBoxSettings(354);
 const std::array<Setting, 29> kEditBox2 = EditBoxSettings(177);
 const std::array<Setting, 29> kEditBox1 = EditBoxSettings(2);
 
-const std::array<ControlEntry, kDescriptionEntries> kDescription = {{
-    {"MainWindow", ControlKind::Window, kWindow, Event::Created, &OnCreated},
-    {"按钮4", ControlKind::PushButton, kButton4, Event::Click, &OnRemoveSpacesUpperClicked},
-    {"按钮3", ControlKind::PushButton, kButton3, Event::Click, &OnRemoveSpacesLowerClicked},
-    {"状态条1", ControlKind::StatusBar, kStatusBar1, Event::None, nullptr},
-    {"按钮2", ControlKind::PushButton, kButton2, Event::Click, &OnHexToTextClicked},
-    {"按钮1", ControlKind::PushButton, kButton1, Event::Click, &OnTextToHexClicked},
-    {"编辑框3", ControlKind::EditBox, kEditBox3, Event::None, nullptr},
-    {"编辑框2", ControlKind::EditBox, kEditBox2, Event::None, nullptr},
-    {"编辑框1", ControlKind::EditBox, kEditBox1, Event::None, nullptr},
-}};
+// The accessible texts are Chinese like everything the window shows.
+constexpr std::string_view kRemoveSpacesDescription = "删除十六进制列表中的所有空格";
 
+const std::array<ControlEntry, kDescriptionEntries> kDescription = {{
+    {"MainWindow", ControlKind::Window, kWindow, Event::Created, &OnCreated,
+     ""sv, "在文本与其代码页 936 字节的十六进制列表之间互相转换"sv},
+    {"按钮4", ControlKind::PushButton, kButton4, Event::Click, &OnRemoveSpacesUpperClicked,
+     "去空格（列表上方）"sv, kRemoveSpacesDescription},
+    {"按钮3", ControlKind::PushButton, kButton3, Event::Click, &OnRemoveSpacesLowerClicked,
+     "去空格（列表下方）"sv, kRemoveSpacesDescription},
+    {"状态条1", ControlKind::StatusBar, kStatusBar1, Event::None, nullptr,
+     "状态栏"sv, "显示本工具的说明"sv},
+    {"按钮2", ControlKind::PushButton, kButton2, Event::Click, &OnHexToTextClicked,
+     "十六进制转文本"sv, "把十六进制列表解码为文本，显示在解码文本框中"sv},
+    {"按钮1", ControlKind::PushButton, kButton1, Event::Click, &OnTextToHexClicked,
+     "文本转十六进制"sv, "把源文本转换为代码页 936 的十六进制列表，显示在十六进制框中"sv},
+    {"编辑框3", ControlKind::EditBox, kEditBox3, Event::None, nullptr,
+     "解码文本"sv, "由十六进制列表解码得到的文本"sv},
+    {"编辑框2", ControlKind::EditBox, kEditBox2, Event::None, nullptr,
+     "十六进制"sv, "源文本各字节的十六进制列表，每个字节两位数字加一个空格"sv},
+    {"编辑框1", ControlKind::EditBox, kEditBox1, Event::None, nullptr,
+     "源文本"sv, "输入或粘贴要转换的文本"sv},
+}};
 }  // namespace
 
 std::int32_t ControlEntry::Number(std::int32_t no) const {

@@ -88,6 +88,10 @@ struct ControlEntry {
     std::span<const Setting> settings;  // indexed by setting number
     Event event;
     Handler handler;
+    // What a screen reader calls the control and says it does. Nothing drawn depends on
+    // them; an empty name leaves the toolkit's own (the window's caption).
+    std::string_view accessibleName;
+    std::string_view accessibleDescription;
 
     std::int32_t Number(std::int32_t no) const;
     std::string_view String(std::int32_t no) const;

@@ -107,6 +107,18 @@ def outer_rect(env, wid):
     return x - left, y - top, w + left + right, h + top + bottom
 
 
+MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 0x08, 0x10, 0x20
+MWM_DECOR_TITLE, MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 0x08, 0x20, 0x40
+
+
+def motif_hints(env, wid):
+    """flags, functions, decorations of _MOTIF_WM_HINTS, or None."""
+    out = run(["xprop", "-id", wid, "_MOTIF_WM_HINTS"], env, check=False)
+    if "=" not in out:
+        return None
+    return tuple(int(v, 0) for v in out.split("=")[1].split(",")[:3])
+
+
 def wm_state(env, wid):
     out = run(["xprop", "-id", wid, "WM_STATE"], env, check=False)
     return "Iconic" if "Iconic" in out else "Normal" if "Normal" in out else "none"
@@ -181,6 +193,24 @@ def with_window_manager(env):
     check("not resizable or maximisable",
           "_NET_WM_ACTION_RESIZE" not in actions and "MAXIMIZE" not in actions and "_NET_WM_ACTION_CLOSE" in actions,
           actions.strip())
+    # What the program asks for: Motif functions and decorations with minimise and close but no
+    # maximise (openbox still draws an inert maximise button for any fixed-size window; the
+    # hints and the allowed actions are what the program controls).
+    hints = motif_hints(env, wid)
+    check("Motif hints offer minimise and close, no maximise",
+          hints is not None and hints[0] & 3 == 3
+          and hints[1] & MWM_FUNC_MINIMIZE and hints[1] & MWM_FUNC_CLOSE and not hints[1] & MWM_FUNC_MAXIMIZE
+          and hints[2] & MWM_DECOR_MINIMIZE and hints[2] & MWM_DECOR_TITLE and not hints[2] & MWM_DECOR_MAXIMIZE,
+          str(hints))
+    # A double click on the caption bar, which maximises a resizable window, changes nothing.
+    before_dc = outer_rect(env, wid)
+    run(["xdotool", "mousemove", "--sync", str(before_dc[0] + 150), str(before_dc[1] + frame_extents(env, wid)[2] // 2),
+         "click", "--repeat", "2", "--delay", "80", "1"], env)
+    time.sleep(0.5)
+    check("double click on the caption bar does not maximise",
+          outer_rect(env, wid) == before_dc and "MAXIMIZED" not in run(["xprop", "-id", wid, "_NET_WM_STATE"], env,
+                                                                        check=False),
+          str(outer_rect(env, wid)))
 
     run(["xdotool", "windowactivate", "--sync", wid], env, check=False)
     cx, cy, cw, ch = client_rect(env, wid)
