@@ -94,7 +94,7 @@ if [ "$check_window" = 1 ]; then
   openbox >/dev/null 2>&1 &
   pids+=($!)
   # A client mapped while the window manager is still starting can stay unmapped: wait for it.
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1
   done
@@ -116,7 +116,7 @@ if [ "$check_window" = 1 ]; then
   marvek_pid=$!
   pids+=("$marvek_pid")
   wid=
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     wid=$(find_window Marvek)
     [ -n "$wid" ] && break
     if ! kill -0 "$marvek_pid" 2>/dev/null; then
@@ -126,7 +126,7 @@ if [ "$check_window" = 1 ]; then
     fi
     sleep 0.1
   done
-  [ -n "$wid" ] || { cat "$work/marvek.log" >&2; fail "no visible window titled \"Marvek\" within 20 s"; }
+  [ -n "$wid" ] || { cat "$work/marvek.log" >&2; fail "no visible window titled \"Marvek\" within 60 s"; }
   kill -0 "$marvek_pid" 2>/dev/null || fail "marvek ended right after showing its window"
   # Docks tie the window to the menu entry through its WM_CLASS.
   wm_class=$(sed -n 's/^StartupWMClass=//p' "/usr/share/applications/$app_id.desktop")

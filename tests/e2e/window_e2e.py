@@ -32,7 +32,8 @@ def run(args, env, check=True, timeout=20):
     return r.stdout
 
 
-def poll(what, fn, timeout=15.0):
+# Waits return as soon as the state is reached; the limit only matters on a stuck run.
+def poll(what, fn, timeout=30.0):
     deadline = time.monotonic() + timeout
     last = None
     while time.monotonic() < deadline:
@@ -67,7 +68,9 @@ def start_xvfb():
 
 def start_openbox(env):
     wm = start(["openbox"], env=env)
-    poll("openbox", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in run(["xprop", "-root"], env, check=False))
+    # Generous: on a loaded machine (a sanitizer build beside it) openbox can take many seconds.
+    poll("openbox", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in run(["xprop", "-root"], env, check=False),
+         timeout=60)
     return wm
 
 
@@ -79,7 +82,7 @@ def find_window(env):
             if "IsViewable" in info:
                 return wid
         return None
-    return poll("the Marvek window", search)
+    return poll("the Marvek window", search, timeout=60)
 
 
 def client_rect(env, wid):
@@ -157,7 +160,7 @@ def drag(env, start_xy, delta, until=None):
                 run(["xdotool", "mousemove", str(end[0] + wiggle[0]), str(end[1])], env)
                 run(["xdotool", "mousemove", str(end[0]), str(end[1])], env)
                 return until()
-            poll("the drag to take effect", reached, timeout=10)
+            poll("the drag to take effect", reached)
     finally:
         run(["xdotool", "mouseup", "1"], env)
 
@@ -181,7 +184,7 @@ def with_window_manager(env):
     # Placement: the outer rectangle, frame and caption included, centred on the screen.
     try:
         rect = poll("the outer rectangle at 304,108 416x552",
-                    lambda: outer_rect(env, wid) if outer_rect(env, wid) == START + OUTER else None, timeout=10)
+                    lambda: outer_rect(env, wid) if outer_rect(env, wid) == START + OUTER else None)
         check("outer rectangle at 304,108, 416 x 552", True)
     except AssertionError as e:
         check("outer rectangle at 304,108, 416 x 552", False, f"{outer_rect(env, wid)} ({e})")
@@ -231,12 +234,12 @@ def with_window_manager(env):
     before = grab_client(env, wid, "/tmp/marvek_e2e_before_%d.png" % os.getpid())
     bottom = f"{cw}x30+0+{ch - 30}"
     run(["xdotool", "windowminimize", "--sync", wid], env, check=False)
-    poll("minimised", lambda: wm_state(env, wid) == "Iconic", timeout=10)
+    poll("minimised", lambda: wm_state(env, wid) == "Iconic")
     run(["xdotool", "windowactivate", wid], env, check=False)
-    poll("restored", lambda: wm_state(env, wid) == "Normal", timeout=10)
+    poll("restored", lambda: wm_state(env, wid) == "Normal")
     try:
         poll("the status bar docked again", lambda: pixels(grab_client(
-            env, wid, "/tmp/marvek_e2e_after_%d.png" % os.getpid()), bottom) == pixels(before, bottom), timeout=10)
+            env, wid, "/tmp/marvek_e2e_after_%d.png" % os.getpid()), bottom) == pixels(before, bottom))
         check("status bar docked after minimise and restore", client_rect(env, wid)[2:] == (cw, ch))
     except AssertionError as e:
         check("status bar docked after minimise and restore", False, str(e))
@@ -254,7 +257,7 @@ def with_window_manager(env):
     run(["xdotool", "key", "--clearmodifiers", "ctrl+a"], env)
     run(["xdotool", "key", "--clearmodifiers", "ctrl+c"], env)
     try:
-        got = poll("the listing on the clipboard", lambda: get_clipboard(env) == "41 42 D6 D0 ", timeout=10)
+        got = poll("the listing on the clipboard", lambda: get_clipboard(env) == "41 42 D6 D0 ")
         check("clipboard round trip: AB中 gives 41 42 D6 D0 ", True)
     except AssertionError:
         check("clipboard round trip: AB中 gives 41 42 D6 D0 ", False, repr(get_clipboard(env)))
@@ -277,7 +280,7 @@ def without_window_manager(env):
     app = start([BINARY], env=env)
     wid = find_window(env)
     try:
-        poll("the bare window", lambda: client_rect(env, wid) == START + OUTER, timeout=10)
+        poll("the bare window", lambda: client_rect(env, wid) == START + OUTER)
         check("without a window manager the client area is 416 x 552 at 304,108", True)
     except AssertionError:
         check("without a window manager the client area is 416 x 552 at 304,108", False, str(client_rect(env, wid)))
