@@ -1,40 +1,21 @@
 // Memory requests that fail at chosen points, in the program as a child process: each ends in
 // the run-time error box with the size asked for and exit code -1, whatever was under way.
-#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "tests/support/host_run.h"
+
 namespace {
 
-struct Run {
-    bool finished = false;
-    bool crashed = false;
-    int exitCode = 0;
+// What this test reads of the host's output.
+struct Run : marvek::test::HostRun {
     QString boxText;  // empty when no box was shown
     QString end;      // "end code=C loop=L refused=N"
-    QString errors;   // standard error
 };
 
 Run RunHost(const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(MARVEK_FAULT_HOST, args);
-    Run r;
-    r.finished = p.waitForFinished(120000);
-    if (!r.finished) {
-        p.kill();
-        p.waitForFinished();
-    }
-    r.crashed = p.exitStatus() != QProcess::NormalExit;
-    r.exitCode = p.exitCode();
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
-        if (line.startsWith("text=")) r.boxText = line.mid(5).replace("\\n", "\n");
-        if (line.startsWith("end ")) r.end = line;
-    }
-    r.errors = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    const marvek::test::HostRun host = marvek::test::RunTestHost(args, 120000);
+    return {host, host.unescaped("text"), host.endFields({"code", "loop", "refused"})};
 }
 
 // The process ended by itself, with no crash and no sanitizer report.

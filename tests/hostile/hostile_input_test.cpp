@@ -1,8 +1,6 @@
 // Hostile input through the window: whatever a user pastes into the edit boxes, however odd
 // or large, goes through the real handlers to the result the rules give. Sizes here are far
 // beyond what a person types; each click is linear work, so none of them may hang.
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QtTest>
 
 #include "core/text.h"
@@ -10,13 +8,12 @@
 #include "ui/edit_text.h"
 #include "ui/main_window.h"
 #include "ui/push_button.h"
+#include "tests/support/window_fixture.h"
 
 using namespace marvek;
 
 namespace {
 constexpr qsizetype kTenMB = 10 * 1000 * 1000;
-
-QByteArray Bytes(const Text& t) { return QByteArray(t.data(), static_cast<qsizetype>(t.size())); }
 
 // The pasted text of a row: exact UTF-16 code units, NULs and lone surrogates included.
 QString Units(std::u16string_view s) { return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size())); }
@@ -25,28 +22,11 @@ QString Units(std::u16string_view s) { return QString(reinterpret_cast<const QCh
 int ResultBox(int button) { return button == 2 ? 3 : 2; }
 }  // namespace
 
-class HostileInputTest : public QObject {
+class HostileInputTest : public test::WindowFixture {
     Q_OBJECT
-    MainWindow* w = nullptr;
-
-    void click(int button) { QTest::mouseClick(w->button(button), Qt::LeftButton); }
-    QByteArray box(int n) { return Bytes(GetEditText(*w->editBox(n))); }
-    // As a user pastes: the text on the clipboard, then Ctrl+A and Ctrl+V in the box.
-    void paste(int n, const QString& text) {
-        QGuiApplication::clipboard()->setText(text);
-        EditBox* b = w->editBox(n);
-        b->setFocus();
-        QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier);
-    }
-
 private slots:
-    void init() {
-        QVERIFY(CreateMainWindow());
-        w = TheMainWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-    }
-    void cleanup() { delete TheMainWindow(); }
+    void init() { openWindow(); }
+    void cleanup() { closeWindow(); }
 
     // Pasted into 编辑框1 for 按钮1, into 编辑框2 for the others; the result is what the
     // target box then shows.

@@ -13,22 +13,17 @@
 #include "ui/main_window.h"
 #include "ui/push_button.h"
 #include "ui/status_bar.h"
+#include "tests/support/window_fixture.h"
 
 using namespace marvek;
 
-class AccessibilityTest : public QObject {
+class AccessibilityTest : public test::WindowFixture {
     Q_OBJECT
-    MainWindow* w = nullptr;
-
     static QAccessibleInterface* Of(QObject* o) { return QAccessible::queryAccessibleInterface(o); }
 
 private slots:
-    void init() {
-        QVERIFY(CreateMainWindow());
-        w = TheMainWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-    }
-    void cleanup() { delete TheMainWindow(); }
+    void init() { openWindow(); }
+    void cleanup() { closeWindow(); }
 
     void controls_data() {
         QTest::addColumn<QString>("control");

@@ -1,41 +1,17 @@
 // The run-time error box and the exit codes, in a child process that must end.
-#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "tests/support/host_run.h"
+
 namespace {
 
-struct Run {
-    int exitCode = -1000;
-    QStringList lines;
-    QString value(const QString& key) const {
-        for (const QString& l : lines)
-            if (l.startsWith(key + "=")) return l.mid(key.size() + 1);
-        return QString();
-    }
-    QString endLine() const {
-        for (const QString& l : lines)
-            if (l.startsWith("end ")) return l;
-        return QString();
-    }
+// What this test reads of the host's output.
+struct Run : marvek::test::HostRun {
+    QString endLine() const { return endFields({"code", "released", "loop"}); }
 };
 
-Run RunHost(const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(MARVEK_TESTHOST, args);
-    Run r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1000;
-    r.lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    return r;
-}
+Run RunHost(const QStringList& args) { return {marvek::test::RunTestHost(args, 60000)}; }
 
 }  // namespace
 

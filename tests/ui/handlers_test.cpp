@@ -9,29 +9,15 @@
 #include "ui/main_window.h"
 #include "ui/push_button.h"
 #include "ui/status_bar.h"
+#include "tests/support/window_fixture.h"
 
 using namespace marvek;
 
-namespace {
-QByteArray Bytes(const Text& t) { return QByteArray(t.data(), static_cast<qsizetype>(t.size())); }
-Text FromBytes(const QByteArray& b) { return Text(std::string_view(b.constData(), static_cast<std::size_t>(b.size()))); }
-}  // namespace
-
-class HandlersTest : public QObject {
+class HandlersTest : public test::WindowFixture {
     Q_OBJECT
-    MainWindow* w = nullptr;
-
-    void click(int button) { QTest::mouseClick(w->button(button), Qt::LeftButton); }
-    QByteArray box(int n) { return Bytes(GetEditText(*w->editBox(n))); }
-    void setBox(int n, const QByteArray& bytes) { SetEditText(*w->editBox(n), FromBytes(bytes)); }
-
 private slots:
-    void init() {
-        QVERIFY(CreateMainWindow());
-        w = TheMainWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-    }
-    void cleanup() { delete TheMainWindow(); }
+    void init() { openWindow(); }
+    void cleanup() { closeWindow(); }
 
     void afterStartUp() {
         QCOMPARE(w->windowTitle(), QString("Marvek"));

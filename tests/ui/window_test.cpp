@@ -11,6 +11,7 @@
 #include "ui/push_button.h"
 #include "ui/status_bar.h"
 #include "ui/window_description.h"
+#include "tests/support/window_fixture.h"
 
 using namespace marvek;
 
@@ -50,22 +51,18 @@ void BeforeCreated(MainWindow& w) {
 
 }  // namespace
 
-class WindowTest : public QObject {
+class WindowTest : public test::WindowFixture {
     Q_OBJECT
-    MainWindow* w = nullptr;
     QWidget* c(const char* name) const { return w->control(name); }
 
 private slots:
     void init() {
         g_snapshot = {};
         testing::SetBeforeCreatedHook(&BeforeCreated);
-        QVERIFY(CreateMainWindow());
-        w = TheMainWindow();
-        QVERIFY(w);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        openWindow();
     }
     void cleanup() {
-        delete TheMainWindow();
+        closeWindow();
         testing::SetBeforeCreatedHook(nullptr);
     }
 

@@ -1,0 +1,48 @@
+// The main window as the window tests drive it. A test class derives from WindowFixture and
+// calls openWindow() from its init() and closeWindow() from its cleanup(). The fixture has no
+// slots of its own: QtTest looks for init() and cleanup() among the test class's slots.
+#pragma once
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QtTest>
+
+#include "core/text.h"
+#include "ui/edit_box.h"
+#include "ui/edit_text.h"
+#include "ui/main_window.h"
+#include "ui/push_button.h"
+
+namespace marvek::test {
+
+inline QByteArray Bytes(const Text& t) { return QByteArray(t.data(), static_cast<qsizetype>(t.size())); }
+inline Text FromBytes(const QByteArray& b) { return Text(std::string_view(b.constData(), static_cast<std::size_t>(b.size()))); }
+
+class WindowFixture : public QObject {
+protected:
+    MainWindow* w = nullptr;
+
+    // Built as the shell builds it, and shown.
+    void openWindow() {
+        QVERIFY(CreateMainWindow());
+        w = TheMainWindow();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    }
+    void closeWindow() { delete TheMainWindow(); }
+
+    void click(int button) { QTest::mouseClick(w->button(button), Qt::LeftButton); }
+    // The bytes of an edit box in code page 936, read and written as the handlers do.
+    QByteArray box(int n) { return Bytes(GetEditText(*w->editBox(n))); }
+    void setBox(int n, const QByteArray& bytes) { SetEditText(*w->editBox(n), FromBytes(bytes)); }
+    // As a user pastes: the text on the clipboard, then Ctrl+A and Ctrl+V in the box.
+    void paste(int n, const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        EditBox* b = w->editBox(n);
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier);
+    }
+};
+
+}  // namespace marvek::test
