@@ -530,12 +530,7 @@ void EditBox::undo() {
     caret_ = std::clamp<qsizetype>(e.caretBefore, 0, lines_.size());
     anchor_ = std::clamp<qsizetype>(e.anchorBefore, 0, lines_.size());
     redo_.push_back(std::move(e));
-    upstream_ = false;
-    goalX_ = -1;
-    mergeTyping_ = false;
-    followCaret_ = true;
-    textWasReplaced();
-    notifyCaret();
+    afterHistoryStep();
 }
 
 void EditBox::redo() {
@@ -546,6 +541,11 @@ void EditBox::redo() {
     settleLater();
     caret_ = anchor_ = std::min(e.pos + e.inserted.size(), lines_.size());
     undo_.push_back(std::move(e));
+    afterHistoryStep();
+}
+
+// After an undo or redo: no typing merges into the step, and the caret is brought into view.
+void EditBox::afterHistoryStep() {
     upstream_ = false;
     goalX_ = -1;
     mergeTyping_ = false;

@@ -144,6 +144,7 @@ private:
     void replaceRange(qsizetype pos, qsizetype length, const QString& with, EditKind kind);
     void insertTyped(const QString& s, EditKind kind = EditKind::Typing);
     void forgetHistory();
+    void afterHistoryStep();
     void textWasReplaced();
     void restartBlink();
     void settleLater();
