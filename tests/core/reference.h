@@ -1,5 +1,5 @@
-// A deliberately plain reference for the three conversions, written step by step from the
-// algorithms of Parts 1.1, 1.2 and 1.3 with the core's small operations (list of pieces,
+// A deliberately plain reference for the three conversions, written step by step as the
+// rules state them, with the core's small operations (list of pieces,
 // JoinTexts/RightBytes/HexDigits per piece, JoinBytes per byte). Only the growing result is
 // kept in chunks, so that the reference stays linear on long generated inputs.
 #pragma once

@@ -1,4 +1,4 @@
-// The edge cases of Parts 1.1, 1.2 and 1.3 as tables, run on every path.
+// The edge cases of the three conversions as tables, run on every path.
 #include <gtest/gtest.h>
 
 #include <string>
