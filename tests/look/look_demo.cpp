@@ -12,25 +12,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "state_button.h"
 #include "ui/edit_box.h"
 #include "ui/xp_look.h"
-
-namespace {
-// A button that is drawn in a forced state, to see hover and pressed without a mouse.
-class StateButton : public QPushButton {
-public:
-    StateButton(const QString& text, QStyle::State extra, QWidget* parent) : QPushButton(text, parent), extra_(extra) {}
-
-protected:
-    void initStyleOption(QStyleOptionButton* opt) const override {
-        QPushButton::initStyleOption(opt);
-        opt->state |= extra_;
-    }
-
-private:
-    QStyle::State extra_;
-};
-}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

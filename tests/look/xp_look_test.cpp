@@ -13,6 +13,7 @@
 #include <climits>
 #include <memory>
 
+#include "state_button.h"
 #include "ui/edit_box.h"
 #include "ui/xp_look.h"
 
@@ -33,21 +34,6 @@ public:
         setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         setLineWidth(1);
     }
-};
-
-// A push button drawn in a forced state (hover, focus) without a real mouse or active window.
-class StateButton : public QPushButton {
-public:
-    StateButton(QStyle::State extra, QWidget* parent) : QPushButton(QStringLiteral("OK"), parent), extra_(extra) {}
-
-protected:
-    void initStyleOption(QStyleOptionButton* opt) const override {
-        QPushButton::initStyleOption(opt);
-        opt->state |= extra_;
-    }
-
-private:
-    QStyle::State extra_;
 };
 
 QWidget* MakeEdit(const QString& kind, QWidget* parent) {
@@ -210,7 +196,7 @@ private slots:
         QCOMPARE(marvek::SetXpLook(3), 1);
         std::unique_ptr<QWidget> host(NewHost());
         auto make = [&](QStyle::State extra) {
-            auto* b = new StateButton(extra, host.get());
+            auto* b = new StateButton(QStringLiteral("OK"), extra, host.get());
             b->setGeometry(0, 0, 88, 28);
             return b;
         };
