@@ -1,53 +1,11 @@
 #include "core/hex_to_text.h"
 
 #include <array>
-#include <string>
 
-#include "core/paths.h"
-#include "core/simd.h"
-#include "core/text_to_hex.h"
+#include "core/kernels.h"
+#include "core/small_ops.h"
 
 namespace marvek {
-
-std::vector<Text> SplitAtSpaces(const Text& text) {
-    std::vector<Text> pieces;
-    const std::string_view v = text.view();
-    std::size_t start = 0, i = 0;
-    while (i < v.size()) {
-        const auto c = static_cast<std::uint8_t>(v[i]);
-        if (c == 0x20) {
-            pieces.emplace_back(v.substr(start, i - start));
-            start = ++i;
-        } else if (c >= 0x80) {
-            if (i + 1 >= v.size()) break;
-            i += 2;
-        } else {
-            ++i;
-        }
-    }
-    if (start < v.size()) pieces.emplace_back(v.substr(start));
-    return pieces;
-}
-
-Text UpperCaseAscii(const Text& text) {
-    std::string s(text.view());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const auto c = static_cast<std::uint8_t>(s[i]);
-        if (c >= 0x80) {
-            if (i + 1 >= s.size()) break;
-            ++i;
-        } else if (c >= 'a' && c <= 'z') {
-            s[i] = static_cast<char>(c - 0x20);
-        }
-    }
-    return Text(s);
-}
-
-std::uint8_t PieceToByte(const Text& piece) {
-    const Text up = UpperCaseAscii(piece);
-    const std::int32_t v = 16 * DigitValue(ByteCodeAt(up, 1)) + DigitValue(ByteCodeAt(up, 2));
-    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) & 0xFF);
-}
 
 namespace {
 
@@ -105,9 +63,11 @@ inline std::size_t DecodePiece(const std::uint8_t* in, std::size_t n, std::size_
     return n;
 }
 
+}  // namespace
+
 // Decodes the listing in[0, n) into out (room for n bytes); returns the length of the text,
 // which ends before the first decoded zero byte.
-std::size_t DecodeScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+std::size_t kernels::DecodeScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
     std::size_t i = 0, o = 0;
     while (i < n) {
         std::uint8_t byte;
@@ -119,6 +79,8 @@ std::size_t DecodeScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* ou
 }
 
 #if MARVEK_HAVE_AVX2
+namespace {
+
 // A block is 96 bytes that hold 32 pieces "XY " with no byte >= 0x80 and no space but the
 // separators. It is loaded as three vectors: lane 0 of vector j holds bytes 16j..16j+15 of
 // the first 48 (pieces 0-15), lane 1 the same bytes of the second 48 (pieces 16-31).
@@ -206,7 +168,9 @@ MARVEK_AVX2 std::size_t DecodeWindowAvx2(const std::uint8_t* in, std::uint8_t* o
     const std::uint32_t fromEven = high & ~(high + (runStarts & kEven));
     const std::uint32_t fromOdd = high & ~fromEven;
     const std::uint32_t leads = (fromEven & kEven) | (fromOdd & ~kEven);
-    // Separators: the spaces that are not the second byte of a unit.
+    // Separators: the spaces that are not the second byte of a unit. The mask is 64 bits wide
+    // because a piece may start at bit 31, and asking whether it is one byte long shifts by
+    // 32: defined (and 0) in 64 bits, undefined behaviour in 32.
     const std::uint64_t separators = spaces & ~(leads << 1);
     if (separators == 0) return 0;
     const int last = 31 - __builtin_clz(static_cast<std::uint32_t>(separators));
@@ -238,10 +202,12 @@ MARVEK_AVX2 std::size_t DecodeWindowAvx2(const std::uint8_t* in, std::uint8_t* o
     return static_cast<std::size_t>(last) + 1;
 }
 
+}  // namespace
+
 // Blocks of "XY " pieces where they fit, windows of any pieces elsewhere, and single pieces
 // where neither serves (long pieces, the end). After a failed block the next 16 steps go
 // without one, so that messy input does not pay for a try at every step.
-MARVEK_AVX2 std::size_t DecodeAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+MARVEK_AVX2 std::size_t kernels::DecodeAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
     constexpr int kStepsAfterMiss = 16;
     std::size_t i = 0, o = 0;  // o <= i: every piece takes at least one input byte
     int wait = 0;
@@ -278,26 +244,8 @@ MARVEK_AVX2 std::size_t DecodeAvx2(const std::uint8_t* in, std::size_t n, std::u
 }
 #endif
 
-}  // namespace
-
-Text HexToTextOn(Path path, const Text& listing) {
-    const std::size_t n = listing.size();
-    Text out = Text::Uninitialized(n);  // at most one byte per piece, at most n pieces
-    const auto* in = reinterpret_cast<const std::uint8_t*>(listing.data());
-    auto* o = reinterpret_cast<std::uint8_t*>(out.MutableData());
-    std::size_t length;
-#if MARVEK_HAVE_AVX2
-    if (path == Path::kAvx2 && PathAvailable(Path::kAvx2)) {
-        length = DecodeAvx2(in, n, o);
-    } else
-#endif
-    {
-        (void)path;
-        length = DecodeScalar(in, n, o);
-    }
-    out.Shrink(length);
-    return out;
-}
+// Every piece takes at least one byte of the listing and gives at most one byte.
+Text HexToTextOn(Path path, const Text& listing) { return kernels::ShrinkingResult(kernels::For(path).decode, listing); }
 
 Text HexToText(const Text& listing) { return HexToTextOn(BestPath(), listing); }
 

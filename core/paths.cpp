@@ -1,5 +1,7 @@
 #include "core/paths.h"
 
+#include "core/kernels.h"
+
 namespace marvek {
 
 bool PathAvailable(Path path) noexcept {
@@ -7,7 +9,7 @@ bool PathAvailable(Path path) noexcept {
     case Path::kScalar:
         return true;
     case Path::kAvx2:
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if MARVEK_HAVE_AVX2
         return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
 #else
         return false;
@@ -20,5 +22,18 @@ Path BestPath() noexcept {
     static const Path best = PathAvailable(Path::kAvx2) ? Path::kAvx2 : Path::kScalar;
     return best;
 }
+
+namespace kernels {
+
+const Set& For([[maybe_unused]] Path path) noexcept {
+    static constexpr Set kScalar{EncodeScalar, DecodeScalar, RemoveSpacesScalar};
+#if MARVEK_HAVE_AVX2
+    static constexpr Set kAvx2{EncodeAvx2, DecodeAvx2, RemoveSpacesAvx2};
+    if (path == Path::kAvx2 && PathAvailable(Path::kAvx2)) return kAvx2;
+#endif
+    return kScalar;
+}
+
+}  // namespace kernels
 
 }  // namespace marvek

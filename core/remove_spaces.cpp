@@ -2,8 +2,7 @@
 
 #include <array>
 
-#include "core/paths.h"
-#include "core/simd.h"
+#include "core/kernels.h"
 
 namespace marvek {
 namespace {
@@ -33,13 +32,17 @@ inline std::size_t RemoveUnits(const std::uint8_t* in, std::size_t n, std::size_
     return i;
 }
 
-std::size_t RemoveScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+}  // namespace
+
+std::size_t kernels::RemoveSpacesScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
     std::size_t o = 0;
     RemoveUnits(in, n, 0, n, out, o);
     return o;
 }
 
 #if MARVEK_HAVE_AVX2
+namespace {
+
 // For each 8-bit mask of bytes to keep: the shuffle that moves them to the front.
 constexpr std::array<std::array<std::uint8_t, 8>, 256> MakeCompactTable() {
     std::array<std::array<std::uint8_t, 8>, 256> t{};
@@ -54,9 +57,11 @@ constexpr std::array<std::array<std::uint8_t, 8>, 256> MakeCompactTable() {
 }
 constexpr std::array<std::array<std::uint8_t, 8>, 256> kCompact = MakeCompactTable();
 
+}  // namespace
+
 // Blocks of 32 bytes below 0x80 lose their spaces eight bytes at a time; a block with a byte
 // of 0x80 or above goes unit by unit. Stores of 8 bytes stay inside out's n bytes: o <= i.
-MARVEK_AVX2 std::size_t RemoveAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+MARVEK_AVX2 std::size_t kernels::RemoveSpacesAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
     const __m256i space = _mm256_set1_epi8(0x20);
     std::size_t i = 0, o = 0;
     while (n - i >= 32) {
@@ -80,25 +85,8 @@ MARVEK_AVX2 std::size_t RemoveAvx2(const std::uint8_t* in, std::size_t n, std::u
 }
 #endif
 
-}  // namespace
-
 Text RemoveSpacesOn(Path path, const Text& text) {
-    const std::size_t n = text.size();
-    Text out = Text::Uninitialized(n);
-    const auto* in = reinterpret_cast<const std::uint8_t*>(text.data());
-    auto* o = reinterpret_cast<std::uint8_t*>(out.MutableData());
-    std::size_t length;
-#if MARVEK_HAVE_AVX2
-    if (path == Path::kAvx2 && PathAvailable(Path::kAvx2)) {
-        length = RemoveAvx2(in, n, o);
-    } else
-#endif
-    {
-        (void)path;
-        length = RemoveScalar(in, n, o);
-    }
-    out.Shrink(length);
-    return out;
+    return kernels::ShrinkingResult(kernels::For(path).removeSpaces, text);
 }
 
 Text RemoveSpaces(const Text& text) { return RemoveSpacesOn(BestPath(), text); }

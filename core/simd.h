@@ -13,7 +13,7 @@
 #if MARVEK_HAVE_AVX2
 #include <cstdint>
 namespace marvek {
-// 32 bytes of a constant table (aligned or not).
+// 32 bytes from p, which need not be aligned: input at any offset, or a constant table.
 MARVEK_AVX2 inline __m256i Load32(const std::uint8_t* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }

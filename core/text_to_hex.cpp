@@ -2,10 +2,8 @@
 
 #include <array>
 #include <cstring>
-#include <string>
 
-#include "core/paths.h"
-#include "core/simd.h"
+#include "core/kernels.h"
 
 namespace marvek {
 namespace {
@@ -25,14 +23,18 @@ constexpr std::array<std::uint32_t, 256> MakePieceTable() {
 }
 constexpr std::array<std::uint32_t, 256> kPieces = MakePieceTable();
 
+}  // namespace
+
 // Writes the 3n bytes of the listing of in[0, n).
-void EncodeScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+void kernels::EncodeScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
     if (n == 0) return;
     for (std::size_t i = 0; i + 1 < n; ++i, out += 3) std::memcpy(out, &kPieces[in[i]], 4);
     std::memcpy(out, &kPieces[in[n - 1]], 3);  // the last piece: no room for the spare byte
 }
 
 #if MARVEK_HAVE_AVX2
+namespace {
+
 // 32 input bytes make 96 output bytes, three vectors of 32. AVX2 shuffles stay inside
 // 16-byte lanes, and every output lane takes its bytes from one 16-byte half of the input:
 // output vector 0 from the low half (both lanes), vector 1 from the low half (lane 0) and the
@@ -60,7 +62,9 @@ constexpr EncodeMasks MakeEncodeMasks() {
 }
 constexpr EncodeMasks kEncodeMasks = MakeEncodeMasks();
 
-MARVEK_AVX2 void EncodeAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+}  // namespace
+
+MARVEK_AVX2 void kernels::EncodeAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
     const __m256i digits = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kDigits)));
     const __m256i nibble = _mm256_set1_epi8(0x0F);
     std::size_t i = 0;
@@ -84,55 +88,16 @@ MARVEK_AVX2 void EncodeAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t*
 }
 #endif
 
-}  // namespace
-
 Text TextToHexOn(Path path, const Text& text) {
     const std::size_t n = text.size();
     // n is at most kMaxTextBytes, so 3n is exact in 64 bits; a listing longer than
     // kMaxTextBytes fails in AllocateBytes with its full size.
     Text out = Text::Uninitialized(std::uint64_t{3} * n);
-    const auto* in = reinterpret_cast<const std::uint8_t*>(text.data());
-    auto* o = reinterpret_cast<std::uint8_t*>(out.MutableData());
-#if MARVEK_HAVE_AVX2
-    if (path == Path::kAvx2 && PathAvailable(Path::kAvx2)) {
-        EncodeAvx2(in, n, o);
-        return out;
-    }
-#endif
-    (void)path;
-    EncodeScalar(in, n, o);
+    kernels::For(path).encode(reinterpret_cast<const std::uint8_t*>(text.data()), n,
+                              reinterpret_cast<std::uint8_t*>(out.MutableData()));
     return out;
 }
 
 Text TextToHex(const Text& text) { return TextToHexOn(BestPath(), text); }
-
-std::int32_t ByteCodeAt(const Text& text, std::int32_t position) {
-    if (position < 1 || static_cast<std::size_t>(position) > text.size()) return 0;
-    return static_cast<std::int8_t>(static_cast<std::uint8_t>(text.view()[position - 1]));
-}
-
-Text HexDigits(std::int32_t value) {
-    auto u = static_cast<std::uint32_t>(value);
-    char buf[8];
-    int i = 8;
-    do {
-        buf[--i] = kDigits[u & 15];
-        u >>= 4;
-    } while (u != 0);
-    return Text(std::string_view(buf + i, 8 - i));
-}
-
-Text RightBytes(const Text& text, std::int32_t count) {
-    if (count <= 0) return Text();
-    const std::string_view v = text.view();
-    const std::size_t n = static_cast<std::size_t>(count) < v.size() ? static_cast<std::size_t>(count) : v.size();
-    return Text(v.substr(v.size() - n));
-}
-
-Text JoinTexts(std::initializer_list<Text> parts) {
-    std::string joined;
-    for (const Text& p : parts) joined += p.view();
-    return Text(joined);
-}
 
 }  // namespace marvek

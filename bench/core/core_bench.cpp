@@ -23,6 +23,7 @@
 #include "core/hex_to_text.h"
 #include "core/paths.h"
 #include "core/remove_spaces.h"
+#include "core/small_ops.h"
 #include "core/text_to_hex.h"
 
 namespace marvek {

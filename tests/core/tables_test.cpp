@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/bytes.h"
 #include "core/hex_to_text.h"
 #include "core/paths.h"
 #include "core/remove_spaces.h"
+#include "core/small_ops.h"
 #include "core/text_to_hex.h"
 #include "reference.h"
 #include "test_util.h"

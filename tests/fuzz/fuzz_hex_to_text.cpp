@@ -6,6 +6,7 @@
 
 #include "core/hex_to_text.h"
 #include "core/paths.h"
+#include "core/small_ops.h"
 #include "fuzz_check.h"
 #include "reference.h"
 

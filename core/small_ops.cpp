@@ -1,0 +1,84 @@
+#include "core/small_ops.h"
+
+#include <string>
+
+namespace marvek {
+
+std::int32_t ByteCodeAt(const Text& text, std::int32_t position) {
+    if (position < 1 || static_cast<std::size_t>(position) > text.size()) return 0;
+    return static_cast<std::int8_t>(static_cast<std::uint8_t>(text.view()[position - 1]));
+}
+
+Text HexDigits(std::int32_t value) {
+    auto u = static_cast<std::uint32_t>(value);
+    char buf[8];
+    int i = 8;
+    do {
+        buf[--i] = "0123456789ABCDEF"[u & 15];
+        u >>= 4;
+    } while (u != 0);
+    return Text(std::string_view(buf + i, 8 - i));
+}
+
+Text RightBytes(const Text& text, std::int32_t count) {
+    if (count <= 0) return Text();
+    const std::string_view v = text.view();
+    const std::size_t n = static_cast<std::size_t>(count) < v.size() ? static_cast<std::size_t>(count) : v.size();
+    return Text(v.substr(v.size() - n));
+}
+
+Text JoinTexts(std::initializer_list<Text> parts) {
+    std::string joined;
+    for (const Text& p : parts) joined += p.view();
+    return Text(joined);
+}
+
+std::vector<Text> SplitAtSpaces(const Text& text) {
+    std::vector<Text> pieces;
+    const std::string_view v = text.view();
+    std::size_t start = 0, i = 0;
+    while (i < v.size()) {
+        const auto c = static_cast<std::uint8_t>(v[i]);
+        if (c == 0x20) {
+            pieces.emplace_back(v.substr(start, i - start));
+            start = ++i;
+        } else if (c >= 0x80) {
+            if (i + 1 >= v.size()) break;
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    if (start < v.size()) pieces.emplace_back(v.substr(start));
+    return pieces;
+}
+
+Text UpperCaseAscii(const Text& text) {
+    std::string s(text.view());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<std::uint8_t>(s[i]);
+        if (c >= 0x80) {
+            if (i + 1 >= s.size()) break;
+            ++i;
+        } else if (c >= 'a' && c <= 'z') {
+            s[i] = static_cast<char>(c - 0x20);
+        }
+    }
+    return Text(s);
+}
+
+std::uint8_t PieceToByte(const Text& piece) {
+    const Text up = UpperCaseAscii(piece);
+    const std::int32_t v = 16 * DigitValue(ByteCodeAt(up, 1)) + DigitValue(ByteCodeAt(up, 2));
+    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) & 0xFF);
+}
+
+Bytes JoinBytes(std::initializer_list<Bytes> parts) {
+    std::string joined;
+    for (const Bytes& p : parts) joined += p.view();
+    return Bytes(joined);
+}
+
+Text BytesToText(const Bytes& bytes) { return Text(bytes.view()); }
+
+}  // namespace marvek
