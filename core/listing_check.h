@@ -1,0 +1,27 @@
+// What a listing holds besides pairs of hex digits, for telling the user why a decoded byte
+// is what it is. The pieces are cut as the decoder cuts them.
+#pragma once
+
+#include <cstdint>
+
+#include "core/paths.h"
+#include "core/text.h"
+
+namespace marvek {
+
+struct ListingCheck {
+    std::int64_t pieces = 0;
+    // Pieces that are not exactly two of 0-9, A-F, a-f: empty pieces, single digits, long
+    // pieces, letters past F, line breaks, double-byte characters.
+    std::int64_t oddPieces = 0;
+    std::int64_t firstOddPiece = -1;  // 0-based index among the pieces, -1 without one
+    std::int64_t firstOddByte = -1;   // where that piece starts in the listing, 0-based
+
+    friend bool operator==(const ListingCheck&, const ListingCheck&) = default;
+};
+
+// Every piece is counted, also those after a decoded zero byte.
+ListingCheck CheckListing(const Text& listing);
+ListingCheck CheckListingOn(Path path, const Text& listing);
+
+}  // namespace marvek
