@@ -21,7 +21,7 @@ inline PieceEnd EndOfPiece(const std::uint8_t* in, std::size_t n, std::size_t i)
         if (b == 0x20) return {i, i + 1};
         i += b >= 0x80 ? 2 : 1;
     }
-    return {n, n};
+    return {n, n};  // also after a byte >= 0x80 at the very end, which stays in the piece
 }
 
 inline void CountPiece(const std::uint8_t* in, std::size_t start, std::size_t end, ListingCheck& c) {
@@ -39,8 +39,8 @@ inline void CountPiece(const std::uint8_t* in, std::size_t start, std::size_t en
 // One piece from i; returns where the next starts.
 inline std::size_t CheckPiece(const std::uint8_t* in, std::size_t n, std::size_t i, ListingCheck& c) {
     const PieceEnd e = EndOfPiece(in, n, i);
-    CountPiece(in, i, e.end > n ? n : e.end, c);
-    return e.next > n ? n : e.next;
+    CountPiece(in, i, e.end, c);
+    return e.next;
 }
 
 ListingCheck CheckScalar(const std::uint8_t* in, std::size_t n) {
@@ -97,6 +97,11 @@ MARVEK_AVX2 ListingCheck CheckAvx2(const std::uint8_t* in, std::size_t n) {
 #endif
 
 }  // namespace
+
+PieceBounds PieceAt(std::string_view listing, std::size_t start) {
+    const PieceEnd e = EndOfPiece(reinterpret_cast<const std::uint8_t*>(listing.data()), listing.size(), start);
+    return {e.end, e.next};
+}
 
 ListingCheck CheckListingOn([[maybe_unused]] Path path, const Text& listing) {
     const auto* in = reinterpret_cast<const std::uint8_t*>(listing.data());
