@@ -1,5 +1,10 @@
 #include "ui/char_bytes.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
+
 #include "core/listing_check.h"
 
 namespace marvek {
@@ -36,108 +41,205 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Whether every byte is below 0x80, eight at a time.
+bool AllAscii(std::string_view bytes) {
+    std::size_t i = 0;
+    std::uint64_t any = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        any |= word;
+    }
+    for (; i < bytes.size(); ++i) any |= static_cast<std::uint8_t>(bytes[i]);
+    return (any & 0x8080808080808080ull) == 0;
+}
+
+std::int64_t CountQuestionMarks(const std::uint8_t* p, std::size_t n) {
+    std::int64_t count = 0;
+    for (const void* q = std::memchr(p, '?', n); q;) {
+        ++count;
+        const auto* next = static_cast<const std::uint8_t*>(q) + 1;
+        q = std::memchr(next, '?', n - static_cast<std::size_t>(next - p));
+    }
+    return count;
+}
+
+std::int64_t CountQuestionMarks(const char16_t* u, std::size_t n) {
+    std::int64_t count = 0;
+    for (std::size_t i = 0; i < n; ++i) count += u[i] == u'?';
+    return count;
+}
+
+bool HasSurrogates(std::u16string_view units) {
+    for (char16_t c : units)
+        if ((c & 0xF800) == 0xD800) return true;
+    return false;
+}
+
+bool AllAscii16(std::u16string_view units) {
+    std::size_t i = 0;
+    std::uint64_t any = 0;
+    for (; i + 4 <= units.size(); i += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, units.data() + i, 8);
+        any |= word;
+    }
+    for (; i < units.size(); ++i) any |= units[i];
+    return (any & 0xFF80FF80FF80FF80ull) == 0;
+}
+
+}  // namespace
+
 bool MapCharactersToBytes(std::u16string_view units, std::string_view text, RunMap* map, Substitutions* subs) {
     *map = RunMap();
-    *subs = Substitutions();
+    if (subs) *subs = Substitutions();
     const std::size_t n = units.size(), m = text.size();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    std::size_t i = 0, p = 0;
-    std::int64_t chars = 0;
-    bool ok = true;
-    {
-        Runs runs(map);
-        while (i < n) {
-            const char16_t c = units[i];
-            if (c < 0x80) {
-                // A stretch of ASCII: each character is its own byte.
-                std::size_t k = i;
-                while (k < n && units[k] < 0x80 && k - i < m - p && units[k] == bytes[p + (k - i)]) ++k;
-                if (k == i) {
-                    ok = p == m && c == 0;  // the bytes end where the text has a zero
-                    break;
-                }
-                runs.add(1, 1, static_cast<std::int64_t>(k - i));
-                chars += static_cast<std::int64_t>(k - i);
-                p += k - i;
-                i = k;
-                continue;
-            }
-            std::size_t length = 1;
-            char32_t code = c;
-            if (IsHighSurrogate(c) && i + 1 < n && IsLowSurrogate(units[i + 1])) {
-                length = 2;
-                code = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-            }
-            if (p >= m) {
-                ok = false;
-                break;
-            }
-            std::size_t byteCount = 1;
-            if (IsLeadByte(bytes[p])) {
-                byteCount = 2;
-                if (p + 1 >= m) {
-                    ok = false;
-                    break;
-                }
-            } else if (bytes[p] == '?') {
+    const char16_t* u = units.data();
+
+    if (n == m && AllAscii(text)) {
+        // Every character gave one byte, for a pair of surrogates or a character that came
+        // out as nothing would leave fewer bytes than code units; a character that did not
+        // fit is any that is not ASCII itself.
+        map->add(1, 1, static_cast<std::int64_t>(n));
+        if (subs && !AllAscii16(units)) {
+            for (std::size_t i = 0; i < n; ++i) {
+                if (u[i] < 0x80) continue;
                 if (subs->count++ == 0) {
-                    subs->first = code;
-                    subs->firstChar = chars;
-                    subs->firstUnit = static_cast<std::int64_t>(i);
+                    subs->first = u[i];
+                    subs->firstChar = subs->firstUnit = static_cast<std::int64_t>(i);
                 }
-            } else if (bytes[p] < 0x80) {  // a character that came out as nothing
-                ok = false;
+            }
+        }
+        return true;
+    }
+
+    if (!HasSurrogates(units) && CountQuestionMarks(bytes, m) == CountQuestionMarks(u, n)) {
+        // No character was written as 3F and none is a pair: each took two bytes unless it
+        // is ASCII or one of the code page's two single bytes above 7F. The walk then needs
+        // no byte, and the total says whether that holds.
+        std::vector<RunMap::DenseBlock> blocks;
+        blocks.reserve(n / 64 + 1);
+        std::int64_t at = 0;
+        std::size_t i = 0;
+        for (; i < n && u[i] != 0; i += 64) {
+            const std::size_t end = std::min(n, i + 64);
+            std::uint64_t two = 0;
+            std::size_t k = i;
+            for (; k < end && u[k] != 0; ++k) {
+                const char16_t c = u[k];
+                two |= static_cast<std::uint64_t>((c >= 0x80) & (c != 0x20AC) & (c != 0xF8F5)) << (k - i);
+            }
+            blocks.push_back({static_cast<std::int64_t>(i), at, 0, two});
+            at += static_cast<std::int64_t>(k - i) + std::popcount(two);
+            if (k < end) {
+                i = k;
                 break;
             }
-            runs.add(static_cast<std::int64_t>(length), static_cast<std::int64_t>(byteCount));
-            ++chars;
-            i += length;
-            p += byteCount;
+        }
+        i = std::min(i, n);
+        if (at == static_cast<std::int64_t>(m)) {
+            *map = RunMap::Dense(std::move(blocks), static_cast<std::int64_t>(i), static_cast<std::int64_t>(i), at);
+            return true;
         }
     }
-    if (ok && p != m) ok = false;
-    if (!ok) {
-        *map = RunMap();
-        *subs = Substitutions();
+
+    // One pass without a branch per character: the bytes say how many each character took
+    // (a first byte of two, or one byte), the code units whether it is a pair. A 3F byte is
+    // a question mark typed or a character written as one (no byte of a two-byte character
+    // is 3F).
+    std::vector<RunMap::DenseBlock> blocks;
+    blocks.reserve(std::min(n, m) / 64 + 1);
+    RunMap::DenseBlock block{0, 0, 0, 0};
+    std::size_t i = 0, p = 0;
+    std::int64_t chars = 0, written = 0;
+    unsigned r = 0;
+    while (i < n && p < m) {
+        const unsigned pair = IsHighSurrogate(u[i]) & IsLowSurrogate(i + 1 < n ? u[i + 1] : 0);
+        const unsigned two = IsLeadByte(bytes[p]);
+        const unsigned asWritten = (bytes[p] == '?') & (u[i] != u'?');
+        if (asWritten && written == 0 && subs) {
+            subs->first = pair ? 0x10000 + ((static_cast<char32_t>(u[i]) - 0xD800) << 10) + (u[i + 1] - 0xDC00) : u[i];
+            subs->firstChar = chars;
+            subs->firstUnit = static_cast<std::int64_t>(i);
+        }
+        written += asWritten;
+        block.twoA |= static_cast<std::uint64_t>(pair) << r;
+        block.twoB |= static_cast<std::uint64_t>(two) << r;
+        i += 1 + pair;
+        p += 1 + two;
+        ++chars;
+        if (++r == 64) {
+            blocks.push_back(block);
+            block = {static_cast<std::int64_t>(i), static_cast<std::int64_t>(p), 0, 0};
+            r = 0;
+        }
     }
-    return ok;
+    if (r > 0) blocks.push_back(block);
+    // The bytes must end with the characters, or where the text holds a zero.
+    if (p != m || (i < n && u[i] != 0)) {
+        if (subs) *subs = Substitutions();
+        return false;
+    }
+    if (subs) subs->count = written;
+    *map = RunMap::Dense(std::move(blocks), chars, static_cast<std::int64_t>(i), static_cast<std::int64_t>(p));
+    return true;
 }
 
 RunMap MapBytesToCharacters(std::string_view text, UnshownBytes* unshown) {
-    RunMap map;
     *unshown = UnshownBytes();
     const std::size_t m = text.size();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    Runs runs(&map);
-    std::int64_t chars = 0;
-    for (std::size_t p = 0; p < m;) {
-        if (bytes[p] < 0x80) {
-            std::size_t k = p + 1;
-            while (k < m && bytes[k] < 0x80) ++k;
-            runs.add(1, 1, static_cast<std::int64_t>(k - p));
-            chars += static_cast<std::int64_t>(k - p);
-            p = k;
+    RunMap map;
+    if (AllAscii(text)) {
+        map.add(1, 1, static_cast<std::int64_t>(m));
+        return map;
+    }
+    std::vector<RunMap::DenseBlock> blocks;
+    blocks.reserve(m / 64 + 1);
+    RunMap::DenseBlock block{0, 0, 0, 0};
+    std::size_t p = 0;
+    std::int64_t chars = 0, count = 0;
+    unsigned r = 0;
+    while (p < m) {
+        // Eight ASCII bytes at once: eight characters of one byte each.
+        std::uint64_t word;
+        if (r <= 56 && m - p >= 8 && (std::memcpy(&word, bytes + p, 8), (word & 0x8080808080808080ull) == 0)) {
+            p += 8;
+            chars += 8;
+            r += 8;
+            if (r == 64) {
+                blocks.push_back(block);
+                block = {static_cast<std::int64_t>(p), chars, 0, 0};
+                r = 0;
+            }
             continue;
         }
-        if (IsLeadByte(bytes[p])) {
-            if (p + 1 < m && IsTrailByte(bytes[p + 1])) {
-                runs.add(2, 1);
-                ++chars;
-                p += 2;
-                continue;
-            }
-            if (unshown->count++ == 0) {
-                unshown->first = bytes[p];
-                unshown->firstByte = static_cast<std::int64_t>(p);
-                unshown->firstChar = chars;
-            }
+        const unsigned lead = IsLeadByte(bytes[p]);
+        const unsigned trail = IsTrailByte(p + 1 < m ? bytes[p + 1] : 0);
+        const unsigned two = lead & trail;
+        const unsigned alone = lead & (trail ^ 1);
+        if (alone && count == 0) {
+            unshown->first = bytes[p];
+            unshown->firstByte = static_cast<std::int64_t>(p);
+            unshown->firstChar = chars;
         }
-        runs.add(1, 1);  // 80 and FF are characters of one byte
+        count += alone;
+        block.twoA |= static_cast<std::uint64_t>(two) << r;
+        p += 1 + two;
         ++chars;
-        ++p;
+        if (++r == 64) {
+            blocks.push_back(block);
+            block = {static_cast<std::int64_t>(p), chars, 0, 0};
+            r = 0;
+        }
     }
-    runs.flush();
-    return map;
+    if (r > 0) blocks.push_back(block);
+    unshown->count = count;
+    // Every character of the code page is one code unit.
+    return RunMap::Dense(std::move(blocks), chars, static_cast<std::int64_t>(m), chars);
 }
 
 RunMap MapPieces(std::string_view listing, std::int64_t decoded, bool allPairs) {

@@ -23,7 +23,7 @@ struct Substitutions {
 // character (a surrogate pair is one), its code units on side A and its bytes on side B. The
 // bytes end at the first zero byte, so the characters from a U+0000 on have no run. Gives
 // false, with map and subs cleared, when the bytes are not the text's: a character that
-// came out as nothing, or bytes left over.
+// came out as nothing, or bytes left over. subs may be null.
 bool MapCharactersToBytes(std::u16string_view units, std::string_view bytes, RunMap* map, Substitutions* subs);
 
 // The bytes that the code page cannot show as a character: a first byte (81 to FE) without a

@@ -6,6 +6,7 @@
 #include "ui/code_page.h"
 #include "ui/edit_box.h"
 #include "ui/edit_text.h"
+#include "ui/linked_boxes.h"
 #include "ui/main_window.h"
 #include "ui/status_bar.h"
 #include "ui/xp_look.h"
@@ -20,7 +21,10 @@ void OnCreated() {
     SetXpLook(kLookScheme);
     SetWindowCaption(Utf8ToText("Marvek"));
     const std::int32_t width = GetWindowWidth();
-    if (MainWindow* w = TheMainWindow()) AddStatusPane(*w->状态条1(), Utf8ToText(kBanner), width);
+    if (MainWindow* w = TheMainWindow()) {
+        AddStatusPane(*w->状态条1(), Utf8ToText(kBanner), width);
+        LinkedBoxes::Install(*w);
+    }
 }
 
 void OnTextToHexClicked() {
@@ -31,13 +35,18 @@ void OnTextToHexClicked() {
     // The whole listing goes in with one append: the same bytes as one piece per byte, in
     // time linear in the text instead of re-reading the growing box for every piece.
     AppendEditText(*w->编辑框2(), TextToHex(source));
+    // Which bytes came of which character, and which characters the code page lacked.
+    if (LinkedBoxes* links = LinkedBoxes::Of(*w)) links->listingWritten(source);
 }
 
 void OnHexToTextClicked() {
     MainWindow* w = TheMainWindow();
     if (!w) return;
-    const Text decoded = HexToText(GetEditText(*w->编辑框2()));
+    const Text listing = GetEditText(*w->编辑框2());
+    const Text decoded = HexToText(listing);
     SetEditText(*w->编辑框3(), decoded);
+    // Which piece gave which character, and what in the listing was no pair of hex digits.
+    if (LinkedBoxes* links = LinkedBoxes::Of(*w)) links->textDecoded(listing, decoded);
 }
 
 namespace {

@@ -1,13 +1,15 @@
 #include "ui/run_map.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace marvek {
 namespace {
 constexpr std::size_t kCodesPerCheckpoint = 64;
 constexpr std::uint8_t kFirstRepeat = 0x40;  // 0x40 to 0xFE: the shape before, 1 to 191 more times
 constexpr std::uint8_t kLong = 0xFF;         // followed by count, a and b as varints
-constexpr std::int64_t kMaxShortLength = 7;  // 0x00 to 0x3F: one run, a in bits 3-5, b in bits 0-2
+constexpr std::int64_t kMaxShortLength = 7;
+constexpr std::int64_t kDenseRuns = 64;  // 0x00 to 0x3F: one run, a in bits 3-5, b in bits 0-2
 }  // namespace
 
 void RunMap::pushCode(std::uint8_t code) {
@@ -61,7 +63,7 @@ void RunMap::account(std::int64_t count) {
 }
 
 void RunMap::add(std::int64_t lengthA, std::int64_t lengthB, std::int64_t count) {
-    if (count <= 0 || lengthA < 0 || lengthB < 0) return;
+    if (count <= 0 || lengthA < 0 || lengthB < 0 || dense_) return;
     if (runs_ > 0 && lengthA == lastA_ && lengthB == lastB_) {
         repeat(count);
     } else if (lengthA <= kMaxShortLength && lengthB <= kMaxShortLength) {
@@ -110,9 +112,40 @@ const RunMap::Checkpoint& RunMap::checkpointForRun(std::int64_t run) const {
     return it == checkpoints_.begin() ? *it : *(it - 1);
 }
 
+RunMap RunMap::Dense(std::vector<DenseBlock> blocks, std::int64_t runs, std::int64_t totalA, std::int64_t totalB) {
+    RunMap map;
+    map.dense_ = true;
+    map.blocks_ = std::move(blocks);
+    map.runs_ = runs;
+    map.totalA_ = totalA;
+    map.totalB_ = totalB;
+    return map;
+}
+
+std::int64_t RunMap::denseRunAt(Side side, std::int64_t pos) const {
+    const auto it = std::upper_bound(blocks_.begin(), blocks_.end(), pos, [side](std::int64_t p, const DenseBlock& b) {
+        return p < (side == kA ? b.a : b.b);
+    });
+    const DenseBlock& block = *(it - 1);  // the first block starts at 0 <= pos
+    std::uint64_t two = side == kA ? block.twoA : block.twoB;
+    std::int64_t at = side == kA ? block.a : block.b;
+    for (std::int64_t r = 0;; ++r, two >>= 1) {
+        at += 1 + static_cast<std::int64_t>(two & 1);
+        if (pos < at) return (it - 1 - blocks_.begin()) * kDenseRuns + r;
+    }
+}
+
+std::int64_t RunMap::denseStartOn(Side side, std::int64_t run) const {
+    const DenseBlock& block = blocks_[static_cast<std::size_t>(run / kDenseRuns)];
+    const int r = static_cast<int>(run % kDenseRuns);
+    const std::uint64_t below = r == 0 ? 0 : (side == kA ? block.twoA : block.twoB) << (64 - r);
+    return (side == kA ? block.a : block.b) + r + std::popcount(below);
+}
+
 std::int64_t RunMap::runAt(Side side, std::int64_t pos) const {
     pos = std::max<std::int64_t>(pos, 0);
     if (pos >= total(side)) return runs_;
+    if (dense_) return denseRunAt(side, pos);
     const Checkpoint& c = checkpointFor(side, pos);
     std::size_t offset = c.code;
     std::int64_t run = c.run, at = side == kA ? c.a : c.b;
@@ -129,6 +162,7 @@ std::int64_t RunMap::runAt(Side side, std::int64_t pos) const {
 std::int64_t RunMap::startOn(Side side, std::int64_t run) const {
     if (run >= runs_) return total(side);
     run = std::max<std::int64_t>(run, 0);
+    if (dense_) return denseStartOn(side, run);
     const Checkpoint& c = checkpointForRun(run);
     std::size_t offset = c.code;
     std::int64_t r = c.run, at = side == kA ? c.a : c.b;

@@ -10,10 +10,13 @@
 namespace marvek {
 
 // Run k covers [a(k), a(k+1)) of the first sequence (side A) and [b(k), b(k+1)) of the
-// second (side B). Runs are kept as their lengths, one byte for a short run and a few bytes
-// for a repetition of the run before, with a checkpoint every 64 codes: a text of ten
-// million characters of one shape takes a few bytes, one of alternating shapes about ten
-// megabytes, and any lookup reads at most one checkpoint's worth of codes.
+// second (side B). Runs are kept as their lengths, with a checkpoint every 64 codes, so that
+// any lookup reads at most one checkpoint's worth of codes. Two forms:
+// - made by add(): one byte for a short run and a few bytes for a repetition of the run
+//   before, so that ten million runs of one shape take a few bytes;
+// - Dense(): runs of one or two on each side, two bits a run, written by a walk over a text
+//   in one pass without a branch per run, for texts whose runs change length every few
+//   characters.
 class RunMap {
 public:
     enum Side { kA, kB };
@@ -31,6 +34,15 @@ public:
     // Appends count runs of the given lengths (each 0 or more).
     void add(std::int64_t lengthA, std::int64_t lengthB, std::int64_t count = 1);
 
+    // 64 runs, each 1 or 2 long on each side: where the first starts, and a bit for each
+    // run (the lowest for the first) that is 2 long.
+    struct DenseBlock {
+        std::int64_t a, b;
+        std::uint64_t twoA, twoB;
+    };
+    // The last block may hold fewer runs: runs says how many there are in all.
+    static RunMap Dense(std::vector<DenseBlock> blocks, std::int64_t runs, std::int64_t totalA, std::int64_t totalB);
+
     std::int64_t runs() const { return runs_; }
     std::int64_t total(Side side) const { return side == kA ? totalA_ : totalB_; }
     // Where a run starts on both sides; run == runs() gives the totals.
@@ -42,7 +54,9 @@ public:
     // Nothing meets an empty range.
     Cover cover(Side side, Range range) const;
 
-    std::size_t bytesUsed() const { return codes_.capacity() + checkpoints_.capacity() * sizeof(Checkpoint); }
+    std::size_t bytesUsed() const {
+        return codes_.capacity() + checkpoints_.capacity() * sizeof(Checkpoint) + blocks_.capacity() * sizeof(DenseBlock);
+    }
 
 private:
     struct Checkpoint {
@@ -64,8 +78,13 @@ private:
     const Checkpoint& checkpointFor(Side side, std::int64_t pos) const;
     const Checkpoint& checkpointForRun(std::int64_t run) const;
 
+    std::int64_t denseRunAt(Side side, std::int64_t pos) const;
+    std::int64_t denseStartOn(Side side, std::int64_t run) const;
+
+    bool dense_ = false;
     std::vector<std::uint8_t> codes_;
     std::vector<Checkpoint> checkpoints_;
+    std::vector<DenseBlock> blocks_;
     std::int64_t runs_ = 0, totalA_ = 0, totalB_ = 0;
     std::int64_t lastA_ = 0, lastB_ = 0;
     std::size_t codeCount_ = 0;

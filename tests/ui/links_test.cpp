@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -37,10 +38,9 @@ struct PlainRuns {
     std::int64_t runs() const { return static_cast<std::int64_t>(a.size()) - 1; }
     const std::vector<std::int64_t>& on(Side s) const { return s == Side::kA ? a : b; }
     std::int64_t runAt(Side s, std::int64_t pos) const {
+        // The first run that ends after pos.
         const auto& v = on(s);
-        for (std::int64_t k = 0; k < runs(); ++k)
-            if (v[static_cast<std::size_t>(k)] <= pos && pos < v[static_cast<std::size_t>(k) + 1]) return k;
-        return runs();
+        return std::upper_bound(v.begin() + 1, v.end(), pos) - (v.begin() + 1);
     }
 };
 
@@ -180,10 +180,13 @@ TEST(BytesToCharacters, AgreeWithTheCodePage) {
     const std::uint64_t seed = 1936;
     std::mt19937_64 rng(seed);
     for (int round = 0; round < 500; ++round) {
+        // Every other round long enough for many blocks, with runs of ASCII that the map
+        // takes eight bytes at a time.
         std::string bytes;
-        const int n = static_cast<int>(rng() % 40);
+        const int n = static_cast<int>(rng() % (round % 2 ? 400 : 40));
         for (int i = 0; i < n; ++i) {
-            const unsigned r = static_cast<unsigned>(rng() % 4);
+            const unsigned r = static_cast<unsigned>(rng() % 5);
+            if (r == 4 && round % 2) bytes += std::string(rng() % 20, 'a');
             bytes += static_cast<char>(r == 0 ? 0x20 + rng() % 0x60 : r == 1 ? 0x81 + rng() % 0x7E : 1 + rng() % 255);
         }
         const Text text(bytes);
@@ -225,9 +228,12 @@ TEST(Pieces, StartWhereTheDecodersPiecesStart) {
             EXPECT_EQ(map.startOn(Side::kB, k), k);
             start += static_cast<std::int64_t>(pieces[static_cast<std::size_t>(k)].size()) + 1;
         }
-        if (decoded == static_cast<std::int64_t>(pieces.size()))
+        if (decoded == static_cast<std::int64_t>(pieces.size())) {
             EXPECT_EQ(map.total(Side::kA), static_cast<std::int64_t>(listing.size())) << listing;
-        if (allPairs) EXPECT_EQ(map.bytesUsed() < 200, true);
+        }
+        if (allPairs) {
+            EXPECT_LT(map.bytesUsed(), 200u) << listing;
+        }
     }
 }
 
