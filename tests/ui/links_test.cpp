@@ -17,6 +17,7 @@
 #include "ui/char_bytes.h"
 #include "ui/code_page.h"
 #include "ui/conversion_links.h"
+#include "ui/notices.h"
 
 namespace marvek {
 namespace {
@@ -340,6 +341,32 @@ TEST(ConversionLinks, AnEditedListingDecodesPieceByPiece) {
     // AA D6 is one character: the piece of CR LF 42 and the long piece together.
     EXPECT_EQ(b.select(3, 3, 4), (Shown{"", "\r\n42 d6d0", ""}));
     EXPECT_EQ(b.select(2, 14, 15), (Shown{"", "", b.box[2].mid(3, 1)}));
+}
+
+}  // namespace
+}  // namespace marvek
+
+namespace marvek {
+namespace {
+
+TEST(Notices, SayHowManyWhichFirstAndWhere) {
+    EXPECT_EQ(SubstitutionNotice(3, 0xBD, 11), QStringLiteral("3 个字符不在代码页 936 中，已写为 3F (?)；第一个：U+00BD，第 12 个字符"));
+    EXPECT_EQ(SubstitutionNotice(1, 0x1F600, 0), QStringLiteral("1 个字符不在代码页 936 中，已写为 3F (?)；第一个：U+1F600，第 1 个字符"));
+    EXPECT_TRUE(SubstitutionNotice(0, 0, -1).isEmpty());
+
+    DecodeFindings f;
+    EXPECT_TRUE(DecodeNotice(f).isEmpty());
+    f.oddPieces = 2;
+    f.firstPiece = QStringLiteral("\r\n42");
+    f.firstPieceChar = 3;
+    EXPECT_EQ(DecodeNotice(f), QStringLiteral("2 个片段不是两位十六进制数；第一个：“␍␊42”，第 4 个字符"));
+    f.firstPiece.clear();
+    f.unshownBytes = 1;
+    f.firstByte = 0xD0;
+    f.firstByteChar = 1;
+    EXPECT_EQ(DecodeNotice(f), QStringLiteral("2 个片段不是两位十六进制数；第一个：空片段，第 4 个字符。"
+                                              "1 个字节不能按代码页 936 显示，已显示为 U+FFFD；第一个：D0，第 2 个字符"));
+    EXPECT_EQ(QuotedPiece(QStringLiteral("0123456789")), QStringLiteral("01234567…"));
 }
 
 }  // namespace

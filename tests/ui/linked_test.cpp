@@ -1,0 +1,133 @@
+// Through the window: the status bar's notice after each conversion, and the links between
+// the boxes that the conversions make and any edit ends.
+#include <QAccessible>
+#include <QApplication>
+#include <QtTest>
+
+#include "ui/edit_box.h"
+#include "ui/linked_boxes.h"
+#include "ui/main_window.h"
+#include "ui/status_bar.h"
+#include "tests/support/window_fixture.h"
+
+using namespace marvek;
+
+class LinkedTest : public test::WindowFixture {
+    Q_OBJECT
+    QString banner() const { return w->statusBar()->pane(0).text; }
+    QString shown() const { return w->statusBar()->shownText(0); }
+    QString accessibleStatus() const {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w->statusBar());
+        return a ? a->text(QAccessible::Value) : QString();
+    }
+
+private slots:
+    void init() { openWindow(); }
+    void cleanup() { closeWindow(); }
+
+    void notice_data() {
+        QTest::addColumn<QString>("source");   // pasted into 编辑框1, then 按钮1
+        QTest::addColumn<QString>("listing");  // then this in 编辑框2 (empty: as made), then 按钮2
+        QTest::addColumn<QString>("afterHex");
+        QTest::addColumn<QString>("afterText");
+        QTest::newRow("text in the code page: the banner stays")
+            << QStringLiteral("AB中\r\n文") << QString() << QString() << QString();
+        QTest::newRow("characters outside the code page")
+            << QStringLiteral("ab½c\U0001F600½") << QString()
+            << QStringLiteral("3 个字符不在代码页 936 中，已写为 3F (?)；第一个：U+00BD，第 3 个字符") << QString();
+        QTest::newRow("a question mark typed is none")
+            << QStringLiteral("a?b") << QString() << QString() << QString();
+        QTest::newRow("messy listing")
+            << QStringLiteral("A") << QStringLiteral("41  4 G0 ") << QString()
+            << QStringLiteral("3 个片段不是两位十六进制数；第一个：空片段，第 4 个字符。"
+                              "1 个字节不能按代码页 936 显示，已显示为 U+FFFD；第一个：D0，第 2 个字符");
+        QTest::newRow("spaces removed")
+            << QStringLiteral("AB") << QStringLiteral("4142") << QString()
+            << QStringLiteral("1 个片段不是两位十六进制数；第一个：“4142”，第 1 个字符");
+        QTest::newRow("line break in a piece")
+            << QStringLiteral("AB") << QStringLiteral("41 \r\n42 ") << QString()
+            << QStringLiteral("1 个片段不是两位十六进制数；第一个：“␍␊42”，第 4 个字符。"
+                              "1 个字节不能按代码页 936 显示，已显示为 U+FFFD；第一个：AA，第 2 个字符");
+        QTest::newRow("lone first byte at the end")
+            << QStringLiteral("AB") << QStringLiteral("41 D6 ") << QString()
+            << QStringLiteral("1 个字节不能按代码页 936 显示，已显示为 U+FFFD；第一个：D6，第 2 个字符");
+        QTest::newRow("lower-case digits are digits")
+            << QStringLiteral("AB") << QStringLiteral("d6 d0 7a ") << QString() << QString();
+    }
+    void notice() {
+        QFETCH(QString, source);
+        QFETCH(QString, listing);
+        QFETCH(QString, afterHex);
+        QFETCH(QString, afterText);
+        paste(1, source);
+        click(1);
+        QCOMPARE(w->statusBar()->notice(), afterHex);
+        QCOMPARE(shown(), afterHex.isEmpty() ? banner() : afterHex);
+        QCOMPARE(accessibleStatus(), shown());
+        if (!listing.isEmpty()) paste(2, listing);
+        click(2);
+        QCOMPARE(w->statusBar()->notice(), afterText);
+        QCOMPARE(shown(), afterText.isEmpty() ? banner() : afterText);
+    }
+
+    // Until the next conversion or edit: typing anywhere brings the banner back, and so does
+    // a conversion that finds nothing.
+    void noticeLastsUntilTheNextChange() {
+        paste(1, QStringLiteral("½"));
+        click(1);
+        QVERIFY(!w->statusBar()->notice().isEmpty());
+        w->editBox(3)->setFocus();
+        QTest::keyClicks(w->editBox(3), "x");
+        QCOMPARE(shown(), banner());
+
+        click(1);
+        QVERIFY(!w->statusBar()->notice().isEmpty());
+        click(4);  // 去空格 rewrites the listing
+        QCOMPARE(shown(), banner());
+
+        click(1);
+        paste(1, QStringLiteral("A"));
+        QCOMPARE(shown(), banner());
+        click(1);
+        QCOMPARE(shown(), banner());
+    }
+
+    // The listing and the decoded text stay as they were without the notice.
+    void resultsUnchanged() {
+        paste(1, QStringLiteral("ab½"));
+        click(1);
+        QCOMPARE(box(2), QByteArray("61 62 3F "));
+        paste(2, QStringLiteral("41  4 G0 "));
+        click(2);
+        QCOMPARE(w->editBox(3)->text(), QStringLiteral("A\uFFFD\x10p"));
+    }
+
+    void linksFollowConversionsAndEdits() {
+        const LinkedBoxes* linked = LinkedBoxes::Of(*w);
+        QVERIFY(linked);
+        QVERIFY(!linked->links().listingLinked());
+        paste(1, QStringLiteral("中A"));
+        click(1);
+        QVERIFY(linked->links().listingLinked());
+        QVERIFY(!linked->links().decodedLinked());
+        click(2);
+        QVERIFY(linked->links().listingLinked());
+        QVERIFY(linked->links().decodedLinked());
+        // Pressing 按钮1 again writes the listing anew: box 3 was decoded from the old one.
+        click(1);
+        QVERIFY(linked->links().listingLinked());
+        QVERIFY(!linked->links().decodedLinked());
+        click(2);
+        w->editBox(2)->setFocus();
+        QTest::keyClick(w->editBox(2), Qt::Key_End);
+        QTest::keyClicks(w->editBox(2), "4");
+        QVERIFY(!linked->links().listingLinked());
+        QVERIFY(!linked->links().decodedLinked());
+        click(2);
+        QVERIFY(!linked->links().listingLinked());
+        QVERIFY(linked->links().decodedLinked());
+    }
+};
+
+QTEST_MAIN(LinkedTest)
+#include "linked_test.moc"
