@@ -59,20 +59,24 @@ private slots:
             // The bytes of c: a lead byte takes its trail with it; a line feed follows.
             const qsizetype n = at < bytes.size() && IsLeadByte(bytes[at]) ? 2 : 1;
             const QByteArray piece = bytes.mid(at, n);
-            const QString where = QStringLiteral("U+%1 gives %2").arg(uint(c), 4, 16, QLatin1Char('0'))
-                                      .arg(QString::fromLatin1(piece.toHex(' ')));
-            QVERIFY2(bytes.mid(at + n, 1) == "\n", qPrintable(where + QStringLiteral(": dropped or cut")));
-            QVERIFY2(piece == "?" || IsCharacter(piece), qPrintable(where));
+            // Made only for a failure: a million messages would slow the checked builds down.
+            const auto where = [&] {
+                return QStringLiteral("U+%1 gives %2").arg(uint(c), 4, 16, QLatin1Char('0'))
+                    .arg(QString::fromLatin1(piece.toHex(' ')));
+            };
+            if (bytes.mid(at + n, 1) != "\n") QFAIL(qPrintable(where() + QStringLiteral(": dropped or cut")));
+            if (piece != "?" && !IsCharacter(piece)) QFAIL(qPrintable(where()));
             if (piece == "?" && c != '?') ++questionMarks;
             at += n + 1;
 
             // Decoded: the same character, or the question mark.
             const QString expected = QString::fromUcs4(&c, 1);
             const QString decoded = back.mid(decodedAt, piece == "?" ? 1 : expected.size());
-            QVERIFY2((piece == "?" && decoded == "?") || decoded == expected,
-                     qPrintable(where + QStringLiteral(", decoded as ") + decoded));
+            if (!((piece == "?" && decoded == "?") || decoded == expected))
+                QFAIL(qPrintable(where() + QStringLiteral(", decoded as ") + decoded));
             decodedAt += decoded.size();
-            QCOMPARE(back.mid(decodedAt, 1), QStringLiteral("\n"));
+            if (back.mid(decodedAt, 1) != QStringLiteral("\n"))
+                QFAIL(qPrintable(where() + QStringLiteral(": decoded out of step")));
             ++decodedAt;
         }
         QCOMPARE(at, bytes.size());
