@@ -251,9 +251,18 @@ void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange && statusBar_ && !isMinimized()) statusBar_->dock();
 }
 
+bool MainWindow::onBackground(QPoint pos) const {
+    // A press that a control leaves unhandled (on an edit box's frame, say) still reaches the
+    // window; inside a control's rectangle it is a press on that control all the same.
+    for (const auto& [entry, widget] : controls_)
+        if (widget->isVisible() && widget->geometry().contains(pos)) return false;
+    return rect().contains(pos);
+}
+
 void MainWindow::mousePressEvent(QMouseEvent* event) {
     // The bare background moves the window as its caption bar would.
-    if (event->button() == Qt::LeftButton && windowHandle()) windowHandle()->startSystemMove();
+    if (event->button() == Qt::LeftButton && windowHandle() && onBackground(event->position().toPoint()))
+        windowHandle()->startSystemMove();
     QWidget::mousePressEvent(event);
 }
 

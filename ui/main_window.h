@@ -55,6 +55,8 @@ private:
     bool build();
     QWidget* createControl(const ControlEntry& entry);
     bool handleKey(QWidget* focus, QKeyEvent* key);
+    // Whether a point of the client area lies on no control.
+    bool onBackground(QPoint pos) const;
     void fitOuterSize();
 
     std::vector<std::pair<const ControlEntry*, QWidget*>> controls_;  // description order

@@ -51,9 +51,11 @@ QColor Mix(const QColor& a, const QColor& b, qreal weight_a) {
                             float(a.blueF() * w + b.blueF() * v));
 }
 
-// The system colours the look uses; a system colour does not change with the window's activation.
-QColor ButtonFace(const QPalette& pal) { return pal.color(QPalette::Active, QPalette::Button); }
-QColor WindowColour(const QPalette& pal) { return pal.color(QPalette::Active, QPalette::Base); }
+// The system colours the look uses, from the application's palette and not the control's own: a
+// control may set its own colours (the edit boxes take the face colour as their background), and
+// the look's rings stay the system's. A system colour does not change with the window's activation.
+QColor ButtonFace() { return QApplication::palette().color(QPalette::Active, QPalette::Button); }
+QColor WindowColour() { return QApplication::palette().color(QPalette::Active, QPalette::Base); }
 
 bool IsEditBox(const QWidget* w) {
     if (!w) return false;
@@ -183,9 +185,9 @@ private:
     void drawEditFrame(const QStyleOption* opt, QPainter* p, const QWidget* w) const {
         const bool enabled = opt->state & State_Enabled;
         const bool read_only = (opt->state & State_ReadOnly) || (w && w->property("readOnly").toBool());
-        const QColor face = ButtonFace(opt->palette);
+        const QColor face = ButtonFace();
         const QColor border = enabled ? QColor(colours().edit_border) : Darker20(face);
-        const QColor ring = (enabled && !read_only) ? WindowColour(opt->palette) : face;
+        const QColor ring = (enabled && !read_only) ? WindowColour() : face;
         p->save();
         Ring(p, opt->rect, border);
         Ring(p, opt->rect.adjusted(1, 1, -1, -1), ring);
@@ -196,7 +198,7 @@ private:
         const QRect r = b.rect;
         const bool enabled = b.state & State_Enabled;
         const bool pressed = b.state & State_Sunken;
-        const QColor face_colour = ButtonFace(b.palette);
+        const QColor face_colour = ButtonFace();
         const QWidget* parent = w ? w->parentWidget() : nullptr;
         const QColor parent_bg = parent ? parent->palette().color(parent->backgroundRole())
                                         : b.palette.color(QPalette::Window);

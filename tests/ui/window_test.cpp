@@ -271,6 +271,12 @@ private slots:
         QTest::newRow("Esc on 按钮2") << "按钮2" << int(Qt::Key_Escape) << none << "AB" << "43 " << "";
         QTest::newRow("F1 on 按钮2") << "按钮2" << int(Qt::Key_F1) << none << "AB" << "43 " << "";
         QTest::newRow("Esc in 编辑框1") << "编辑框1" << int(Qt::Key_Escape) << none << "AB" << "43 " << "";
+        // Arrows reach the focused button unchanged: they neither move the focus nor click.
+        QTest::newRow("Right on 按钮1") << "按钮1" << int(Qt::Key_Right) << none << "AB" << "43 " << "";
+        QTest::newRow("Left on 按钮2") << "按钮2" << int(Qt::Key_Left) << none << "AB" << "43 " << "";
+        QTest::newRow("Down on 按钮3") << "按钮3" << int(Qt::Key_Down) << none << "AB" << "43 " << "";
+        QTest::newRow("Up on 按钮4") << "按钮4" << int(Qt::Key_Up) << none << "AB" << "43 " << "";
+        QTest::newRow("Shift+Right on 按钮2") << "按钮2" << int(Qt::Key_Right) << int(Qt::ShiftModifier) << "AB" << "43 " << "";
     }
     void keys() {
         QFETCH(QString, focus);
@@ -289,6 +295,7 @@ private slots:
         QCOMPARE(w->editBox(2)->text(), box2);
         QCOMPARE(w->editBox(3)->text(), box3);
         QVERIFY(w->isVisible());  // Esc does not close it
+        QCOMPARE(Name(QApplication::focusWidget()), focus);  // only Tab moves the focus
     }
 
     void focusComesBack() {
