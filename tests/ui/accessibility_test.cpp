@@ -98,8 +98,8 @@ private slots:
     }
 
     void statusBarText() {
-        QAccessibleInterface* a = Of(w->statusBar());
-        QCOMPARE(a->text(QAccessible::Value), w->statusBar()->pane(0).text);
+        QAccessibleInterface* a = Of(w->状态条1());
+        QCOMPARE(a->text(QAccessible::Value), w->状态条1()->pane(0).text);
         QVERIFY(a->text(QAccessible::Value).startsWith("Marvek"));
     }
 };
