@@ -102,8 +102,8 @@ private slots:
 
     void statusBarText() {
         // The banner is the bar's text, as a screen reader reads a text.
-        QAccessibleInterface* a = Of(w->statusBar());
-        const QString banner = w->statusBar()->pane(0).text;
+        QAccessibleInterface* a = Of(w->状态条1());
+        const QString banner = w->状态条1()->pane(0).text;
         QVERIFY(banner.startsWith("Marvek"));
         QCOMPARE(a->text(QAccessible::Value), banner);
         QAccessibleTextInterface* t = a->textInterface();

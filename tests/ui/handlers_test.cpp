@@ -21,7 +21,7 @@ private slots:
 
     void afterStartUp() {
         QCOMPARE(w->windowTitle(), QString("Marvek"));
-        StatusBar* bar = w->statusBar();
+        StatusBar* bar = w->状态条1();
         QVERIFY(!bar->isSimpleMode());
         QCOMPARE(bar->paneCount(), 1);
         QCOMPARE(bar->rightEdges(), std::vector<std::int32_t>{416});
