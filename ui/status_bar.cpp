@@ -171,11 +171,11 @@ void StatusBar::mousePressEvent(QMouseEvent* event) {
 }
 
 std::int32_t AddStatusPane(StatusBar& bar, const Text& text, std::int32_t width, const Text& tip,
-                           std::int32_t icon, std::int32_t border) {
+                           std::int32_t icon, PaneBorder border) {
     StatusPane pane;
     pane.width = width < -1 ? -1 : width;
     pane.icon = icon < -1 ? -1 : icon;
-    pane.border = border == 1 ? PaneBorder::None : border == 2 ? PaneBorder::Raised : PaneBorder::Sunken;
+    pane.border = border == PaneBorder::None || border == PaneBorder::Raised ? border : PaneBorder::Sunken;
     pane.text = TextToQString(text);
     pane.tip = TextToQString(tip);
     return bar.addPane(pane);

@@ -53,6 +53,17 @@ def check(name, ok, detail=""):
     print(("PASS " if ok else "FAIL ") + name + ("" if ok else f": {detail}"), flush=True)
 
 
+def check_until(name, fn, detail=lambda: "", timeout=30.0):
+    """Passes as soon as fn() holds; fails with detail() if it does not within the timeout."""
+    try:
+        poll(name, fn, timeout)
+        check(name, True)
+        return True
+    except AssertionError as e:
+        check(name, False, f"{detail()} ({e})")
+        return False
+
+
 def start_xvfb():
     read_fd, write_fd = os.pipe()
     start(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
@@ -147,8 +158,8 @@ def click_client(env, wid, x, y):
 
 def drag(env, start_xy, delta, until=None):
     """Presses at start_xy, moves by delta and releases. With until, keeps the pointer moving at
-    the end point until until() holds, since the window manager takes over the move only once the
-    program has handled the press."""
+    the end point until until() holds (or the wait times out), since the window manager takes over
+    the move only once the program has handled the press."""
     x, y = start_xy
     run(["xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1"], env)
     steps = 10
@@ -165,6 +176,8 @@ def drag(env, start_xy, delta, until=None):
                 run(["xdotool", "mousemove", str(end[0]), str(end[1])], env)
                 return until()
             poll("the drag to take effect", reached)
+    except AssertionError:
+        pass  # the caller checks where the window ended up
     finally:
         run(["xdotool", "mouseup", "1"], env)
 
@@ -193,11 +206,7 @@ def listing_of_paste(env, wid, text, listing, name, press=None):
         click_client(env, wid, 158, 165)
     click_client(env, wid, 200, 250)
     run(["xdotool", "key", "--clearmodifiers", "ctrl+a", "ctrl+c"], env)
-    try:
-        poll("the listing on the clipboard", lambda: get_clipboard(env) == listing)
-        check(name, True)
-    except AssertionError:
-        check(name, False, repr(get_clipboard(env)))
+    check_until(name, lambda: get_clipboard(env) == listing, lambda: repr(get_clipboard(env)))
 
 
 def with_window_manager(env):
@@ -206,12 +215,8 @@ def with_window_manager(env):
     wid = find_window(env)
 
     # Placement: the outer rectangle, frame and caption included, centred on the screen.
-    try:
-        rect = poll("the outer rectangle at 304,108 416x552",
-                    lambda: outer_rect(env, wid) if outer_rect(env, wid) == START + OUTER else None)
-        check("outer rectangle at 304,108, 416 x 552", True)
-    except AssertionError as e:
-        check("outer rectangle at 304,108, 416 x 552", False, f"{outer_rect(env, wid)} ({e})")
+    check_until("outer rectangle at 304,108, 416 x 552", lambda: outer_rect(env, wid) == START + OUTER,
+                lambda: str(outer_rect(env, wid)))
     if os.environ.get("MARVEK_E2E_SHOT"):
         run(["import", "-window", "root", os.environ["MARVEK_E2E_SHOT"]], env)
 
@@ -247,13 +252,10 @@ def with_window_manager(env):
     # moves it by exactly its own distance.
     for x, y in ((200, 70), (2, 70), (3, 70), (200, 2), (401, 250), (200, 326)):
         drag(env, (cx + x, cy + y), (60, 40))
-    try:
-        drag(env, (cx + 308, cy + 165), (50, 30),
-             until=lambda: outer_rect(env, wid)[:2] == (START[0] + 50, START[1] + 30))
-        check("drag by the background moves the window, a drag on a control or its frame does not", True)
-    except AssertionError:
-        check("drag by the background moves the window, a drag on a control or its frame does not", False,
-              str(outer_rect(env, wid)))
+    moved = lambda: outer_rect(env, wid)[:2] == (START[0] + 50, START[1] + 30)
+    drag(env, (cx + 308, cy + 165), (50, 30), until=moved)
+    check("drag by the background moves the window, a drag on a control or its frame does not", moved(),
+          str(outer_rect(env, wid)))
     cx, cy, cw, ch = client_rect(env, wid)
 
     # Minimise and restore: the status bar is docked as before.
@@ -263,12 +265,10 @@ def with_window_manager(env):
     poll("minimised", lambda: wm_state(env, wid) == "Iconic")
     run(["xdotool", "windowactivate", wid], env, check=False)
     poll("restored", lambda: wm_state(env, wid) == "Normal")
-    try:
-        poll("the status bar docked again", lambda: pixels(grab_client(
-            env, wid, "/tmp/marvek_e2e_after_%d.png" % os.getpid()), bottom) == pixels(before, bottom))
-        check("status bar docked after minimise and restore", client_rect(env, wid)[2:] == (cw, ch))
-    except AssertionError as e:
-        check("status bar docked after minimise and restore", False, str(e))
+    check_until("status bar docked after minimise and restore",
+                lambda: client_rect(env, wid)[2:] == (cw, ch) and pixels(grab_client(
+                    env, wid, "/tmp/marvek_e2e_after_%d.png" % os.getpid()), bottom) == pixels(before, bottom),
+                lambda: str(client_rect(env, wid)))
     for f in (before, "/tmp/marvek_e2e_after_%d.png" % os.getpid()):
         if os.path.exists(f):
             os.remove(f)
@@ -282,11 +282,8 @@ def with_window_manager(env):
     click_client(env, wid, 200, 250)
     run(["xdotool", "key", "--clearmodifiers", "ctrl+a"], env)
     run(["xdotool", "key", "--clearmodifiers", "ctrl+c"], env)
-    try:
-        got = poll("the listing on the clipboard", lambda: get_clipboard(env) == "41 42 D6 D0 ")
-        check("clipboard round trip: AB中 gives 41 42 D6 D0 ", True)
-    except AssertionError:
-        check("clipboard round trip: AB中 gives 41 42 D6 D0 ", False, repr(get_clipboard(env)))
+    check_until("clipboard round trip: AB中 gives 41 42 D6 D0 ", lambda: get_clipboard(env) == "41 42 D6 D0 ",
+                lambda: repr(get_clipboard(env)))
 
     # Characters the code page lacks, invisible ones included, each become one question mark.
     listing_of_paste(env, wid, "A\u200bB\u00adC\ufeffD", "41 3F 42 3F 43 3F 44 ",
@@ -317,11 +314,8 @@ def without_window_manager(env):
     # With no frame at all, the client area is the whole outer size, at the same place.
     app = start([BINARY], env=env)
     wid = find_window(env)
-    try:
-        poll("the bare window", lambda: client_rect(env, wid) == START + OUTER)
-        check("without a window manager the client area is 416 x 552 at 304,108", True)
-    except AssertionError:
-        check("without a window manager the client area is 416 x 552 at 304,108", False, str(client_rect(env, wid)))
+    check_until("without a window manager the client area is 416 x 552 at 304,108",
+                lambda: client_rect(env, wid) == START + OUTER, lambda: str(client_rect(env, wid)))
     app.terminate()
     app.wait(timeout=10)
 

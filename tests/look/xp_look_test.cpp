@@ -27,7 +27,7 @@ QColor Face() { return QApplication::palette().color(QPalette::Active, QPalette:
 QColor WindowColour() { return QApplication::palette().color(QPalette::Active, QPalette::Base); }
 QColor Less20(const QColor& c) { return QColor(c.red() - 0x20, c.green() - 0x20, c.blue() - 0x20); }
 
-// A bare scroll area, as the edit box will be after its swap, flagged as an edit box.
+// A bare scroll area flagged as an edit box: the property alone gives it the look.
 class ScrollAreaBox : public QAbstractScrollArea {
 public:
     explicit ScrollAreaBox(QWidget* parent) : QAbstractScrollArea(parent) {
