@@ -17,7 +17,7 @@
 namespace marvek {
 namespace {
 
-const ControlEntry* g_startDescription = nullptr;
+const WindowDescription* g_startDescription = nullptr;
 ExitRoutine g_exitRoutine = nullptr;
 bool g_loopRunning = false;
 bool g_reporting = false;
@@ -26,13 +26,6 @@ void (*g_processEndObserver)(int) = nullptr;
 std::atomic<std::int64_t> g_lastFailedRequest{0};
 
 void OnCoreAllocFailure(std::int64_t bytes) { ReportAllocFailure(bytes); }
-
-bool DescriptionIsSound(std::span<const ControlEntry> d) {
-    if (d.size() != kDescriptionEntries || d[0].kind != ControlKind::Window) return false;
-    for (const ControlEntry& e : d)
-        if ((e.event == Event::None) != (e.handler == nullptr)) return false;
-    return true;
-}
 
 void ShowErrorBox(const QString& text) {
     // The box shows the lines without the final line break.
@@ -68,17 +61,16 @@ std::int32_t ProgramMain() {
 void PrepareRuntime() {
     SetAllocFailureHandler(&OnCoreAllocFailure);
     QApplication::setQuitOnLastWindowClosed(false);  // the shell decides when the loop ends
-    const auto description = MainWindowDescription();
-    if (!DescriptionIsSound(description)) ReportRuntimeError(0, Utf8ToText("载入窗口模板数据段出错!"));
-    g_startDescription = &description[0];
+    // The description is constant data, checked when the program is compiled.
+    g_startDescription = &MainWindowDescription();
 }
 
 void InitGlobals() {}
 
 void SetExitRoutine(ExitRoutine routine) { g_exitRoutine = routine; }
 
-void LoadStartWindow(const ControlEntry* description) {
-    if (!description || description->name != "MainWindow" || !CreateMainWindow())
+void LoadStartWindow(const WindowDescription* description) {
+    if (!description || description->window.name != "MainWindow" || !CreateMainWindow())
         ReportRuntimeError(0, Utf8ToText("载入启动窗口失败"));
     if (MainWindow* window = TheMainWindow()) {
         QObject::connect(window, &QObject::destroyed, [] {

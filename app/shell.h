@@ -8,14 +8,14 @@
 
 namespace marvek {
 
-struct ControlEntry;
+struct WindowDescription;
 using ExitRoutine = void (*)();
 
 std::int32_t ProgramMain();
 void PrepareRuntime();
 void InitGlobals();
 void SetExitRoutine(ExitRoutine routine);
-void LoadStartWindow(const ControlEntry* description);
+void LoadStartWindow(const WindowDescription* description);
 void RunMessageLoop();
 void ReleaseGlobals();
 void EndProgram(std::int32_t exitCode);

@@ -3,11 +3,13 @@
 #include <QByteArray>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <cstdint>
 #include <new>
 
 namespace marvek {
 namespace {
 constexpr const char* kCodePage = "CP936";
+constexpr std::uint16_t kQuestionMark = '?';
 
 // The toolkit's converter for the code page is made anew for each text, and making it takes
 // memory. Made without, it is not valid and would turn every text into an empty one; a
@@ -17,6 +19,58 @@ template <typename Converter>
 void RequireValid(const Converter& converter) {
     if (!converter.isValid()) throw std::bad_alloc();
 }
+
+// The code page's bytes for every UTF-16 unit that is a character by itself: one byte in the low
+// eight bits, or lead byte and trail byte as a 16-bit value (a lead byte is never below 0x81).
+// Taken once from the toolkit's converter, one character at a time, so the bytes are the
+// platform's. Where the converter gives nothing, a question mark stands: it drops the
+// characters it deems ignorable (zero-width space, soft hyphen, byte-order mark, variation
+// selectors, ...) without a trace, and looking for such invisible characters is a main reason
+// to look at a text's bytes. Surrogates are no characters by themselves and stay '?'.
+struct EncodeTable {
+    std::uint16_t bytes[0x10000];
+
+    EncodeTable() {
+        QStringEncoder encoder(kCodePage);
+        RequireValid(encoder);
+        char out[8];
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            bytes[c] = kQuestionMark;
+            if (QChar::isSurrogate(c)) continue;
+            const char16_t unit = static_cast<char16_t>(c);
+            const auto n = encoder.appendToBuffer(out, QStringView(&unit, 1)) - out;
+            if (n == 1) bytes[c] = static_cast<unsigned char>(out[0]);
+            if (n == 2) bytes[c] = static_cast<std::uint16_t>(static_cast<unsigned char>(out[0]) << 8 |
+                                                              static_cast<unsigned char>(out[1]));
+        }
+    }
+};
+
+const EncodeTable& Encodings() {
+    static const EncodeTable table;
+    return table;
+}
+
+// Walks the text as the code page sees it: calls put with the bytes of each character, up to
+// the first U+0000 (a Text ends at its zero byte). A surrogate pair (a character beyond the
+// code page's plane) and a lone surrogate each give one '?'.
+template <typename Put>
+void ForEachCharacter(QStringView text, const EncodeTable& table, Put&& put) {
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    while (p < end) {
+        const char16_t u = *p++;
+        if (QChar::isSurrogate(u)) {
+            if (QChar::isHighSurrogate(u) && p < end && QChar::isLowSurrogate(*p)) ++p;
+            put(kQuestionMark);
+            continue;
+        }
+        const std::uint16_t b = table.bytes[u];
+        if (b == 0) return;
+        put(b);
+    }
+}
+
 }  // namespace
 
 QString TextToQString(const Text& text) {
@@ -37,13 +91,17 @@ QString TextToQString(const Text& text) {
 
 Text QStringToText(QStringView text) {
     if (text.isEmpty()) return Text();
-    QStringEncoder encoder(kCodePage);
-    RequireValid(encoder);
-    QByteArray bytes = encoder.encode(text);
-    // Likewise a final high surrogate, held back for a low one that never comes: ended by a
-    // zero character, it comes out as any unpaired one does; the Text ends at the zero byte.
-    if (text.back().isHighSurrogate()) bytes += encoder.encode(QStringView(u"\0", 1));
-    return Text(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const EncodeTable& table = Encodings();
+    // Counted first, so the Text is made at its final size.
+    std::uint64_t n = 0;
+    ForEachCharacter(text, table, [&n](std::uint16_t b) { n += b > 0xFF ? 2 : 1; });
+    Text result = Text::Uninitialized(n);
+    char* out = result.MutableData();
+    ForEachCharacter(text, table, [&out](std::uint16_t b) {
+        if (b > 0xFF) *out++ = static_cast<char>(b >> 8);
+        *out++ = static_cast<char>(b & 0xFF);
+    });
+    return result;
 }
 
 Text Utf8ToText(std::string_view utf8) {

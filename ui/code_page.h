@@ -11,7 +11,8 @@ namespace marvek {
 
 // Bytes that form no character come out as the decoder makes them.
 QString TextToQString(const Text& text);
-// A character that the code page lacks comes out as the encoder makes it (a question mark).
+// A character that the code page lacks becomes a question mark, one per character; none is
+// dropped. The text ends at its first U+0000.
 Text QStringToText(QStringView text);
 // For the program's own fixed texts, written in UTF-8 in the source.
 Text Utf8ToText(std::string_view utf8);

@@ -17,6 +17,11 @@ public:
     QString text(QAccessible::Text t) const override;
     void setText(QAccessible::Text t, const QString& text) override;
     void* interface_cast(QAccessible::InterfaceType t) override;
+    // The box has no accessible parts: its text is read through the text interface, and the
+    // scroll bars that it never shows, with their holders, are kept out of the tree.
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 
     // QAccessibleTextInterface
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;

@@ -9,8 +9,4 @@ int g_blockCount = 0;
 void BlockEvents() { ++g_blockCount; }
 bool EventsBlocked() { return g_blockCount != 0; }
 
-void RaiseEvent(Handler handler) {
-    if (handler && !EventsBlocked()) handler();
-}
-
 }  // namespace marvek

@@ -2,14 +2,9 @@
 // no event of the window reaches a handler any more.
 #pragma once
 
-#include "ui/window_description.h"
-
 namespace marvek {
 
 void BlockEvents();
 bool EventsBlocked();
-
-// Runs the handler unless events are blocked.
-void RaiseEvent(Handler handler);
 
 }  // namespace marvek

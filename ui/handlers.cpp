@@ -1,5 +1,5 @@
-#include "ui/handlers.h"
-
+// The window's handlers: each reads one edit box, hands the text to one conversion of the
+// core and shows the result.
 #include "core/hex_to_text.h"
 #include "core/remove_spaces.h"
 #include "core/text_to_hex.h"
@@ -17,48 +17,33 @@ constexpr std::string_view kBanner = "Marvek - 代码页 936 (GBK) 文本与十�
 constexpr std::int32_t kLookScheme = 3;
 }  // namespace
 
-void OnCreated() {
+void MainWindow::OnCreated() {
     SetXpLook(kLookScheme);
     SetWindowCaption(Utf8ToText("Marvek"));
-    const std::int32_t width = GetWindowWidth();
-    if (MainWindow* w = TheMainWindow()) {
-        AddStatusPane(*w->状态条1(), Utf8ToText(kBanner), width);
-        LinkedBoxes::Install(*w);
-    }
+    AddStatusPane(*状态条1(), Utf8ToText(kBanner), GetWindowWidth());
+    LinkedBoxes::Install(*this);
 }
 
-void OnTextToHexClicked() {
-    MainWindow* w = TheMainWindow();
-    if (!w) return;
-    SetEditText(*w->编辑框2(), Text());
-    const Text source = GetEditText(*w->编辑框1());
+void MainWindow::OnTextToHexClicked() {
+    SetEditText(*编辑框2(), Text());
+    const Text source = GetEditText(*编辑框1());
     // The whole listing goes in with one append: the same bytes as one piece per byte, in
     // time linear in the text instead of re-reading the growing box for every piece.
-    AppendEditText(*w->编辑框2(), TextToHex(source));
+    AppendEditText(*编辑框2(), TextToHex(source));
     // Which bytes came of which character, and which characters the code page lacked.
-    if (LinkedBoxes* links = LinkedBoxes::Of(*w)) links->listingWritten(source);
+    if (LinkedBoxes* links = LinkedBoxes::Of(*this)) links->listingWritten(source);
 }
 
-void OnHexToTextClicked() {
-    MainWindow* w = TheMainWindow();
-    if (!w) return;
-    const Text listing = GetEditText(*w->编辑框2());
+void MainWindow::OnHexToTextClicked() {
+    const Text listing = GetEditText(*编辑框2());
     const Text decoded = HexToText(listing);
-    SetEditText(*w->编辑框3(), decoded);
+    SetEditText(*编辑框3(), decoded);
     // Which piece gave which character, and what in the listing was no pair of hex digits.
-    if (LinkedBoxes* links = LinkedBoxes::Of(*w)) links->textDecoded(listing, decoded);
+    if (LinkedBoxes* links = LinkedBoxes::Of(*this)) links->textDecoded(listing, decoded);
 }
 
-namespace {
-void RemoveSpacesInListing() {
-    MainWindow* w = TheMainWindow();
-    if (!w) return;
-    const Text stripped = RemoveSpaces(GetEditText(*w->编辑框2()));
-    SetEditText(*w->编辑框2(), stripped);
-}
-}  // namespace
-
-void OnRemoveSpacesUpperClicked() { RemoveSpacesInListing(); }
-void OnRemoveSpacesLowerClicked() { RemoveSpacesInListing(); }
+// Both buttons act on the listing alike.
+void MainWindow::OnRemoveSpacesUpperClicked() { SetEditText(*编辑框2(), RemoveSpaces(GetEditText(*编辑框2()))); }
+void MainWindow::OnRemoveSpacesLowerClicked() { SetEditText(*编辑框2(), RemoveSpaces(GetEditText(*编辑框2()))); }
 
 }  // namespace marvek

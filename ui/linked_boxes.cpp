@@ -23,7 +23,7 @@ LinkedBoxes* LinkedBoxes::Install(MainWindow& window) {
 
 LinkedBoxes* LinkedBoxes::Of(const MainWindow& window) { return window.findChild<LinkedBoxes*>(QString(), Qt::FindDirectChildrenOnly); }
 
-LinkedBoxes::LinkedBoxes(MainWindow& window) : QObject(&window), statusBar_(window.statusBar()) {
+LinkedBoxes::LinkedBoxes(MainWindow& window) : QObject(&window), statusBar_(window.状态条1()) {
     for (int number = 1; number <= 3; ++number) {
         EditBox* box = window.editBox(number);
         boxes_[static_cast<std::size_t>(number - 1)] = box;

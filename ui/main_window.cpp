@@ -32,9 +32,9 @@ QString FromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static
 
 QColor FaceColour() { return QApplication::palette().color(QPalette::Active, QPalette::Button); }
 
-QColor ColourSetting(std::int32_t value) {
-    if (value == kSystemFaceColour) return FaceColour();
-    return QColor((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+QColor ColourOf(Colour colour) {
+    if (colour.IsSystemFace()) return FaceColour();
+    return QColor((colour.rgb >> 16) & 0xFF, (colour.rgb >> 8) & 0xFF, colour.rgb & 0xFF);
 }
 
 QIcon IconFromImage(const QString& path) {
@@ -53,10 +53,6 @@ QAccessibleInterface* MakeWindowAccessible(const QString& key, QObject* object) 
         if (auto* w = qobject_cast<MainWindow*>(object)) return new QAccessibleWidget(w, QAccessible::Window);
     }
     return nullptr;
-}
-
-int NumberOf(std::string_view name) {
-    return name.empty() ? 0 : name.back() - '0';
 }
 
 }  // namespace
@@ -102,95 +98,94 @@ std::vector<QWidget*> MainWindow::tabOrder() const {
 QWidget* MainWindow::createControl(const ControlEntry& entry) {
     if (!g_failControl.empty() && entry.name == g_failControl) return nullptr;
     QWidget* widget = nullptr;
-    switch (entry.kind) {
-    case ControlKind::EditBox: {
+    if (const EditBoxSettings* settings = entry.EditBox()) {
         auto* box = new EditBox(this);
         QPalette pal = box->palette();
-        const QColor back = ColourSetting(entry.Number(kEditBackColour));
-        const QColor fore = ColourSetting(entry.Number(kEditTextColour));
         for (auto group : {QPalette::Active, QPalette::Inactive}) {
-            pal.setColor(group, QPalette::Base, back);
-            pal.setColor(group, QPalette::Window, back);
-            pal.setColor(group, QPalette::Text, fore);
+            pal.setColor(group, QPalette::Base, ColourOf(settings->background));
+            pal.setColor(group, QPalette::Window, ColourOf(settings->background));
+            pal.setColor(group, QPalette::Text, ColourOf(settings->textColour));
         }
         box->setPalette(pal);
-        // A thin sunken edge.
-        box->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        box->setLineWidth(1);
-        box->setText(FromUtf8(entry.String(kEditText)));
-        box->setSelection(entry.Number(kEditSelStart), entry.Number(kEditSelLength));
-        editBoxes_[static_cast<std::size_t>(NumberOf(entry.name) - 1)] = box;
+        if (settings->thinSunkenEdge) {
+            box->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+            box->setLineWidth(1);
+        }
+        const Qt::ScrollBarPolicy bars = settings->scrollBars ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+        box->setVerticalScrollBarPolicy(bars);
+        box->setHorizontalScrollBarPolicy(bars);
+        box->setText(FromUtf8(settings->text));
+        box->setSelection(settings->selectionStart, settings->selectionLength);
+        editBoxes_[static_cast<std::size_t>(entry.role) - static_cast<std::size_t>(Role::SourceText)] = box;
         widget = box;
-        break;
-    }
-    case ControlKind::PushButton: {
-        auto* button = new PushButton(FromUtf8(entry.String(kButtonCaption)), this);
-        button->setDefault(entry.DefaultButton());
+    } else if (const PushButtonSettings* settings = entry.PushButton()) {
+        auto* button = new PushButton(FromUtf8(settings->caption), this);
+        button->setDefault(settings->isDefault);
         button->setFocusPolicy(Qt::StrongFocus);
-        const Handler handler = entry.event == Event::Click ? entry.handler : nullptr;
-        connect(button, &QPushButton::clicked, this, [handler] { RaiseEvent(handler); });
-        buttons_[static_cast<std::size_t>(NumberOf(entry.name) - 1)] = button;
+        connect(button, &QPushButton::clicked, this, [this, handler = settings->onClick] { runHandler(handler); });
+        buttons_[static_cast<std::size_t>(entry.role) - static_cast<std::size_t>(Role::TextToHex)] = button;
         widget = button;
-        break;
-    }
-    case ControlKind::StatusBar: {
+    } else if (const StatusBarSettings* settings = entry.StatusBar()) {
         auto* bar = new StatusBar(this);
         QPalette pal = bar->palette();
-        pal.setColor(QPalette::Window, ColourSetting(entry.Number(kStatusBackColour)));
+        pal.setColor(QPalette::Window, ColourOf(settings->background));
         bar->setPalette(pal);
         statusBar_ = bar;
         widget = bar;
-        break;
-    }
-    case ControlKind::Window:
-        return nullptr;
     }
     widget->setObjectName(FromUtf8(entry.name));
-    widget->setAccessibleName(FromUtf8(entry.accessibleName));
-    widget->setAccessibleDescription(FromUtf8(entry.accessibleDescription));
-    widget->setGeometry(entry.Number(kLeft), entry.Number(kTop), entry.Number(kWidth), entry.Number(kHeight));
+    widget->setAccessibleName(FromUtf8(entry.accessible.name));
+    widget->setAccessibleDescription(FromUtf8(entry.accessible.description));
+    widget->setGeometry(entry.design.left, entry.design.top, entry.design.width, entry.design.height);
     widget->hide();
     return widget;
 }
 
-bool MainWindow::build() {
-    const auto description = MainWindowDescription();
-    if (description.size() != kDescriptionEntries || description[0].kind != ControlKind::Window) return false;
-    const ControlEntry& self = description[0];
+void MainWindow::runHandler(Handler handler) {
+    if (handler && !EventsBlocked()) (this->*handler)();
+}
 
-    // 1. Start position from the full primary screen.
+bool MainWindow::build() {
+    const WindowEntry& self = MainWindowDescription().window;
+    const auto& controls = MainWindowDescription().controls;
+
+    // The start position, from the full primary screen.
     const QScreen* screen = QGuiApplication::primaryScreen();
     startPosition_ = StartPosition(screen ? screen->size() : QSize(kWindowOuterWidth, kWindowOuterHeight));
 
-    // 2. Hidden, fixed frame with caption, system menu, minimise and close; no maximise.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // Hidden, with a caption, a system menu and the buttons the description asks for, in a
+    // frame of fixed size.
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint;
+    if (self.minimiseButton) flags |= Qt::WindowMinimizeButtonHint;
+    if (self.maximiseButton) flags |= Qt::WindowMaximizeButtonHint;
+    setWindowFlags(flags);
     setObjectName(FromUtf8(self.name));
-    setWindowTitle(FromUtf8(self.String(kWindowCaption)));
-    setAccessibleName(FromUtf8(self.accessibleName));
-    setAccessibleDescription(FromUtf8(self.accessibleDescription));
+    setWindowTitle(FromUtf8(self.caption));
+    setAccessibleName(FromUtf8(self.accessible.name));
+    setAccessibleDescription(FromUtf8(self.accessible.description));
     // Until the window system tells the frame, the client area is the whole outer size.
-    setFixedSize(self.Number(kWidth), self.Number(kHeight));
+    setFixedSize(self.design.width, self.design.height);
     move(startPosition_);
 
-    // 3. Icon and font; the background is the face colour.
-    setWindowIcon(IconFromImage(FromUtf8(self.String(kWindowIcon))));
+    // The icon and the font; the background is the described colour.
+    setWindowIcon(IconFromImage(FromUtf8(self.icon)));
     setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, ColourSetting(self.Number(kWindowBackColour)));
+    pal.setColor(QPalette::Window, ColourOf(self.background));
     setPalette(pal);
     setAutoFillBackground(true);
 
-    // 4. The controls, in the reverse of the description order.
+    // The controls, in the reverse of the description order.
     controls_.clear();
-    for (std::size_t i = description.size(); i-- > 1;) {
-        QWidget* widget = createControl(description[i]);
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+        QWidget* widget = createControl(*it);
         if (!widget) return false;
-        controls_.emplace_back(&description[i], widget);
+        controls_.emplace_back(&*it, widget);
     }
     std::reverse(controls_.begin(), controls_.end());
 
-    // 5. Stacking in description order, the first on top: raise from the bottom up.
+    // Stacking in description order, the first on top: raise from the bottom up.
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) it->second->raise();
     // The toolkit's own focus chain agrees with the window's Tab order.
     std::vector<QWidget*> order;
@@ -198,15 +193,11 @@ bool MainWindow::build() {
         if (it->first->TabStop()) order.push_back(it->second);
     for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
-    // 6. Dock the status bar.
     statusBar_->dock();
 
-    // 7. Show the controls; the window stays hidden.
-    for (const auto& [entry, widget] : controls_) {
-        widget->setVisible(entry->Number(kVisible) != 0);
-        widget->setEnabled(entry->Number(kDisabled) == 0);
-    }
-    editBoxes_[0]->setFocus(Qt::OtherFocusReason);
+    // Every control is shown; the window stays hidden.
+    for (const auto& [entry, widget] : controls_) widget->show();
+    编辑框1()->setFocus(Qt::OtherFocusReason);
 
     qApp->installEventFilter(this);
     return true;
@@ -251,9 +242,19 @@ void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange && statusBar_ && !isMinimized()) statusBar_->dock();
 }
 
+bool MainWindow::onBackground(QPoint pos) const {
+    // A press that a control leaves unhandled (on an edit box's frame, say) still reaches the
+    // window; inside a control's rectangle it is a press on that control all the same.
+    for (const auto& [entry, widget] : controls_)
+        if (widget->isVisible() && widget->geometry().contains(pos)) return false;
+    return rect().contains(pos);
+}
+
 void MainWindow::mousePressEvent(QMouseEvent* event) {
     // The bare background moves the window as its caption bar would.
-    if (event->button() == Qt::LeftButton && windowHandle()) windowHandle()->startSystemMove();
+    if (MainWindowDescription().window.dragByBackground && event->button() == Qt::LeftButton && windowHandle() &&
+        onBackground(event->position().toPoint()))
+        windowHandle()->startSystemMove();
     QWidget::mousePressEvent(event);
 }
 
@@ -317,10 +318,9 @@ bool CreateMainWindow() {
         return false;
     }
     if (g_beforeCreated) g_beforeCreated(*window);
-    // 8. The created event, while the window is still hidden.
-    const ControlEntry& self = MainWindowDescription()[0];
-    if (self.event == Event::Created) RaiseEvent(self.handler);
-    // 9. Shown and activated; the focus goes to the first edit box.
+    // The created event, while the window is still hidden.
+    window->runHandler(MainWindowDescription().window.onCreated);
+    // Shown and activated; the focus goes to the first edit box.
     if (MainWindow* w = TheMainWindow()) {
         w->show();
         w->activateWindow();
@@ -328,14 +328,9 @@ bool CreateMainWindow() {
     return true;
 }
 
-void SetWindowCaption(const Text& caption) {
-    if (MainWindow* w = TheMainWindow()) w->setWindowTitle(TextToQString(caption));
-}
+void MainWindow::SetWindowCaption(const Text& caption) { setWindowTitle(TextToQString(caption)); }
 
-std::int32_t GetWindowWidth() {
-    MainWindow* w = TheMainWindow();
-    return w ? w->frameGeometry().width() : 0;
-}
+std::int32_t MainWindow::GetWindowWidth() const { return frameGeometry().width(); }
 
 namespace testing {
 void FailControlCreation(std::string_view name) { g_failControl = std::string(name); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "ui/window_description.h"
 
 namespace marvek {
 
@@ -32,16 +33,30 @@ public:
     EditBox* editBox(int number) const;
     // 1 to 4, as the description numbers them.
     PushButton* button(int number) const;
-    StatusBar* statusBar() const { return statusBar_; }
     // The controls by the names the handlers use for them.
     EditBox* 编辑框1() const { return editBoxes_[0]; }
     EditBox* 编辑框2() const { return editBoxes_[1]; }
     EditBox* 编辑框3() const { return editBoxes_[2]; }
+    PushButton* 按钮1() const { return buttons_[0]; }
+    PushButton* 按钮2() const { return buttons_[1]; }
+    PushButton* 按钮3() const { return buttons_[2]; }
+    PushButton* 按钮4() const { return buttons_[3]; }
     StatusBar* 状态条1() const { return statusBar_; }
     // The control of that name in the description, or nullptr.
     QWidget* control(std::string_view name) const;
     // The controls in Tab order as it stands now: Tab stops that are visible and enabled.
     std::vector<QWidget*> tabOrder() const;
+
+    // The handlers, bound to the window's events by its description.
+    void OnCreated();
+    void OnTextToHexClicked();
+    void OnHexToTextClicked();
+    void OnRemoveSpacesUpperClicked();
+    void OnRemoveSpacesLowerClicked();
+
+    // The caption in the title bar, and the outer width, frame included.
+    void SetWindowCaption(const Text& caption);
+    std::int32_t GetWindowWidth() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -54,7 +69,10 @@ private:
     friend bool CreateMainWindow();
     bool build();
     QWidget* createControl(const ControlEntry& entry);
+    void runHandler(Handler handler);
     bool handleKey(QWidget* focus, QKeyEvent* key);
+    // Whether a point of the client area lies on no control.
+    bool onBackground(QPoint pos) const;
     void fitOuterSize();
 
     std::vector<std::pair<const ControlEntry*, QWidget*>> controls_;  // description order
@@ -71,10 +89,6 @@ MainWindow* TheMainWindow();
 // Builds the window hidden, runs its created handler, then shows it with the focus in the
 // first edit box. Gives false, with nothing shown, when the window or a control cannot be built.
 bool CreateMainWindow();
-
-void SetWindowCaption(const Text& caption);
-// The window's outer width, frame included.
-std::int32_t GetWindowWidth();
 
 namespace testing {
 // For tests: building the control of that name fails (empty name: none fails).

@@ -54,12 +54,20 @@ void PushButton::paintEvent(QPaintEvent*) {
 }
 
 void PushButton::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
     // Enter is the window's to handle; a button itself does nothing with it.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    // Only Tab and Shift+Tab move the focus; the toolkit's button would move it on the arrows.
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
         event->ignore();
         return;
+    default:
+        QPushButton::keyPressEvent(event);
     }
-    QPushButton::keyPressEvent(event);
 }
 
 }  // namespace marvek

@@ -17,12 +17,46 @@ constexpr int kTopBorder = 2;  // gap above the panes
 constexpr int kPaneGap = 2;    // between two panes
 constexpr int kTextIndent = 3;
 
-// A screen reader hears a status bar and the texts of its shown panes, not a bare widget.
-class StatusBarAccessible : public QAccessibleWidget {
+// A screen reader hears a status bar and reads the texts of its shown panes as the bar's text
+// (a read-only text: no caret, no selection).
+class StatusBarAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit StatusBarAccessible(StatusBar* bar) : QAccessibleWidget(bar, QAccessible::StatusBar) {}
+
     QString text(QAccessible::Text t) const override {
         if (t != QAccessible::Value) return QAccessibleWidget::text(t);
+        return shownText();
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    // QAccessibleTextInterface
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override {
+        const QString t = shownText();
+        const qsizetype from = std::clamp<qsizetype>(startOffset, 0, t.size());
+        const qsizetype to = std::clamp<qsizetype>(endOffset, from, t.size());
+        return t.mid(from, to - from);
+    }
+    int characterCount() const override { return static_cast<int>(shownText().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = offset;
+        return QString();
+    }
+
+private:
+    QString shownText() const {
         const auto* bar = static_cast<const StatusBar*>(widget());
         QStringList texts;
         for (int i = 0; i < bar->paneCount(); ++i)
@@ -153,11 +187,11 @@ void StatusBar::mousePressEvent(QMouseEvent* event) {
 }
 
 std::int32_t AddStatusPane(StatusBar& bar, const Text& text, std::int32_t width, const Text& tip,
-                           std::int32_t icon, std::int32_t border) {
+                           std::int32_t icon, PaneBorder border) {
     StatusPane pane;
     pane.width = width < -1 ? -1 : width;
     pane.icon = icon < -1 ? -1 : icon;
-    pane.border = border == 1 ? PaneBorder::None : border == 2 ? PaneBorder::Raised : PaneBorder::Sunken;
+    pane.border = border == PaneBorder::None || border == PaneBorder::Raised ? border : PaneBorder::Sunken;
     pane.text = TextToQString(text);
     pane.tip = TextToQString(tip);
     return bar.addPane(pane);

@@ -11,7 +11,8 @@
 
 namespace marvek {
 
-enum class PaneBorder { None, Raised, Sunken };
+// The numbers are the platform's border styles; any number but None and Raised draws sunken.
+enum class PaneBorder : std::int32_t { Sunken = 0, None = 1, Raised = 2 };
 
 struct StatusPane {
     std::int32_t width = 50;  // -1: reaches the right end of the bar
@@ -69,9 +70,9 @@ private:
 };
 
 // Left-out arguments: text empty, width 50, tip empty, icon -1, border sunken. A width or an
-// icon below -1 counts as -1. Border style 1 is none, 2 raised, anything else sunken.
+// icon below -1 counts as -1.
 std::int32_t AddStatusPane(StatusBar& bar, const Text& text = Text(), std::int32_t width = 50,
                            const Text& tip = Text(), std::int32_t icon = -1,
-                           std::int32_t border = 0);
+                           PaneBorder border = PaneBorder::Sunken);
 
 }  // namespace marvek

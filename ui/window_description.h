@@ -1,109 +1,114 @@
-// The main window's description: every setting of the window and of its eight controls as
-// constant data, and which handler each event is bound to. The builder walks this table.
+// The main window's description: the window and its eight controls as typed constant data,
+// with the handler each event is bound to. The builder walks it and reads every value it
+// applies from here; what the window never changes is checked when the program is compiled.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <span>
 #include <string_view>
 #include <variant>
 
 namespace marvek {
 
-enum class ControlKind { Window, PushButton, StatusBar, EditBox };
+class MainWindow;
+// A handler runs on the window it is bound to.
+using Handler = void (MainWindow::*)();
 
-// A setting is a number or a text (UTF-8 here; the window turns it into its own strings).
-using Setting = std::variant<std::int32_t, std::string_view>;
-
-// Numbers of the settings that every entry has.
-enum SettingNo : std::int32_t {
-    kLeft = 0,
-    kTop = 1,
-    kWidth = 2,
-    kHeight = 3,
-    kTag = 4,
-    kVisible = 5,
-    kDisabled = 6,
-    kMousePointer = 7,
-    kFirstKindSetting = 8,
+struct Rect {
+    std::int32_t left, top, width, height;
 };
 
-// Settings of the window from 8 on.
-enum WindowSettingNo : std::int32_t {
-    kWindowCaption = 8,
-    kWindowBorder = 9,
-    kWindowBackColour = 10,
-    kWindowMaximiseButton = 16,
-    kWindowMinimiseButton = 17,
-    kWindowStartPosition = 18,
-    kWindowIcon = 20,
-    kWindowEnterMovesFocus = 21,
-    kWindowEscCloses = 22,
-    kWindowF1Help = 23,
-    kWindowDragByBackground = 27,
+// A colour: an RGB value, or the system face colour (the colour of button faces).
+struct Colour {
+    static constexpr std::int32_t kSystemFace = -1;
+    std::int32_t rgb;
+    constexpr bool IsSystemFace() const { return rgb == kSystemFace; }
+};
+inline constexpr Colour kSystemFaceColour{Colour::kSystemFace};
+inline constexpr Colour kBlack{0x000000};
+
+// What a screen reader calls a control and says it does. Nothing drawn depends on them; an
+// empty name leaves the toolkit's own (the window's caption).
+struct Accessible {
+    std::string_view name;
+    std::string_view description;
 };
 
-// Settings of a push button from 8 on.
-enum ButtonSettingNo : std::int32_t {
-    kButtonPicture = 8,
-    kButtonType = 9,  // 0 ordinary, 1 default
-    kButtonCaption = 10,
-    kButtonHAlign = 11,
-    kButtonVAlign = 12,
+struct WindowEntry {
+    std::string_view name;
+    Rect design;                 // left and top are not used: the window starts centred
+    std::string_view caption;    // at design time; the created handler replaces it
+    std::string_view icon;       // one 128 x 128 image with alpha, for the large and small icon
+    Colour background;
+    bool minimiseButton;
+    bool maximiseButton;
+    bool dragByBackground;       // a press on the bare background moves the window
+    bool enterMovesFocus;
+    bool escCloses;
+    bool f1OpensHelp;
+    Handler onCreated;
+    Accessible accessible;
 };
 
-// Settings of an edit box from 8 on.
-enum EditSettingNo : std::int32_t {
-    kEditText = 8,
-    kEditBorder = 9,
-    kEditTextColour = 10,
-    kEditBackColour = 11,
-    kEditHideSelection = 13,
-    kEditMaxLength = 14,
-    kEditMultiLine = 15,
-    kEditScrollBars = 16,
-    kEditAlignment = 17,
-    kEditInputMode = 18,
-    kEditSelStart = 24,
-    kEditSelLength = 25,
+// Each control's part in the window, so that the builder knows where it goes.
+enum class Role {
+    SourceText,         // 编辑框1
+    Listing,            // 编辑框2
+    DecodedText,        // 编辑框3
+    TextToHex,          // 按钮1
+    HexToText,          // 按钮2
+    RemoveSpacesLower,  // 按钮3
+    RemoveSpacesUpper,  // 按钮4
+    Status,             // 状态条1
 };
 
-// Settings of a status bar from 8 on.
-enum StatusSettingNo : std::int32_t {
-    kStatusBackColour = 8,
-    kStatusAlignment = 9,
-    kStatusSizeGrip = 10,
-    kStatusPanes = 13,
+struct EditBoxSettings {
+    std::string_view text;
+    Colour textColour;
+    Colour background;
+    bool thinSunkenEdge;
+    bool scrollBars;         // none: lines wrap at the right edge
+    bool hideSelectionUnfocused;
+    std::int32_t selectionStart;
+    std::int32_t selectionLength;
 };
 
-// Colour settings: a plain RGB value, or this marker for the system face colour.
-inline constexpr std::int32_t kSystemFaceColour = -2;
-inline constexpr std::int32_t kNoPicture = 0;
+struct PushButtonSettings {
+    std::string_view caption;
+    bool isDefault;
+    Handler onClick;
+};
 
-enum class Event { None, Created, Click };
-using Handler = void (*)();
+struct StatusBarSettings {
+    Colour background;
+    bool sizeGrip;
+};
 
 struct ControlEntry {
     std::string_view name;
-    ControlKind kind;
-    std::span<const Setting> settings;  // indexed by setting number
-    Event event;
-    Handler handler;
-    // What a screen reader calls the control and says it does. Nothing drawn depends on
-    // them; an empty name leaves the toolkit's own (the window's caption).
-    std::string_view accessibleName;
-    std::string_view accessibleDescription;
+    Role role;
+    Rect design;  // a docked status bar moves away from it
+    std::variant<EditBoxSettings, PushButtonSettings, StatusBarSettings> settings;
+    Accessible accessible;
 
-    std::int32_t Number(std::int32_t no) const;
-    std::string_view String(std::int32_t no) const;
-    bool TabStop() const { return kind == ControlKind::EditBox || kind == ControlKind::PushButton; }
-    bool DefaultButton() const { return kind == ControlKind::PushButton && Number(kButtonType) == 1; }
+    constexpr const EditBoxSettings* EditBox() const { return std::get_if<EditBoxSettings>(&settings); }
+    constexpr const PushButtonSettings* PushButton() const { return std::get_if<PushButtonSettings>(&settings); }
+    constexpr const StatusBarSettings* StatusBar() const { return std::get_if<StatusBarSettings>(&settings); }
+    // Every control but the status bar is reached by Tab.
+    constexpr bool TabStop() const { return !StatusBar(); }
+    constexpr bool DefaultButton() const { return PushButton() && PushButton()->isDefault; }
 };
 
-// The window's own entry first, then the controls, topmost first.
-inline constexpr std::size_t kDescriptionEntries = 9;
-std::span<const ControlEntry> MainWindowDescription();
+inline constexpr std::size_t kControlCount = 8;
 
-// The entry of that name, or nullptr.
+struct WindowDescription {
+    WindowEntry window;
+    std::array<ControlEntry, kControlCount> controls;  // topmost first
+};
+
+const WindowDescription& MainWindowDescription();
+
+// The control of that name, or nullptr.
 const ControlEntry* FindEntry(std::string_view name);
 
 // Outer size of the window, frame and caption included.

@@ -23,8 +23,8 @@ namespace {
 
 // The scheme colours, as red, green, blue.
 struct SchemeColours {
-    QRgb edit_border;
-    QRgb button_border;
+    QRgb editBorder;
+    QRgb buttonBorder;
 };
 constexpr SchemeColours kSchemes[] = {
     {qRgb(123, 158, 189), qRgb(0, 60, 115)},   // 1
@@ -45,15 +45,17 @@ QColor Darker20(const QColor& c) {
     return QColor(std::max(c.red() - 0x20, 0), std::max(c.green() - 0x20, 0), std::max(c.blue() - 0x20, 0));
 }
 
-QColor Mix(const QColor& a, const QColor& b, qreal weight_a) {
-    const qreal w = weight_a, v = 1.0 - weight_a;
+QColor Mix(const QColor& a, const QColor& b, qreal weightA) {
+    const qreal w = weightA, v = 1.0 - weightA;
     return QColor::fromRgbF(float(a.redF() * w + b.redF() * v), float(a.greenF() * w + b.greenF() * v),
                             float(a.blueF() * w + b.blueF() * v));
 }
 
-// The system colours the look uses; a system colour does not change with the window's activation.
-QColor ButtonFace(const QPalette& pal) { return pal.color(QPalette::Active, QPalette::Button); }
-QColor WindowColour(const QPalette& pal) { return pal.color(QPalette::Active, QPalette::Base); }
+// The system colours the look uses, from the application's palette and not the control's own: a
+// control may set its own colours (the edit boxes take the face colour as their background), and
+// the look's rings stay the system's. A system colour does not change with the window's activation.
+QColor ButtonFace() { return QApplication::palette().color(QPalette::Active, QPalette::Button); }
+QColor WindowColour() { return QApplication::palette().color(QPalette::Active, QPalette::Base); }
 
 bool IsEditBox(const QWidget* w) {
     if (!w) return false;
@@ -91,7 +93,7 @@ void Corners(QPainter* p, const QRect& r, const QColor& c) {
 // The face of a push button by state: a vertical gradient and an optional 2-px inner edge glow.
 struct Face {
     QGradientStops stops;
-    QRgb edge_top = 0, edge_mid_top = 0, edge_mid_bottom = 0, edge_bottom = 0;  // 0: no glow
+    QRgb edgeTop = 0, edgeMidTop = 0, edgeMidBottom = 0, edgeBottom = 0;  // 0: no glow
 };
 
 const Face& FaceFor(const QStyleOptionButton& b) {
@@ -182,10 +184,10 @@ private:
 
     void drawEditFrame(const QStyleOption* opt, QPainter* p, const QWidget* w) const {
         const bool enabled = opt->state & State_Enabled;
-        const bool read_only = (opt->state & State_ReadOnly) || (w && w->property("readOnly").toBool());
-        const QColor face = ButtonFace(opt->palette);
-        const QColor border = enabled ? QColor(colours().edit_border) : Darker20(face);
-        const QColor ring = (enabled && !read_only) ? WindowColour(opt->palette) : face;
+        const bool readOnly = (opt->state & State_ReadOnly) || (w && w->property("readOnly").toBool());
+        const QColor face = ButtonFace();
+        const QColor border = enabled ? QColor(colours().editBorder) : Darker20(face);
+        const QColor ring = (enabled && !readOnly) ? WindowColour() : face;
         p->save();
         Ring(p, opt->rect, border);
         Ring(p, opt->rect.adjusted(1, 1, -1, -1), ring);
@@ -196,18 +198,18 @@ private:
         const QRect r = b.rect;
         const bool enabled = b.state & State_Enabled;
         const bool pressed = b.state & State_Sunken;
-        const QColor face_colour = ButtonFace(b.palette);
+        const QColor faceColour = ButtonFace();
         const QWidget* parent = w ? w->parentWidget() : nullptr;
-        const QColor parent_bg = parent ? parent->palette().color(parent->backgroundRole())
+        const QColor parentBackground = parent ? parent->palette().color(parent->backgroundRole())
                                         : b.palette.color(QPalette::Window);
-        const QColor border = enabled ? QColor(colours().button_border) : Darker20(face_colour);
+        const QColor border = enabled ? QColor(colours().buttonBorder) : Darker20(faceColour);
         const QRect inner = r.adjusted(1, 1, -1, -1);  // the border
         const QRect face = r.adjusted(2, 2, -2, -2);
 
         p->save();
         p->setRenderHint(QPainter::Antialiasing, false);
-        p->fillRect(r, parent_bg);
-        Ring(p, r, face_colour, /*corners=*/false);
+        p->fillRect(r, parentBackground);
+        Ring(p, r, faceColour, /*corners=*/false);
         if (face.isValid()) {
             if (!enabled) {
                 p->fillRect(face, QColor(kDisabledFace));
@@ -216,29 +218,29 @@ private:
                 QLinearGradient g(0, face.top(), 0, face.bottom() + 1);
                 g.setStops(f.stops);
                 p->fillRect(face, g);
-                if (f.edge_top != 0 && face.width() > 4 && face.height() > 4) {
+                if (f.edgeTop != 0 && face.width() > 4 && face.height() > 4) {
                     QLinearGradient side(0, face.top(), 0, face.bottom() + 1);
-                    side.setColorAt(0.0, QColor(f.edge_top));
-                    side.setColorAt(0.2, QColor(f.edge_mid_top));
-                    side.setColorAt(0.8, QColor(f.edge_mid_bottom));
-                    side.setColorAt(1.0, QColor(f.edge_bottom));
+                    side.setColorAt(0.0, QColor(f.edgeTop));
+                    side.setColorAt(0.2, QColor(f.edgeMidTop));
+                    side.setColorAt(0.8, QColor(f.edgeMidBottom));
+                    side.setColorAt(1.0, QColor(f.edgeBottom));
                     p->fillRect(QRect(face.left(), face.top(), 2, face.height()), side);
                     p->fillRect(QRect(face.right() - 1, face.top(), 2, face.height()), side);
-                    p->fillRect(QRect(face.left() + 1, face.top(), face.width() - 2, 1), QColor(f.edge_top));
-                    p->fillRect(QRect(face.left() + 2, face.top() + 1, face.width() - 4, 1), QColor(f.edge_mid_top));
+                    p->fillRect(QRect(face.left() + 1, face.top(), face.width() - 2, 1), QColor(f.edgeTop));
+                    p->fillRect(QRect(face.left() + 2, face.top() + 1, face.width() - 4, 1), QColor(f.edgeMidTop));
                     p->fillRect(QRect(face.left() + 2, face.bottom() - 1, face.width() - 4, 1),
-                                QColor(f.edge_mid_bottom));
-                    p->fillRect(QRect(face.left() + 1, face.bottom(), face.width() - 2, 1), QColor(f.edge_bottom));
+                                QColor(f.edgeMidBottom));
+                    p->fillRect(QRect(face.left() + 1, face.bottom(), face.width() - 2, 1), QColor(f.edgeBottom));
                 }
             }
         }
         // The border with its corner pixels rounded off: blended towards the ring outside and the
         // face inside, so the corner reads as a curve.
         Ring(p, inner, border, /*corners=*/false);
-        Corners(p, inner, Mix(border, face_colour, 0.3));
+        Corners(p, inner, Mix(border, faceColour, 0.3));
         if (face.width() > 2 && face.height() > 2) {
-            const QColor face_corner = enabled ? QColor(255, 255, 255) : QColor(kDisabledFace);
-            Corners(p, face, Mix(border, face_corner, 0.45));
+            const QColor faceCorner = enabled ? QColor(255, 255, 255) : QColor(kDisabledFace);
+            Corners(p, face, Mix(border, faceCorner, 0.45));
         }
 
         if (enabled && (b.state & State_HasFocus) && face.width() > 4 && face.height() > 4)
@@ -267,29 +269,29 @@ private:
     void drawLabel(const QStyleOptionButton& b, QPainter* p, const QRect& rect, bool enabled) const {
         int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
         if (!proxy()->styleHint(SH_UnderlineShortcut, &b, nullptr)) flags |= Qt::TextHideMnemonic;
-        QRect text_rect = rect;
+        QRect textRect = rect;
         if (!b.icon.isNull()) {
             const QIcon::Mode mode = enabled ? QIcon::Normal : QIcon::Disabled;
             const QPixmap pm = b.icon.pixmap(b.iconSize, p->device()->devicePixelRatio(), mode,
                                              (b.state & State_On) ? QIcon::On : QIcon::Off);
-            const QSize icon_size = pm.deviceIndependentSize().toSize();
-            const int text_w = b.text.isEmpty() ? 0 : p->fontMetrics().boundingRect(rect, flags, b.text).width() + 4;
-            const int left = rect.x() + (rect.width() - icon_size.width() - text_w) / 2;
-            const QRect icon_rect(left, rect.y() + (rect.height() - icon_size.height()) / 2, icon_size.width(),
-                                  icon_size.height());
-            p->drawPixmap(icon_rect, pm);
-            text_rect.setLeft(icon_rect.right() + 5);
-            text_rect.setWidth(text_w);
+            const QSize iconSize = pm.deviceIndependentSize().toSize();
+            const int textWidth = b.text.isEmpty() ? 0 : p->fontMetrics().boundingRect(rect, flags, b.text).width() + 4;
+            const int left = rect.x() + (rect.width() - iconSize.width() - textWidth) / 2;
+            const QRect iconRect(left, rect.y() + (rect.height() - iconSize.height()) / 2, iconSize.width(),
+                                  iconSize.height());
+            p->drawPixmap(iconRect, pm);
+            textRect.setLeft(iconRect.right() + 5);
+            textRect.setWidth(textWidth);
         }
         if (b.features & QStyleOptionButton::HasMenu) {
             const int ind = proxy()->pixelMetric(PM_MenuButtonIndicator, &b, nullptr);
             QStyleOption arrow = b;
             arrow.rect = QRect(rect.right() - ind, rect.y(), ind, rect.height());
             proxy()->drawPrimitive(PE_IndicatorArrowDown, &arrow, p, nullptr);
-            text_rect.setRight(arrow.rect.left() - 1);
+            textRect.setRight(arrow.rect.left() - 1);
         }
         p->setPen(QColor(enabled ? kText : kDisabledText));
-        p->drawText(text_rect, flags, b.text);
+        p->drawText(textRect, flags, b.text);
     }
 
     int scheme_ = 0;
@@ -317,7 +319,8 @@ void Repolish(XpLookStyle* style, int scheme) {
 
 std::int32_t SetXpLook(std::int32_t scheme) {
     const bool on = IsOn(scheme);
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return on ? 1 : 0;
+    // Without an application there is nothing to draw, so nothing is switched on.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
     if (g_style && QApplication::style() == g_style) {
         Repolish(g_style, scheme);
     } else if (on) {

@@ -16,9 +16,9 @@
 
 namespace marvek {
 
-// Scheme 1, 2 or 3 switches the look on (gives 1); any other value switches it off (gives 0)
-// and gives every control its own drawing back. Call it on the user-interface thread once a
-// QApplication exists.
+// Scheme 1, 2 or 3 switches the look on and gives 1; any other value switches it off, gives
+// every control its own drawing back and gives 0. Call it on the user-interface thread once a
+// QApplication exists; without one it switches nothing on and gives 0.
 std::int32_t SetXpLook(std::int32_t scheme);
 
 // A widget that is no edit box by class but should be drawn as one sets this property to true.

@@ -1,7 +1,8 @@
 // Times the real window's handlers on the offscreen platform: one click of each button on a
 // text of 20,000 bytes, 1 MiB and 10 MiB (ASCII and Chinese mixed, with line breaks), each until
 // the result is in its box and the box has been painted once; one character typed at the end of
-// the listing; and the peak memory of the process.
+// the listing; the code page boundary alone on the text and on its listing; and the peak memory
+// of the process.
 //   ui_click_bench            all three sizes
 //   ui_click_bench --smoke    2,000 bytes only
 //   ui_click_bench SIZE...    the given sizes in bytes
@@ -19,6 +20,7 @@
 
 #include "core/text.h"
 #include "core/text_to_hex.h"
+#include "ui/code_page.h"
 #include "ui/edit_box.h"
 #include "ui/edit_text.h"
 #include "ui/main_window.h"
@@ -100,12 +102,32 @@ int main(int argc, char** argv) {
         const std::string source = MixedText(size);
         SetEditText(*w.editBox(1), Text(source));
         const int runs = size <= 20000 ? 5 : 1;
-        std::vector<double> hex, dec, type, strip;
+        std::vector<double> hex, dec, type, strip, encode, decode;
         auto report = [size](const char* what, std::vector<double>& v) {
             std::sort(v.begin(), v.end());
             std::printf("%10zu bytes  %-28s %10.1f ms  (median of %zu)\n", size, what, v[v.size() / 2], v.size());
             std::fflush(stdout);
         };
+        // The boundary alone: the source text and its listing, each through the code page.
+        const QString sourceString = TextToQString(Text(source));
+        const QString listingString = TextToQString(TextToHex(Text(source)));
+        for (int r = 0; r < runs; ++r) {
+            QElapsedTimer t;
+            t.start();
+            const Text a = QStringToText(sourceString);
+            const Text b = QStringToText(listingString);
+            encode.push_back(Ms(t));
+            t.restart();
+            const QString c = TextToQString(a);
+            const QString d = TextToQString(b);
+            decode.push_back(Ms(t));
+            if (a.view() != source || c != sourceString || d != listingString) {
+                std::fprintf(stderr, "the code page round trip differs\n");
+                return 1;
+            }
+        }
+        report("encode text and listing", encode);
+        report("decode text and listing", decode);
         for (int r = 0; r < runs; ++r) {
             hex.push_back(TimeClick(w, 1, *w.editBox(2)));
             if (GetEditText(*w.editBox(2)).size() != 3 * source.size()) {

@@ -9,6 +9,8 @@ MARVEK_PACKAGES=(
   fonts-wqy-microhei fontconfig
   # End-to-end runs of the real window.
   xvfb xauth xdotool openbox imagemagick x11-utils xclip
+  # What a screen reader reads of the real window: an accessibility bus and a client for it.
+  dbus-daemon at-spi2-core python3-pyatspi
   # Sanitizer and fuzz builds.
   clang libfuzzer-14-dev libclang-rt-14-dev
   # Packaging checks.

@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """The real marvek window on a 1024 x 768 X server with openbox: placement, dragging by the
-background, minimise and restore, the clipboard round trip through the first button, Alt+F4.
+background (and not by a control's frame), minimise and restore, the clipboard round trip through
+the first button (invisible characters included), arrow keys on a focused button, Alt+F4, and what
+a screen reader reads through a real AT-SPI bus.
 Starts its own Xvfb (on a display number the server picks) and window manager, and stops
 everything it started. Synchronises by polling for the expected state, each with a timeout.
 Set MARVEK_E2E_SHOT=path.png to keep screenshots of the screen after start-up and after use
 (path-used.png)."""
 
+import importlib.util
+import json
 import os
 import subprocess
 import sys
@@ -47,6 +51,17 @@ def poll(what, fn, timeout=30.0):
 def check(name, ok, detail=""):
     results.append(ok)
     print(("PASS " if ok else "FAIL ") + name + ("" if ok else f": {detail}"), flush=True)
+
+
+def check_until(name, fn, detail=lambda: "", timeout=30.0):
+    """Passes as soon as fn() holds; fails with detail() if it does not within the timeout."""
+    try:
+        poll(name, fn, timeout)
+        check(name, True)
+        return True
+    except AssertionError as e:
+        check(name, False, f"{detail()} ({e})")
+        return False
 
 
 def start_xvfb():
@@ -143,8 +158,8 @@ def click_client(env, wid, x, y):
 
 def drag(env, start_xy, delta, until=None):
     """Presses at start_xy, moves by delta and releases. With until, keeps the pointer moving at
-    the end point until until() holds, since the window manager takes over the move only once the
-    program has handled the press."""
+    the end point until until() holds (or the wait times out), since the window manager takes over
+    the move only once the program has handled the press."""
     x, y = start_xy
     run(["xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1"], env)
     steps = 10
@@ -161,6 +176,8 @@ def drag(env, start_xy, delta, until=None):
                 run(["xdotool", "mousemove", str(end[0]), str(end[1])], env)
                 return until()
             poll("the drag to take effect", reached)
+    except AssertionError:
+        pass  # the caller checks where the window ended up
     finally:
         run(["xdotool", "mouseup", "1"], env)
 
@@ -176,18 +193,30 @@ def get_clipboard(env):
     return r.stdout.decode("utf-8", "replace") if r.returncode == 0 else None
 
 
+def listing_of_paste(env, wid, text, listing, name, press=None):
+    """Pastes text into 编辑框1, clicks 按钮1 (or sends the keys press from 编辑框1) and checks
+    what 编辑框2 then holds, copied out through the clipboard."""
+    run(["xdotool", "windowactivate", "--sync", wid], env, check=False)
+    set_clipboard(env, text)
+    click_client(env, wid, 200, 70)
+    run(["xdotool", "key", "--clearmodifiers", "ctrl+a", "ctrl+v"], env)
+    if press:
+        run(["xdotool", "key", "--clearmodifiers"] + press, env)
+    else:
+        click_client(env, wid, 158, 165)
+    click_client(env, wid, 200, 250)
+    run(["xdotool", "key", "--clearmodifiers", "ctrl+a", "ctrl+c"], env)
+    check_until(name, lambda: get_clipboard(env) == listing, lambda: repr(get_clipboard(env)))
+
+
 def with_window_manager(env):
     start_openbox(env)
     app = start([BINARY], env=env)
     wid = find_window(env)
 
     # Placement: the outer rectangle, frame and caption included, centred on the screen.
-    try:
-        rect = poll("the outer rectangle at 304,108 416x552",
-                    lambda: outer_rect(env, wid) if outer_rect(env, wid) == START + OUTER else None)
-        check("outer rectangle at 304,108, 416 x 552", True)
-    except AssertionError as e:
-        check("outer rectangle at 304,108, 416 x 552", False, f"{outer_rect(env, wid)} ({e})")
+    check_until("outer rectangle at 304,108, 416 x 552", lambda: outer_rect(env, wid) == START + OUTER,
+                lambda: str(outer_rect(env, wid)))
     if os.environ.get("MARVEK_E2E_SHOT"):
         run(["import", "-window", "root", os.environ["MARVEK_E2E_SHOT"]], env)
 
@@ -218,16 +247,15 @@ def with_window_manager(env):
     run(["xdotool", "windowactivate", "--sync", wid], env, check=False)
     cx, cy, cw, ch = client_rect(env, wid)
 
-    # A drag that starts on a control (编辑框1) does not move the window; the following drag on
-    # the bare background between 按钮1 and 按钮4 moves it by exactly its own distance.
-    drag(env, (cx + 200, cy + 70), (60, 40))
-    try:
-        drag(env, (cx + 308, cy + 165), (50, 30),
-             until=lambda: outer_rect(env, wid)[:2] == (START[0] + 50, START[1] + 30))
-        check("drag by the background moves the window, a drag on a control does not", True)
-    except AssertionError:
-        check("drag by the background moves the window, a drag on a control does not", False,
-              str(outer_rect(env, wid)))
+    # Drags that start on a control (inside 编辑框1, and on the 2-px frame of 编辑框1 and 编辑框2)
+    # do not move the window; the following drag on the bare background between 按钮1 and 按钮4
+    # moves it by exactly its own distance.
+    for x, y in ((200, 70), (2, 70), (3, 70), (200, 2), (401, 250), (200, 326)):
+        drag(env, (cx + x, cy + y), (60, 40))
+    moved = lambda: outer_rect(env, wid)[:2] == (START[0] + 50, START[1] + 30)
+    drag(env, (cx + 308, cy + 165), (50, 30), until=moved)
+    check("drag by the background moves the window, a drag on a control or its frame does not", moved(),
+          str(outer_rect(env, wid)))
     cx, cy, cw, ch = client_rect(env, wid)
 
     # Minimise and restore: the status bar is docked as before.
@@ -237,12 +265,10 @@ def with_window_manager(env):
     poll("minimised", lambda: wm_state(env, wid) == "Iconic")
     run(["xdotool", "windowactivate", wid], env, check=False)
     poll("restored", lambda: wm_state(env, wid) == "Normal")
-    try:
-        poll("the status bar docked again", lambda: pixels(grab_client(
-            env, wid, "/tmp/marvek_e2e_after_%d.png" % os.getpid()), bottom) == pixels(before, bottom))
-        check("status bar docked after minimise and restore", client_rect(env, wid)[2:] == (cw, ch))
-    except AssertionError as e:
-        check("status bar docked after minimise and restore", False, str(e))
+    check_until("status bar docked after minimise and restore",
+                lambda: client_rect(env, wid)[2:] == (cw, ch) and pixels(grab_client(
+                    env, wid, "/tmp/marvek_e2e_after_%d.png" % os.getpid()), bottom) == pixels(before, bottom),
+                lambda: str(client_rect(env, wid)))
     for f in (before, "/tmp/marvek_e2e_after_%d.png" % os.getpid()):
         if os.path.exists(f):
             os.remove(f)
@@ -256,11 +282,20 @@ def with_window_manager(env):
     click_client(env, wid, 200, 250)
     run(["xdotool", "key", "--clearmodifiers", "ctrl+a"], env)
     run(["xdotool", "key", "--clearmodifiers", "ctrl+c"], env)
-    try:
-        got = poll("the listing on the clipboard", lambda: get_clipboard(env) == "41 42 D6 D0 ")
-        check("clipboard round trip: AB中 gives 41 42 D6 D0 ", True)
-    except AssertionError:
-        check("clipboard round trip: AB中 gives 41 42 D6 D0 ", False, repr(get_clipboard(env)))
+    check_until("clipboard round trip: AB中 gives 41 42 D6 D0 ", lambda: get_clipboard(env) == "41 42 D6 D0 ",
+                lambda: repr(get_clipboard(env)))
+
+    # Characters the code page lacks, invisible ones included, each become one question mark.
+    listing_of_paste(env, wid, "A\u200bB\u00adC\ufeffD", "41 3F 42 3F 43 3F 44 ",
+                     "zero-width space, soft hyphen and byte-order mark give 3F each")
+
+    # Arrow keys on a focused button move no focus: after Right and Down on 按钮1 (reached by Tab
+    # from 编辑框1), Space still clicks 按钮1. Were the focus moved on to 按钮3, Space would
+    # remove the spaces of the empty listing instead.
+    click_client(env, wid, 200, 250)
+    run(["xdotool", "key", "--clearmodifiers", "ctrl+a", "Delete"], env)
+    listing_of_paste(env, wid, "AB", "41 42 ", "arrow keys on a focused button leave the focus there",
+                     press=["Tab", "Tab", "Tab", "Right", "Down", "space"])
 
     if os.environ.get("MARVEK_E2E_SHOT"):
         run(["import", "-window", "root", os.environ["MARVEK_E2E_SHOT"].replace(".png", "-used.png")], env)
@@ -279,11 +314,88 @@ def without_window_manager(env):
     # With no frame at all, the client area is the whole outer size, at the same place.
     app = start([BINARY], env=env)
     wid = find_window(env)
+    check_until("without a window manager the client area is 416 x 552 at 304,108",
+                lambda: client_rect(env, wid) == START + OUTER, lambda: str(client_rect(env, wid)))
+    app.terminate()
+    app.wait(timeout=10)
+
+
+BANNER = "Marvek - 代码页 936 (GBK) 文本与十六进制互转"
+
+# Runs in a Python that has pyatspi (Debian's, when this one is another): prints the tree of the
+# marvek application as the accessibility bus gives it, as JSON, or nothing while it is not there.
+READ_TREE = r"""
+import json, pyatspi
+
+def node(acc, depth):
+    n = {"role": acc.getRoleName(), "name": acc.name, "children": []}
     try:
-        poll("the bare window", lambda: client_rect(env, wid) == START + OUTER)
-        check("without a window manager the client area is 416 x 552 at 304,108", True)
-    except AssertionError:
-        check("without a window manager the client area is 416 x 552 at 304,108", False, str(client_rect(env, wid)))
+        t = acc.queryText()
+        n["text"] = t.getText(0, -1)
+    except NotImplementedError:
+        pass
+    if depth < 8:
+        for i in range(acc.childCount):
+            child = acc.getChildAtIndex(i)
+            if child is not None:
+                n["children"].append(node(child, depth + 1))
+    return n
+
+for app in pyatspi.Registry.getDesktop(0):
+    if app is not None and (app.name or "").lower().startswith("marvek"):
+        print(json.dumps(node(app, 0)))
+        break
+"""
+
+
+def atspi_python():
+    if importlib.util.find_spec("pyatspi") is not None:
+        return sys.executable
+    return "/usr/bin/python3"
+
+
+def nodes(tree):
+    yield tree
+    for child in tree["children"]:
+        yield from nodes(child)
+
+
+def with_accessibility_bus(env):
+    # A session bus of its own, the accessibility bus launched on it, and the program with its
+    # accessibility bridge on, as under a desktop with a screen reader running.
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"], env=env,
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    procs.append(bus)
+    address = bus.stdout.readline().strip()
+    if not address:
+        raise RuntimeError("dbus-daemon did not start")
+    env = dict(env, DBUS_SESSION_BUS_ADDRESS=address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env)
+    app = start([BINARY], env=env)
+    find_window(env)
+
+    def tree():
+        r = subprocess.run([atspi_python(), "-c", READ_TREE], env=env, capture_output=True, text=True, timeout=30)
+        if not r.stdout.strip():
+            return None
+        t = json.loads(r.stdout)
+        # Wait until the window and its status bar are in the tree.
+        return t if any(n["role"] == "status bar" for n in nodes(t)) else None
+
+    try:
+        t = poll("the program on the accessibility bus", tree, timeout=60)
+    except AssertionError as e:
+        check("the accessibility bus shows the window", False, str(e))
+        return
+    bars = [n for n in nodes(t) if n["role"] == "status bar"]
+    check("a screen reader reads the banner as the status bar's text",
+          len(bars) == 1 and bars[0].get("text") == BANNER, str(bars))
+    boxes = [n for n in nodes(t) if n["role"] == "text"]
+    inside = [(b["name"], [c["role"] for c in nodes(b) if c is not b]) for b in boxes]
+    check("three edit boxes, with no scroll bars or fillers inside them",
+          len(boxes) == 3 and all(not parts for _, parts in inside), str(inside))
+    stray = [n["role"] for n in nodes(t) if n["role"] in ("scroll bar", "filler")]
+    check("no scroll bar or filler anywhere in the window's tree", not stray, str(stray))
     app.terminate()
     app.wait(timeout=10)
 
@@ -293,6 +405,7 @@ def main():
     try:
         without_window_manager(env)
         with_window_manager(env)
+        with_accessibility_bus(env)
     finally:
         for p in reversed(procs):
             if p.poll() is None:

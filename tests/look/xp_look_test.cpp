@@ -15,6 +15,7 @@
 
 #include "state_button.h"
 #include "ui/edit_box.h"
+#include "ui/main_window.h"
 #include "ui/xp_look.h"
 
 namespace {
@@ -26,7 +27,7 @@ QColor Face() { return QApplication::palette().color(QPalette::Active, QPalette:
 QColor WindowColour() { return QApplication::palette().color(QPalette::Active, QPalette::Base); }
 QColor Less20(const QColor& c) { return QColor(c.red() - 0x20, c.green() - 0x20, c.blue() - 0x20); }
 
-// A bare scroll area, as the edit box will be after its swap, flagged as an edit box.
+// A bare scroll area flagged as an edit box: the property alone gives it the look.
 class ScrollAreaBox : public QAbstractScrollArea {
 public:
     explicit ScrollAreaBox(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -160,15 +161,43 @@ private slots:
         QVERIFY(img.pixelColor(0, 0) != border);
     }
 
+    // The edit boxes as the window configures them, their background set to the face colour:
+    // the ring is still the system's window colour, the face colour only when disabled or read-only.
+    void windowEditBoxes_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("enabled");
+        for (int n = 1; n <= 3; ++n) QTest::addRow("编辑框%d", n) << n << false << true;
+        QTest::newRow("编辑框2 read-only") << 2 << true << true;
+        QTest::newRow("编辑框3 disabled") << 3 << false << false;
+        QTest::newRow("编辑框1 read-only and disabled") << 1 << true << false;
+    }
+    void windowEditBoxes() {
+        QFETCH(int, box);
+        QFETCH(bool, readOnly);
+        QFETCH(bool, enabled);
+        QVERIFY(marvek::CreateMainWindow());  // its created handler switches on scheme 3
+        std::unique_ptr<marvek::MainWindow> window(marvek::TheMainWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        marvek::EditBox* edit = window->editBox(box);
+        edit->setReadOnly(readOnly);
+        edit->setEnabled(enabled);
+        const QImage img = Grab(edit);
+        const QColor border = enabled ? kEditBorder[3] : Less20(Face());
+        const QColor ring = enabled && !readOnly ? WindowColour() : Face();
+        QVERIFY(WindowColour() != Face());  // else the rings could not be told apart
+        QCOMPARE(img.pixelColor(10, 30), Face());  // the box's own background, as configured
+        QCOMPARE(img.pixelColor(0, 75), border);
+        QCOMPARE(img.pixelColor(200, 0), border);
+        QCOMPARE(img.pixelColor(1, 75), ring);
+        QCOMPARE(img.pixelColor(200, 1), ring);
+        QCOMPARE(img.pixelColor(398, 75), ring);
+        QCOMPARE(img.pixelColor(200, 148), ring);
+    }
+
     void disabledAndReadOnly() {
         QCOMPARE(marvek::SetXpLook(3), 1);
         std::unique_ptr<QWidget> host(NewHost());
-        auto* disabled = new marvek::EditBox(host.get());
-        disabled->setGeometry(0, 0, 100, 40);
-        disabled->setEnabled(false);
-        auto* read_only = new marvek::EditBox(host.get());
-        read_only->setGeometry(0, 50, 100, 40);
-        read_only->setReadOnly(true);
         auto* line = new QLineEdit(host.get());
         line->setGeometry(0, 100, 100, 24);
         line->setReadOnly(true);
@@ -177,13 +206,7 @@ private slots:
         button->setEnabled(false);
         host->show();
 
-        QImage img = Grab(disabled);
-        QCOMPARE(img.pixelColor(0, 20), Less20(Face()));
-        QCOMPARE(img.pixelColor(1, 20), Face());
-        img = Grab(read_only);
-        QCOMPARE(img.pixelColor(0, 20), kEditBorder[3]);
-        QCOMPARE(img.pixelColor(1, 20), Face());
-        img = Grab(line);
+        QImage img = Grab(line);
         QCOMPARE(img.pixelColor(0, 12), kEditBorder[3]);
         QCOMPARE(img.pixelColor(1, 12), Face());
         img = Grab(button);

@@ -94,13 +94,24 @@ private slots:
             QCOMPARE(t->characterCount(), int(expected[n - 1].size()));
             QCOMPARE(t->text(0, t->characterCount()), expected[n - 1]);
             QCOMPARE(a->text(QAccessible::Value), expected[n - 1]);
+            // The never-shown scroll bars and their holders are no part of the tree.
+            QCOMPARE(a->childCount(), 0);
+            QCOMPARE(a->child(0), nullptr);
         }
     }
 
     void statusBarText() {
-        QAccessibleInterface* a = Of(w->statusBar());
-        QCOMPARE(a->text(QAccessible::Value), w->statusBar()->pane(0).text);
-        QVERIFY(a->text(QAccessible::Value).startsWith("Marvek"));
+        // The banner is the bar's text, as a screen reader reads a text.
+        QAccessibleInterface* a = Of(w->状态条1());
+        const QString banner = w->状态条1()->pane(0).text;
+        QVERIFY(banner.startsWith("Marvek"));
+        QCOMPARE(a->text(QAccessible::Value), banner);
+        QAccessibleTextInterface* t = a->textInterface();
+        QVERIFY(t);
+        QCOMPARE(t->characterCount(), int(banner.size()));
+        QCOMPARE(t->text(0, t->characterCount()), banner);
+        QCOMPARE(t->text(0, 6), QString("Marvek"));
+        QCOMPARE(t->text(-5, 1000), banner);
     }
 };
 

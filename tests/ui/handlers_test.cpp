@@ -21,7 +21,7 @@ private slots:
 
     void afterStartUp() {
         QCOMPARE(w->windowTitle(), QString("Marvek"));
-        StatusBar* bar = w->statusBar();
+        StatusBar* bar = w->状态条1();
         QVERIFY(!bar->isSimpleMode());
         QCOMPARE(bar->paneCount(), 1);
         QCOMPARE(bar->rightEdges(), std::vector<std::int32_t>{416});
@@ -87,11 +87,21 @@ private slots:
         QCOMPARE(box(2), QByteArray("41 42 "));
     }
 
+    void characterOutsideTheCodePage_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QByteArray>("listing");
+        // Each character that code page 936 lacks gives one question mark, invisible ones included.
+        QTest::newRow("beyond the basic plane") << QString::fromUtf8("\U0001F600A") << QByteArray("3F 41 ");
+        QTest::newRow("zero-width space, soft hyphen, byte-order mark")
+            << QString::fromUtf8("A\u200BB\u00ADC\uFEFFD") << QByteArray("41 3F 42 3F 43 3F 44 ");
+        QTest::newRow("variation selector") << QString::fromUtf8("\u4E2D\uFE0F") << QByteArray("D6 D0 3F ");
+    }
     void characterOutsideTheCodePage() {
-        // U+1F600 has no place in code page 936: the encoder gives a question mark.
-        w->editBox(1)->setText(QString::fromUtf8("\xF0\x9F\x98\x80" "A"));
+        QFETCH(QString, pasted);
+        QFETCH(QByteArray, listing);
+        paste(1, pasted);
         click(1);
-        QCOMPARE(box(2), QByteArray("3F 41 "));
+        QCOMPARE(box(2), listing);
     }
 
     void lineBreaksRoundTrip() {

@@ -14,10 +14,10 @@ using namespace marvek;
 
 class LinkedTest : public test::WindowFixture {
     Q_OBJECT
-    QString banner() const { return w->statusBar()->pane(0).text; }
-    QString shown() const { return w->statusBar()->shownText(0); }
+    QString banner() const { return w->状态条1()->pane(0).text; }
+    QString shown() const { return w->状态条1()->shownText(0); }
     QString accessibleStatus() const {
-        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w->statusBar());
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w->状态条1());
         return a ? a->text(QAccessible::Value) : QString();
     }
 
@@ -61,12 +61,12 @@ private slots:
         QFETCH(QString, afterText);
         paste(1, source);
         click(1);
-        QCOMPARE(w->statusBar()->notice(), afterHex);
+        QCOMPARE(w->状态条1()->notice(), afterHex);
         QCOMPARE(shown(), afterHex.isEmpty() ? banner() : afterHex);
         QCOMPARE(accessibleStatus(), shown());
         if (!listing.isEmpty()) paste(2, listing);
         click(2);
-        QCOMPARE(w->statusBar()->notice(), afterText);
+        QCOMPARE(w->状态条1()->notice(), afterText);
         QCOMPARE(shown(), afterText.isEmpty() ? banner() : afterText);
     }
 
@@ -75,13 +75,13 @@ private slots:
     void noticeLastsUntilTheNextChange() {
         paste(1, QStringLiteral("½"));
         click(1);
-        QVERIFY(!w->statusBar()->notice().isEmpty());
+        QVERIFY(!w->状态条1()->notice().isEmpty());
         w->editBox(3)->setFocus();
         QTest::keyClicks(w->editBox(3), "x");
         QCOMPARE(shown(), banner());
 
         click(1);
-        QVERIFY(!w->statusBar()->notice().isEmpty());
+        QVERIFY(!w->状态条1()->notice().isEmpty());
         click(4);  // 去空格 rewrites the listing
         QCOMPARE(shown(), banner());
 

@@ -12,7 +12,7 @@ struct PaneArgs {
     std::int32_t width = 0;
     bool allGiven = false;  // icon and border as well
     std::int32_t icon = -1;
-    std::int32_t border = 0;
+    PaneBorder border = PaneBorder::Sunken;
 };
 }  // namespace
 Q_DECLARE_METATYPE(std::vector<PaneArgs>)
@@ -52,7 +52,8 @@ private slots:
         QTest::newRow("width 0") << std::vector<PaneArgs>{{true, 0}, {true, 10}}
             << std::vector<std::int32_t>{0, 10} << std::vector<std::int32_t>{-1, -1} << std::vector<B>{B::Sunken, B::Sunken};
         QTest::newRow("border styles and icons") << std::vector<PaneArgs>{
-                {true, 10, true, -7, 1}, {true, 10, true, 3, 2}, {true, 10, true, -1, 0}, {true, 10, true, 0, 3}, {true, 10, true, -1, -9}}
+                {true, 10, true, -7, B(1)}, {true, 10, true, 3, B(2)}, {true, 10, true, -1, B(0)}, {true, 10, true, 0, B(3)},
+                {true, 10, true, -1, B(-9)}}
             << std::vector<std::int32_t>{10, 20, 30, 40, 50} << std::vector<std::int32_t>{-1, 3, -1, 0, -1}
             << std::vector<B>{B::None, B::Raised, B::Sunken, B::Sunken, B::Sunken};
     }

@@ -44,8 +44,8 @@ void BeforeCreated(MainWindow& w) {
     g_snapshot.seen = true;
     g_snapshot.visible = w.isVisible();
     g_snapshot.caption = w.windowTitle();
-    g_snapshot.simpleMode = w.statusBar()->isSimpleMode();
-    g_snapshot.panes = w.statusBar()->paneCount();
+    g_snapshot.simpleMode = w.状态条1()->isSimpleMode();
+    g_snapshot.panes = w.状态条1()->paneCount();
     w.installEventFilter(&g_showSpy);
 }
 
@@ -67,26 +67,22 @@ private slots:
     }
 
     void description() {
-        const auto d = MainWindowDescription();
-        QCOMPARE(d.size(), std::size_t{9});
-        const char* names[] = {"MainWindow", "按钮4", "按钮3", "状态条1", "按钮2", "按钮1", "编辑框3", "编辑框2", "编辑框1"};
-        for (std::size_t i = 0; i < d.size(); ++i) {
-            QCOMPARE(QString::fromUtf8(d[i].name.data(), d[i].name.size()), QString::fromUtf8(names[i]));
-            QVERIFY2(d[i].settings.size() >= 8, names[i]);
-            QCOMPARE(d[i].String(kTag), std::string_view());
-            QCOMPARE(d[i].Number(kVisible), 1);
-            QCOMPARE(d[i].Number(kDisabled), 0);
-        }
-        QCOMPARE(d[0].String(kWindowCaption), std::string_view("Tolvane"));
-        QCOMPARE(d[0].Number(kWidth), 416);
-        QCOMPARE(d[0].Number(kHeight), 552);
-        QCOMPARE(d[0].Number(kWindowMaximiseButton), 0);
-        QCOMPARE(d[0].Number(kWindowEscCloses), 0);
-        QCOMPARE(d[0].Number(kWindowF1Help), 0);
-        QCOMPARE(d[0].Number(kWindowDragByBackground), 1);
+        const WindowDescription& d = MainWindowDescription();
+        QCOMPARE(QString::fromUtf8(d.window.name.data(), d.window.name.size()), QString("MainWindow"));
+        const char* names[] = {"按钮4", "按钮3", "状态条1", "按钮2", "按钮1", "编辑框3", "编辑框2", "编辑框1"};
+        QCOMPARE(d.controls.size(), std::size(names));
+        for (std::size_t i = 0; i < d.controls.size(); ++i)
+            QCOMPARE(QString::fromUtf8(d.controls[i].name.data(), d.controls[i].name.size()), QString::fromUtf8(names[i]));
+        QCOMPARE(d.window.caption, std::string_view("Tolvane"));
+        QCOMPARE(d.window.design.width, 416);
+        QCOMPARE(d.window.design.height, 552);
+        QVERIFY(!d.window.maximiseButton);
+        QVERIFY(!d.window.escCloses);
+        QVERIFY(!d.window.f1OpensHelp);
+        QVERIFY(d.window.dragByBackground);
         // Only the first button is the default one.
-        for (const char* n : {"按钮4", "按钮3", "按钮2"}) QCOMPARE(FindEntry(n)->Number(kButtonType), 0);
-        QCOMPARE(FindEntry("按钮1")->Number(kButtonType), 1);
+        for (const char* n : {"按钮4", "按钮3", "按钮2"}) QVERIFY(!FindEntry(n)->DefaultButton());
+        QVERIFY(FindEntry("按钮1")->DefaultButton());
     }
 
     void longCaptions_data() {
@@ -140,7 +136,7 @@ private slots:
         QCOMPARE(w->size(), QSize(416 - m.left() - m.right(), 552 - m.top() - m.bottom()));
         QCOMPARE(w->minimumSize(), w->maximumSize());
         QCOMPARE(w->frameGeometry().topLeft(), StartPosition(QGuiApplication::primaryScreen()->size()));
-        QCOMPARE(GetWindowWidth(), 416);
+        QCOMPARE(w->GetWindowWidth(), 416);
         const Qt::WindowFlags f = w->windowFlags();
         QVERIFY(!(f & Qt::WindowMaximizeButtonHint));
         QVERIFY(f & Qt::WindowMinimizeButtonHint);
@@ -191,7 +187,7 @@ private slots:
     }
 
     void statusBarDocked() {
-        StatusBar* bar = w->statusBar();
+        StatusBar* bar = w->状态条1();
         auto docked = [&] {
             return bar->geometry() == QRect(0, w->height() - bar->height(), w->width(), bar->height());
         };
@@ -271,6 +267,12 @@ private slots:
         QTest::newRow("Esc on 按钮2") << "按钮2" << int(Qt::Key_Escape) << none << "AB" << "43 " << "";
         QTest::newRow("F1 on 按钮2") << "按钮2" << int(Qt::Key_F1) << none << "AB" << "43 " << "";
         QTest::newRow("Esc in 编辑框1") << "编辑框1" << int(Qt::Key_Escape) << none << "AB" << "43 " << "";
+        // Arrows reach the focused button unchanged: they neither move the focus nor click.
+        QTest::newRow("Right on 按钮1") << "按钮1" << int(Qt::Key_Right) << none << "AB" << "43 " << "";
+        QTest::newRow("Left on 按钮2") << "按钮2" << int(Qt::Key_Left) << none << "AB" << "43 " << "";
+        QTest::newRow("Down on 按钮3") << "按钮3" << int(Qt::Key_Down) << none << "AB" << "43 " << "";
+        QTest::newRow("Up on 按钮4") << "按钮4" << int(Qt::Key_Up) << none << "AB" << "43 " << "";
+        QTest::newRow("Shift+Right on 按钮2") << "按钮2" << int(Qt::Key_Right) << int(Qt::ShiftModifier) << "AB" << "43 " << "";
     }
     void keys() {
         QFETCH(QString, focus);
@@ -289,6 +291,7 @@ private slots:
         QCOMPARE(w->editBox(2)->text(), box2);
         QCOMPARE(w->editBox(3)->text(), box3);
         QVERIFY(w->isVisible());  // Esc does not close it
+        QCOMPARE(Name(QApplication::focusWidget()), focus);  // only Tab moves the focus
     }
 
     void focusComesBack() {
