@@ -7,6 +7,10 @@
 
 #include "core/listing_check.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace marvek {
 namespace {
 
@@ -66,16 +70,79 @@ std::int64_t CountQuestionMarks(const std::uint8_t* p, std::size_t n) {
     return count;
 }
 
-std::int64_t CountQuestionMarks(const char16_t* u, std::size_t n) {
-    std::int64_t count = 0;
-    for (std::size_t i = 0; i < n; ++i) count += u[i] == u'?';
-    return count;
-}
+// What the code units of a text say about their bytes in the code page, 64 units a block: a
+// bit for each unit that is a character of two bytes if the code page has it (at or above
+// 0x80, and not one of the code page's single bytes there, U+20AC and U+F8F5, nor U+FFFD, the
+// decoder's stand-in for a byte it cannot show), and counts of what makes that guess wrong.
+// Stops at the first U+0000.
+struct UnitClasses {
+    std::vector<RunMap::DenseBlock> blocks;  // a is the unit, b the byte the guess gives
+    std::size_t units = 0;                   // before the first U+0000, or all
+    std::int64_t bytes = 0;                  // by the guess
+    std::int64_t questionMarks = 0, surrogates = 0, replacements = 0;
+};
 
-bool HasSurrogates(std::u16string_view units) {
-    for (char16_t c : units)
-        if ((c & 0xF800) == 0xD800) return true;
-    return false;
+#if defined(__SSE2__)
+// The bit of each of 8 units, and the counts, with SSE2 (every x86-64 has it).
+inline std::uint32_t ClassifyEight(const char16_t* u, UnitClasses& c, std::uint32_t* zero) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
+    auto eq = [&x](char16_t v) { return _mm_cmpeq_epi16(x, _mm_set1_epi16(static_cast<short>(v))); };
+    auto bits = [](__m128i m) { return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(m, m)) & 0xFF); };
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(x, _mm_set1_epi16(static_cast<short>(0xFF80))), _mm_setzero_si128());
+    const __m128i single = _mm_or_si128(_mm_or_si128(ascii, eq(0x20AC)), _mm_or_si128(eq(0xF8F5), eq(0xFFFD)));
+    const __m128i surrogate = _mm_cmpeq_epi16(_mm_and_si128(x, _mm_set1_epi16(static_cast<short>(0xF800))),
+                                              _mm_set1_epi16(static_cast<short>(0xD800)));
+    c.questionMarks += std::popcount(bits(eq(u'?')));
+    c.surrogates += std::popcount(bits(surrogate));
+    c.replacements += std::popcount(bits(eq(0xFFFD)));
+    *zero = bits(eq(0));
+    return ~bits(single) & 0xFF;
+}
+#endif
+
+UnitClasses ClassifyUnits(std::u16string_view units) {
+    UnitClasses c;
+    const char16_t* u = units.data();
+    const std::size_t n = units.size();
+    c.blocks.reserve(n / 64 + 1);
+    std::size_t i = 0;
+    while (i < n) {
+        const std::size_t end = std::min(n, i + 64);
+        std::uint64_t two = 0;
+        std::size_t k = i;
+        bool stop = false;
+#if defined(__SSE2__)
+        for (; k + 8 <= end; k += 8) {
+            std::uint32_t zero;
+            const std::uint64_t eight = ClassifyEight(u + k, c, &zero);
+            if (zero) {  // the text ends here: the units after the zero count for nothing
+                const int z = std::countr_zero(zero);
+                two |= (eight & ((std::uint64_t{1} << z) - 1)) << (k - i);
+                k += static_cast<std::size_t>(z);
+                stop = true;
+                break;
+            }
+            two |= eight << (k - i);
+        }
+#endif
+        for (; !stop && k < end; ++k) {
+            const char16_t x = u[k];
+            if (x == 0) {
+                stop = true;
+                break;
+            }
+            c.questionMarks += x == u'?';
+            c.surrogates += (x & 0xF800) == 0xD800;
+            c.replacements += x == 0xFFFD;
+            two |= static_cast<std::uint64_t>((x >= 0x80) & (x != 0x20AC) & (x != 0xF8F5) & (x != 0xFFFD)) << (k - i);
+        }
+        if (k > i) c.blocks.push_back({static_cast<std::int64_t>(i), c.bytes, 0, two});
+        c.bytes += static_cast<std::int64_t>(k - i) + std::popcount(two);
+        i = k;
+        if (stop) break;
+    }
+    c.units = i;
+    return c;
 }
 
 bool AllAscii16(std::u16string_view units) {
@@ -116,32 +183,15 @@ bool MapCharactersToBytes(std::u16string_view units, std::string_view text, RunM
         return true;
     }
 
-    if (!HasSurrogates(units) && CountQuestionMarks(bytes, m) == CountQuestionMarks(u, n)) {
-        // No character was written as 3F and none is a pair: each took two bytes unless it
-        // is ASCII or one of the code page's two single bytes above 7F. The walk then needs
-        // no byte, and the total says whether that holds.
-        std::vector<RunMap::DenseBlock> blocks;
-        blocks.reserve(n / 64 + 1);
-        std::int64_t at = 0;
-        std::size_t i = 0;
-        for (; i < n && u[i] != 0; i += 64) {
-            const std::size_t end = std::min(n, i + 64);
-            std::uint64_t two = 0;
-            std::size_t k = i;
-            for (; k < end && u[k] != 0; ++k) {
-                const char16_t c = u[k];
-                two |= static_cast<std::uint64_t>((c >= 0x80) & (c != 0x20AC) & (c != 0xF8F5)) << (k - i);
-            }
-            blocks.push_back({static_cast<std::int64_t>(i), at, 0, two});
-            at += static_cast<std::int64_t>(k - i) + std::popcount(two);
-            if (k < end) {
-                i = k;
-                break;
-            }
-        }
-        i = std::min(i, n);
-        if (at == static_cast<std::int64_t>(m)) {
-            *map = RunMap::Dense(std::move(blocks), static_cast<std::int64_t>(i), static_cast<std::int64_t>(i), at);
+    {
+        // The units alone tell the bytes when no character was written as 3F and none is a
+        // pair: each took two bytes unless it is ASCII or one of the code page's two single
+        // bytes above 7F. Whether that holds, the total says.
+        UnitClasses c = ClassifyUnits(units);
+        if (c.surrogates == 0 && c.bytes == static_cast<std::int64_t>(m) &&
+            CountQuestionMarks(bytes, m) == c.questionMarks) {
+            *map = RunMap::Dense(std::move(c.blocks), static_cast<std::int64_t>(c.units),
+                                 static_cast<std::int64_t>(c.units), c.bytes);
             return true;
         }
     }
@@ -188,7 +238,7 @@ bool MapCharactersToBytes(std::u16string_view units, std::string_view text, RunM
     return true;
 }
 
-RunMap MapBytesToCharacters(std::string_view text, UnshownBytes* unshown) {
+RunMap MapBytesToCharacters(std::string_view text, std::u16string_view shown, UnshownBytes* unshown) {
     *unshown = UnshownBytes();
     const std::size_t m = text.size();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
@@ -196,6 +246,27 @@ RunMap MapBytesToCharacters(std::string_view text, UnshownBytes* unshown) {
     if (AllAscii(text)) {
         map.add(1, 1, static_cast<std::int64_t>(m));
         return map;
+    }
+    if (!shown.empty()) {
+        // The characters shown tell their bytes: two for each that the code page has above
+        // 7F but its two single bytes there, one for U+FFFD, which stands for a byte it
+        // cannot show (no pair of bytes gives U+FFFD). Whether that holds, the total says.
+        UnitClasses c = ClassifyUnits(shown);
+        if (c.surrogates == 0 && c.units == shown.size() && c.bytes == static_cast<std::int64_t>(m)) {
+            for (RunMap::DenseBlock& block : c.blocks) {
+                std::swap(block.a, block.b);
+                std::swap(block.twoA, block.twoB);
+            }
+            map = RunMap::Dense(std::move(c.blocks), static_cast<std::int64_t>(c.units), c.bytes,
+                                static_cast<std::int64_t>(c.units));
+            if ((unshown->count = c.replacements) > 0) {
+                const auto first = static_cast<std::int64_t>(std::find(shown.begin(), shown.end(), u'\uFFFD') - shown.begin());
+                unshown->firstChar = first;
+                unshown->firstByte = map.startOn(RunMap::kA, first);
+                unshown->first = bytes[unshown->firstByte];
+            }
+            return map;
+        }
     }
     std::vector<RunMap::DenseBlock> blocks;
     blocks.reserve(m / 64 + 1);

@@ -39,8 +39,9 @@ struct UnshownBytes {
 
 // The bytes of a decoded text against the characters the code page shows for them: one run
 // per character, its bytes on side A and its code units on side B (one each: every
-// character of the code page lies in the first plane).
-RunMap MapBytesToCharacters(std::string_view bytes, UnshownBytes* unshown);
+// character of the code page lies in the first plane). shown, the text as the box shows it,
+// lets the map be made from the characters, without a walk over the bytes; it may be empty.
+RunMap MapBytesToCharacters(std::string_view bytes, std::u16string_view shown, UnshownBytes* unshown);
 
 // The pieces of a listing against the bytes they decode to: one run per piece, its bytes
 // and the space that ends it on side A, its one byte on side B; only the first `decoded`

@@ -64,8 +64,9 @@ void LinkedBoxes::textDecoded(const Text& listing, const Text& decoded) {
     RunMap listingChars;
     Substitutions listingSubs;
     const bool listingMapped = MapCharactersToBytes(Units(listingText), listing.view(), &listingChars, &listingSubs);
+    const QString shown = box3->text();
     UnshownBytes unshown;
-    RunMap decodedChars = MapBytesToCharacters(decoded.view(), &unshown);
+    RunMap decodedChars = MapBytesToCharacters(decoded.view(), Units(shown), &unshown);
 
     DecodeFindings findings;
     findings.oddPieces = check.oddPieces;
@@ -89,7 +90,7 @@ void LinkedBoxes::textDecoded(const Text& listing, const Text& decoded) {
 
     // The characters shown in box 3 must be the ones the map counts, or the link would
     // point beside them.
-    if (!listingMapped || decodedChars.total(RunMap::kB) != box3->text().size()) return;
+    if (!listingMapped || decodedChars.total(RunMap::kB) != shown.size()) return;
     RunMap pieces = MapPieces(listing.view(), static_cast<std::int64_t>(decoded.size()), check.oddPieces == 0);
     links_.linkDecoded(std::move(listingChars), std::move(pieces), std::move(decodedChars));
 }

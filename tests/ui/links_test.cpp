@@ -153,12 +153,16 @@ TEST(CharactersToBytes, BytesThatAreNotTheTextsAreRefused) {
 TEST(CharactersToBytes, EachCharacterAsTheCodePageWritesIt) {
     const std::uint64_t seed = 936;
     std::mt19937_64 rng(seed);
-    const char16_t kChars[] = {u'A', u'?', u'\r', u'\n', u' ', u'中', u'文', u'½', u'€', 0xF8F5, 0xE000, 0x3000, 0xFFFD,
-                               0xD83D, 0xDE00, 0xD800, 0xDC00, u'é', 0x0410};
+    const char16_t kChars[] = {u'A', u'中', u'€', 0xF8F5, u'\r', u'\n', u' ', u'文', 0xE000, 0x3000, u'é', 0x0410,
+                               u'?', u'½', 0xFFFD, 0xD83D, 0xDE00, 0xD800, 0xDC00, 0x00AD};
     for (int round = 0; round < 200; ++round) {
+        // Mostly texts without a question mark or a surrogate, which the map takes from the
+        // code units alone, and now and then a zero, where the bytes end.
         QString s;
-        const int n = static_cast<int>(rng() % 60);
-        for (int i = 0; i < n; ++i) s += QChar(kChars[rng() % std::size(kChars)]);
+        const int n = static_cast<int>(rng() % 200);
+        const std::size_t kinds = round % 2 ? std::size(kChars) : 4;
+        for (int i = 0; i < n; ++i) s += QChar(kChars[rng() % kinds]);
+        if (round % 7 == 0 && n > 0) s[static_cast<qsizetype>(rng() % static_cast<std::uint64_t>(n))] = QChar(0);
         const Text bytes = QStringToText(s);
         RunMap map;
         Substitutions subs;
@@ -192,9 +196,14 @@ TEST(BytesToCharacters, AgreeWithTheCodePage) {
         }
         const Text text(bytes);
         const QString shown = TextToQString(text);
-        UnshownBytes unshown;
-        const RunMap map = MapBytesToCharacters(text.view(), &unshown);
+        // From the characters shown, and by a walk over the bytes alone.
+        UnshownBytes unshown, walked;
+        const RunMap map = MapBytesToCharacters(text.view(), Units(shown), &unshown);
+        const RunMap walk = MapBytesToCharacters(text.view(), {}, &walked);
         const std::string where = "seed " + std::to_string(seed) + ", round " + std::to_string(round);
+        ASSERT_EQ(unshown, walked) << where;
+        ASSERT_EQ(walk.runs(), map.runs()) << where;
+        for (std::int64_t k = 0; k <= map.runs(); ++k) ASSERT_EQ(walk.startOn(Side::kA, k), map.startOn(Side::kA, k)) << where;
         ASSERT_EQ(map.total(Side::kA), static_cast<std::int64_t>(text.size())) << where;
         ASSERT_EQ(map.total(Side::kB), shown.size()) << where;
         ASSERT_EQ(map.runs(), shown.size()) << where;
@@ -264,7 +273,8 @@ public:
         UnshownBytes unshown;
         ASSERT_TRUE(MapCharactersToBytes(Units(box[1]), listing.view(), &listingChars, &subs));
         pieces = MapPieces(listing.view(), static_cast<std::int64_t>(decoded.size()), CheckListing(listing).oddPieces == 0);
-        decodedChars = MapBytesToCharacters(decoded.view(), &unshown);
+        const QString shown = TextToQString(decoded);
+        decodedChars = MapBytesToCharacters(decoded.view(), Units(shown), &unshown);
         links.linkDecoded(std::move(listingChars), std::move(pieces), std::move(decodedChars));
     }
     // What the selection highlights in each box, as the highlighted text.
