@@ -73,10 +73,45 @@ MARVEK_AVX2 bool IsPairBlock(const std::uint8_t* in) {
     return true;
 }
 
-// Blocks of 32 good pairs where they fit; after a block that is not one, the next 16 pieces
-// go one at a time, so that a messy listing does not pay for a try at every piece.
+// Any listing, 32 bytes at a time, with bit masks and no branch per piece, as the decoder's
+// window does: i is where a piece starts and more than 32 bytes remain. Counts every piece
+// that ends inside the window and returns the bytes used, 0 if no piece ends there.
+MARVEK_AVX2 std::size_t CheckWindowAvx2(const std::uint8_t* in, std::size_t i, ListingCheck& c) {
+    constexpr std::uint32_t kEven = 0x55555555;
+    const __m256i x = Load32(in + i);
+    const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(x));
+    const auto spaces = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x20))));
+    const __m256i digit = _mm256_or_si256(_mm256_or_si256(Between(x, '0', '9'), Between(x, 'A', 'F')), Between(x, 'a', 'f'));
+    // The first bytes of two-byte units, as in the decoder: a run of bytes >= 0x80 begins with
+    // one and then alternates.
+    const std::uint32_t runStarts = high & ~(high << 1);
+    const std::uint32_t fromEven = high & ~(high + (runStarts & kEven));
+    const std::uint32_t fromOdd = high & ~fromEven;
+    const std::uint32_t leads = (fromEven & kEven) | (fromOdd & ~kEven);
+    const std::uint64_t separators = spaces & ~(leads << 1);
+    if (separators == 0) return 0;
+    const int last = 31 - __builtin_clz(static_cast<std::uint32_t>(separators));
+    // Pieces start at the window's start and after every separator but the last; a good one
+    // is a digit, a digit, and its separator.
+    const std::uint64_t starts = ((separators & ~(std::uint64_t{1} << last)) << 1) | 1;
+    const std::uint64_t digits = static_cast<std::uint32_t>(_mm256_movemask_epi8(digit));
+    const std::uint64_t good = starts & digits & (digits >> 1) & (separators >> 2);
+    const std::uint64_t odd = starts & ~good;
+    if (odd != 0 && c.oddPieces == 0) {
+        const int p = __builtin_ctzll(odd);
+        c.firstOddPiece = c.pieces + __builtin_popcountll(starts & ((std::uint64_t{1} << p) - 1));
+        c.firstOddByte = static_cast<std::int64_t>(i) + p;
+    }
+    c.pieces += __builtin_popcountll(starts);
+    c.oddPieces += __builtin_popcountll(odd);
+    return static_cast<std::size_t>(last) + 1;
+}
+
+// Blocks of 32 good pairs where they fit, windows of any pieces elsewhere, and single pieces
+// where neither serves (long pieces, the end). After a block that is not one the next 16 steps
+// go without one, so that a messy listing does not pay for a try at every step.
 MARVEK_AVX2 ListingCheck CheckAvx2(const std::uint8_t* in, std::size_t n) {
-    constexpr int kPiecesAfterMiss = 16;
+    constexpr int kStepsAfterMiss = 16;
     ListingCheck c;
     int wait = 0;
     for (std::size_t i = 0; i < n;) {
@@ -88,7 +123,14 @@ MARVEK_AVX2 ListingCheck CheckAvx2(const std::uint8_t* in, std::size_t n) {
                 i += 96;
                 continue;
             }
-            wait = kPiecesAfterMiss;
+            wait = kStepsAfterMiss;
+        }
+        if (n - i > 32) {
+            const std::size_t used = CheckWindowAvx2(in, i, c);
+            if (used > 0) {
+                i += used;
+                continue;
+            }
         }
         i = CheckPiece(in, n, i, c);
     }
