@@ -817,7 +817,6 @@ void EditBox::paintEvent(QPaintEvent*) {
     const QColor textColor = palette().color(QPalette::Text);
     p.setPen(textColor);
     const int height = viewport()->height();
-    const qsizetype count = lines_.lineCount();
     const qsizetype caretAt = caretLine();
     // The selection shows only while the box has the focus.
     const bool showSelection = focused_ && hasSelection();
@@ -827,7 +826,7 @@ void EditBox::paintEvent(QPaintEvent*) {
     selected.setForeground(palette().brush(QPalette::HighlightedText));
 
     int y = kMarginTop;
-    for (qsizetype line = firstLine_; line < count && y < height; ++line, y += lineHeight_) {
+    for (qsizetype line = firstLine_; y < height && lines_.hasLine(line); ++line, y += lineHeight_) {
         const bool preeditHere = line == caretAt && !preedit_.isEmpty();
         QTextLayout layout;
         prepareLayout(layout, line, preeditHere);

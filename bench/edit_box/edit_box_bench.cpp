@@ -3,7 +3,8 @@
 //
 //   edit_box_bench [bytes...] [--pieces-up-to N] [--paste-only]
 //
-// Each figure includes painting the result. Peak memory is the process's
+// Each figure includes painting the result (into a pixmap, which paints
+// even where the platform shows nothing). Peak memory is the process's
 // peak resident size, so run one size per process to read it per size.
 #include <sys/resource.h>
 
@@ -11,6 +12,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -89,7 +91,7 @@ struct Bench {
         t.start();
         step();
         QCoreApplication::processEvents();
-        box->repaint();
+        box->grab();
         return t.nsecsElapsed() / 1e6;
     }
     double key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -104,12 +106,23 @@ void RunPaste(marvek::EditBox* box, Bench& b, const QString& pasted, const char*
     std::printf(" %s, %lld chars\n", what, static_cast<long long>(pasted.size()));
     box->setText(QStringLiteral("some text typed before\r\n").repeated(20));
     QCoreApplication::processEvents();
-    box->repaint();
+    box->grab();
     QString onClipboard = pasted;
     onClipboard.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QGuiApplication::clipboard()->setText(onClipboard);
     b.report("Ctrl+A", b.key(Qt::Key_A, Qt::ControlModifier));
+    if (box->selectionEnd() - box->selectionStart() != box->text().size()) std::printf("  Ctrl+A did not select all\n");
     b.report("Ctrl+V replacing it, until painted", b.key(Qt::Key_V, Qt::ControlModifier));
+    {
+        // What a fresh wrap of the same text gives, to show whether the paste
+        // left the lines right.
+        marvek::EditBox fresh(box->parentWidget());
+        fresh.setGeometry(box->geometry());
+        fresh.setText(box->text());
+        std::printf("  %-34s %10lld (fresh wrap %lld), caret %s\n", "lines after the paste",
+                    static_cast<long long>(box->lineCount()), static_cast<long long>(fresh.lineCount()),
+                    box->isCaretInView() ? "in view" : "NOT in view");
+    }
     b.report("type a character after it", b.key(Qt::Key_X));
     b.report("Ctrl+Home, type a character", b.timeMs([&] {
                  QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
@@ -117,11 +130,11 @@ void RunPaste(marvek::EditBox* box, Bench& b, const QString& pasted, const char*
              }));
     box->setSelection(box->text().size() / 2, 0);
     QCoreApplication::processEvents();
-    box->repaint();
+    box->grab();
     b.report("type a character in the middle", b.key(Qt::Key_Z));
     QElapsedTimer paints;
     paints.start();
-    for (int i = 0; i < 20; ++i) box->viewport()->repaint();
+    for (int i = 0; i < 20; ++i) box->grab();
     b.report("one paint (mean of 20)", paints.nsecsElapsed() / 20e6);
     // Undo the three keys, then the paste, and redo the paste.
     for (int i = 0; i < 3; ++i) QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
@@ -130,9 +143,9 @@ void RunPaste(marvek::EditBox* box, Bench& b, const QString& pasted, const char*
     // Whatever is left to do runs now; afterwards the box must be idle.
     for (int second = 1; second <= 2; ++second) {
         const double cpu = CpuMs();
-        QElapsedTimer idle;
-        idle.start();
-        while (idle.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QEventLoop idle;
+        QTimer::singleShot(1000, &idle, &QEventLoop::quit);
+        idle.exec();
         char label[64];
         std::snprintf(label, sizeof label, "CPU in idle second %d", second);
         b.report(label, CpuMs() - cpu);
@@ -188,7 +201,7 @@ void Run(qsizetype bytes, qsizetype piecesUpTo, bool pasteOnly) {
     b.report("type a character at the start", b.key(Qt::Key_A));
     box->setSelection(listing.size() / 2, 0);
     QCoreApplication::processEvents();
-    box->repaint();
+    box->grab();
     b.report("type a character in the middle", b.key(Qt::Key_B));
     b.report("Backspace in the middle", b.key(Qt::Key_Backspace));
     b.report("Enter in the middle", b.key(Qt::Key_Return));
