@@ -34,11 +34,37 @@ int ClassOf(QChar c) {
 }
 
 // Pasted text may come with any line break; inside the box a break is "\r\n".
-QString WithCrLf(QString s) {
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    s.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return s;
+// One pass, and none at all for a text that has only "\r\n" already: a paste
+// may be many megabytes.
+QString WithCrLf(const QString& s) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+    const qsizetype n = s.size();
+    qsizetype lone = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == u'\r') {
+            if (i + 1 < n && p[i + 1] == u'\n') {
+                ++i;
+            } else {
+                ++lone;
+            }
+        } else if (p[i] == u'\n') {
+            ++lone;
+        }
+    }
+    if (lone == 0) return s;
+    QString out(n + lone, Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = p[i];
+        if (u == u'\r' || u == u'\n') {
+            *o++ = u'\r';
+            *o++ = u'\n';
+            if (u == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
+        } else {
+            *o++ = u;
+        }
+    }
+    return out;
 }
 
 bool IsTypable(const QString& s) {

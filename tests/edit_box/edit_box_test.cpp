@@ -415,6 +415,10 @@ void EditBoxTest::clipboard() {
     QCOMPARE(w.box->text(), "one\r\ntwo");
     QCOMPARE(w.box->caretPosition(), 7);
     // Any line break that arrives from outside becomes the box's own.
+    cb->setText("a\nb\rc\r\nd\r\r\ne\n\r");
+    w.box->setText(QString());
+    w.box->paste();
+    QCOMPARE(w.box->text(), "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n\r\n");
     cb->setText("a\nb\rc\r\nd");
     w.box->setText(QString());
     w.box->paste();
