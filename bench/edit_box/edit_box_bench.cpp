@@ -104,7 +104,8 @@ struct Bench {
 // undo and redo, and leave the box alone while it has the focus.
 void RunPaste(marvek::EditBox* box, Bench& b, const QString& pasted, const char* what) {
     std::printf(" %s, %lld chars\n", what, static_cast<long long>(pasted.size()));
-    box->setText(QStringLiteral("some text typed before\r\n").repeated(20));
+    // As typed: the last line has no break after it.
+    box->setText(QStringLiteral("some text typed before\r\n").repeated(20) + QStringLiteral("the last line"));
     QCoreApplication::processEvents();
     box->grab();
     QString onClipboard = pasted;
