@@ -92,10 +92,14 @@ EditBoxLines::Break EditBoxLines::breakAfter(qsizetype start) const {
     const qsizetype n = text_.size();
     qreal x = 0;
     qsizetype lastChance = -1;  // latest place after `start` where the line may wrap
+    // Spaces, which hang past the edge, and characters without width would
+    // otherwise make one line of a whole paragraph, and a paint as dear as it.
+    const qsizetype limit = n - start > kMaxLineUnits ? start + kMaxLineUnits : n;
     for (qsizetype i = start; i < n;) {
         const char16_t u = s[i].unicode();
         if (u == u'\r') return {i + 1 < n && s[i + 1] == QLatin1Char('\n') ? i + 2 : i + 1, true};
         if (u == u'\n') return {i + 1, true};
+        if (i >= limit) return {i, true};
         int units = 1;
         qreal w = 1.0;  // without a font every character is one unit wide
         if (widths_) {

@@ -106,6 +106,8 @@ public:
         bool more;
     };
     Break breakAfter(qsizetype start) const;
+    // No line holds more code units than this, whatever their width.
+    static constexpr qsizetype kMaxLineUnits = 4096;
 
 private:
     void ensure() const;

@@ -66,6 +66,9 @@ void EditBoxLinesTest::wrap_data() {
     QTest::newRow("one unit per line at least") << "abc" << 0.0 << QStringList{"a", "b", "c"};
     QTest::newRow("surrogate pair kept whole") << QString::fromUtf8("a😀b") << 2.0
                                                << QStringList{QString::fromUtf8("a😀"), "b"};
+    QTest::newRow("a line holds a bounded number of units")
+        << QString(EditBoxLines::kMaxLineUnits + 5, QLatin1Char(' ')) + "ab" << 9.0
+        << QStringList{QString(EditBoxLines::kMaxLineUnits, QLatin1Char(' ')), "     ab"};
     QTest::newRow("ideographs fill the line") << QString::fromUtf8("abc 中文中文中文") << 6.0
                                               << QStringList{QString::fromUtf8("abc 中文"), QString::fromUtf8("中文中文")};
 }
