@@ -5,7 +5,8 @@ that the caret ends in view, that the process goes idle, that no line runs on pa
 that a key typed afterwards lands at the caret and that Ctrl+Z takes the key and then the paste
 back, one step each. Prints how long the window took to answer. Synchronises by polling, and
 knows that the window has handled all input so far when it answers a _NET_WM_PING.
-Set MARVEK_E2E_SHOT=path.png to keep a screenshot of the window after the paste."""
+Set MARVEK_E2E_SHOT=path.png to keep a screenshot of the window after the paste, and
+MARVEK_PASTE_BYTES to paste another size than 1 MiB."""
 
 import ctypes
 import ctypes.util
@@ -222,7 +223,7 @@ def main():
         run(["xdotool", "type", "--delay", "20", "typed first"], env)
         pinger.settled()
 
-        text = make_text(1 << 20)
+        text = make_text(int(os.environ.get("MARVEK_PASTE_BYTES", 1 << 20)))
         set_clipboard(env, text)
         key(env, pinger, "ctrl+a")
         took = key(env, pinger, "ctrl+v")
