@@ -113,15 +113,15 @@ private:
     void ensure() const;
     void wrapAll() const;
     void wrapTailFrom(qsizetype pos) const;
-    // Lines before this one are exact: the first open seam, or all of them.
-    std::size_t exactLines() const { return seams_.empty() ? starts_.size() + 1 : seams_.front(); }
     // Makes the wrap points exact at least up to the line after `line` and
     // past `pos`, or for at most `maxLines` lines.
     void settleUpTo(qsizetype pos, qsizetype line, qsizetype maxLines = -1) const;
-    // Re-wraps from line `from` - 1 on until the result meets a kept wrap
-    // point at or after index `keptFrom` (taken as shifted by `delta`) that
-    // lies past `changedEnd`, or after `maxLines` lines past it. Replaces
-    // the line starts in between and returns whether it met one.
+    // Re-wraps from the line starting at starts_[from - 1], which is exact,
+    // until a new wrap point meets a kept one (those from index `keptFrom`
+    // on, shifted by `delta`), or the text ends, or `maxLines` lines past
+    // `changedEnd` have been wrapped. Puts the new wrap points in place of
+    // the ones in between, records a seam where it stopped short, and
+    // returns whether it met a kept one.
     bool rewrap(std::size_t from, std::size_t keptFrom, qsizetype delta, qsizetype changedEnd,
                 qsizetype maxLines) const;
 
