@@ -115,6 +115,12 @@ const KeyBinding kKeys[] = {
     {QKeySequence::Delete, KeyAction::Delete, false},
 };
 
+// `line`, or the last line if there are fewer; exact while wrap points are
+// still being settled, which the line count is not.
+qsizetype LastOf(const EditBoxLines& lines, qsizetype line) {
+    return lines.hasLine(line) ? line : lines.lineCount() - 1;
+}
+
 KeyBinding BindingOf(const QKeyEvent* e) {
     // Tab moves the focus; the window decides where to.
     if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) return {QKeySequence::UnknownKey, KeyAction::None, false};
@@ -389,13 +395,13 @@ qsizetype EditBox::posAtX(qsizetype line, qreal x, bool* upstream) const {
     const qsizetype pos = model_.snap(std::clamp<qsizetype>(start + at, start, end));
     // The end of a wrapped line is the same offset as the start of the next
     // one; the caret stays on this line.
-    *upstream = pos == end && end == lines_.lineNext(line) && line + 1 < lines_.lineCount();
+    *upstream = pos == end && end == lines_.lineNext(line) && lines_.hasLine(line + 1);
     return pos;
 }
 
 qsizetype EditBox::posAtPoint(const QPoint& p, bool* upstream) const {
     const int row = p.y() < kMarginTop ? -1 : (p.y() - kMarginTop) / lineHeight_;
-    const qsizetype line = std::clamp<qsizetype>(firstLine_ + row, 0, lines_.lineCount() - 1);
+    const qsizetype line = LastOf(lines_, std::max<qsizetype>(0, firstLine_ + row));
     return posAtX(line, p.x(), upstream);
 }
 
@@ -419,7 +425,7 @@ void EditBox::moveVertically(qsizetype lines, bool extend) {
     const qsizetype line = caretLine();
     const qsizetype caret = model_.caret();
     if (goalX_ < 0) goalX_ = kMarginX + xOf(line, caret);
-    const qsizetype target = std::clamp<qsizetype>(line + lines, 0, lines_.lineCount() - 1);
+    const qsizetype target = LastOf(lines_, std::max<qsizetype>(0, line + lines));
     const qreal goal = goalX_;
     bool upstream = false;
     const qsizetype pos = target == line ? caret : posAtX(target, goal, &upstream);
