@@ -275,7 +275,6 @@ QRect EditBox::characterRect(qsizetype pos) const {
 }
 
 qsizetype EditBox::positionAt(const QPoint& point) const {
-    ensureLayout();
     bool upstream = false;
     return posAtPoint(point, &upstream);
 }
@@ -401,7 +400,7 @@ qsizetype EditBox::posAtX(qsizetype line, qreal x, bool* upstream) const {
 
 qsizetype EditBox::posAtPoint(const QPoint& p, bool* upstream) const {
     const int row = p.y() < kMarginTop ? -1 : (p.y() - kMarginTop) / lineHeight_;
-    const qsizetype line = LastOf(lines_, std::max<qsizetype>(0, firstLine_ + row));
+    const qsizetype line = LastOf(lines_, std::max<qsizetype>(0, topLine() + row));
     return posAtX(line, p.x(), upstream);
 }
 
