@@ -454,8 +454,8 @@ void EditBox::insertTyped(const QString& s, EditKind kind) {
 
 void EditBox::changed(const EditChange& change) {
     settleLater();
-    // No timer restart here: the window may append a listing three characters
-    // at a time, millions of times in a row.
+    // Only the user's own edits restart the caret's blink (replaceRange); a text that the
+    // window sets or appends just shows the caret.
     caretOn_ = focused_;
     viewport()->update();
     emit textChanged();
