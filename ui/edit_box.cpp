@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -21,24 +22,38 @@ namespace {
 constexpr int kMarginX = 2;
 constexpr int kMarginTop = 1;
 
-bool IsBreak(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
-bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c.unicode() == 0x3000; }
-
-// Word classes for Ctrl+arrows and double-click: a word is a run of one class.
-enum { kBreak, kBlank, kWord, kOther };
-int ClassOf(QChar c) {
-    if (IsBreak(c)) return kBreak;
-    if (IsBlank(c)) return kBlank;
-    if (c.isLetterOrNumber() || c.isMark() || c.isSurrogate() || c == QLatin1Char('_')) return kWord;
-    return kOther;
-}
-
 // Pasted text may come with any line break; inside the box a break is "\r\n".
-QString WithCrLf(QString s) {
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    s.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return s;
+// One pass, and none at all for a text that has only "\r\n" already: a paste
+// may be many megabytes.
+QString WithCrLf(const QString& s) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+    const qsizetype n = s.size();
+    qsizetype lone = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == u'\r') {
+            if (i + 1 < n && p[i + 1] == u'\n') {
+                ++i;
+            } else {
+                ++lone;
+            }
+        } else if (p[i] == u'\n') {
+            ++lone;
+        }
+    }
+    if (lone == 0) return s;
+    QString out(n + lone, Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = p[i];
+        if (u == u'\r' || u == u'\n') {
+            *o++ = u'\r';
+            *o++ = u'\n';
+            if (u == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
+        } else {
+            *o++ = u;
+        }
+    }
+    return out;
 }
 
 bool IsTypable(const QString& s) {
@@ -49,26 +64,81 @@ bool IsTypable(const QString& s) {
     return true;
 }
 
-const QKeySequence::StandardKey kEditingKeys[] = {
-    QKeySequence::Undo,          QKeySequence::Redo,
-    QKeySequence::Cut,           QKeySequence::Copy,
-    QKeySequence::Paste,         QKeySequence::SelectAll,
-    QKeySequence::Delete,        QKeySequence::DeleteStartOfWord,
-    QKeySequence::DeleteEndOfWord, QKeySequence::MoveToNextChar,
-    QKeySequence::MoveToPreviousChar, QKeySequence::MoveToNextWord,
-    QKeySequence::MoveToPreviousWord, QKeySequence::MoveToNextLine,
-    QKeySequence::MoveToPreviousLine, QKeySequence::MoveToNextPage,
-    QKeySequence::MoveToPreviousPage, QKeySequence::MoveToStartOfLine,
-    QKeySequence::MoveToEndOfLine, QKeySequence::MoveToStartOfDocument,
-    QKeySequence::MoveToEndOfDocument, QKeySequence::SelectNextChar,
-    QKeySequence::SelectPreviousChar, QKeySequence::SelectNextWord,
-    QKeySequence::SelectPreviousWord, QKeySequence::SelectNextLine,
-    QKeySequence::SelectPreviousLine, QKeySequence::SelectNextPage,
-    QKeySequence::SelectPreviousPage, QKeySequence::SelectStartOfLine,
-    QKeySequence::SelectEndOfLine, QKeySequence::SelectStartOfDocument,
-    QKeySequence::SelectEndOfDocument, QKeySequence::InsertParagraphSeparator,
-    QKeySequence::InsertLineSeparator, QKeySequence::Backspace,
+// What a key does in the box.
+enum class KeyAction {
+    None, NextChar, PreviousChar, NextWord, PreviousWord, NextLine, PreviousLine, NextPage, PreviousPage,
+    StartOfLine, EndOfLine, StartOfDocument, EndOfDocument, Undo, Redo, Cut, Copy, Paste, SelectAll,
+    DeleteStartOfWord, DeleteEndOfWord, Delete, Backspace, InsertBreak, Type,
 };
+
+struct KeyBinding {
+    QKeySequence::StandardKey key;
+    KeyAction action;
+    bool extend;  // moves the caret and keeps the anchor
+};
+
+// The standard keys the box takes, in the order they are tried. The same
+// table claims them before the window's shortcuts and handles them.
+const KeyBinding kKeys[] = {
+    {QKeySequence::MoveToNextChar, KeyAction::NextChar, false},
+    {QKeySequence::SelectNextChar, KeyAction::NextChar, true},
+    {QKeySequence::MoveToPreviousChar, KeyAction::PreviousChar, false},
+    {QKeySequence::SelectPreviousChar, KeyAction::PreviousChar, true},
+    {QKeySequence::MoveToNextWord, KeyAction::NextWord, false},
+    {QKeySequence::SelectNextWord, KeyAction::NextWord, true},
+    {QKeySequence::MoveToPreviousWord, KeyAction::PreviousWord, false},
+    {QKeySequence::SelectPreviousWord, KeyAction::PreviousWord, true},
+    {QKeySequence::MoveToNextLine, KeyAction::NextLine, false},
+    {QKeySequence::SelectNextLine, KeyAction::NextLine, true},
+    {QKeySequence::MoveToPreviousLine, KeyAction::PreviousLine, false},
+    {QKeySequence::SelectPreviousLine, KeyAction::PreviousLine, true},
+    {QKeySequence::MoveToNextPage, KeyAction::NextPage, false},
+    {QKeySequence::SelectNextPage, KeyAction::NextPage, true},
+    {QKeySequence::MoveToPreviousPage, KeyAction::PreviousPage, false},
+    {QKeySequence::SelectPreviousPage, KeyAction::PreviousPage, true},
+    {QKeySequence::MoveToStartOfLine, KeyAction::StartOfLine, false},
+    {QKeySequence::SelectStartOfLine, KeyAction::StartOfLine, true},
+    {QKeySequence::MoveToEndOfLine, KeyAction::EndOfLine, false},
+    {QKeySequence::SelectEndOfLine, KeyAction::EndOfLine, true},
+    {QKeySequence::MoveToStartOfDocument, KeyAction::StartOfDocument, false},
+    {QKeySequence::SelectStartOfDocument, KeyAction::StartOfDocument, true},
+    {QKeySequence::MoveToEndOfDocument, KeyAction::EndOfDocument, false},
+    {QKeySequence::SelectEndOfDocument, KeyAction::EndOfDocument, true},
+    {QKeySequence::Undo, KeyAction::Undo, false},
+    {QKeySequence::Redo, KeyAction::Redo, false},
+    {QKeySequence::Cut, KeyAction::Cut, false},
+    {QKeySequence::Copy, KeyAction::Copy, false},
+    {QKeySequence::Paste, KeyAction::Paste, false},
+    {QKeySequence::SelectAll, KeyAction::SelectAll, false},
+    {QKeySequence::DeleteStartOfWord, KeyAction::DeleteStartOfWord, false},
+    {QKeySequence::DeleteEndOfWord, KeyAction::DeleteEndOfWord, false},
+    {QKeySequence::Delete, KeyAction::Delete, false},
+};
+
+// `line`, or the last line if there are fewer; exact while wrap points are
+// still being settled, which the line count is not.
+qsizetype LastOf(const EditBoxLines& lines, qsizetype line) {
+    return lines.hasLine(line) ? line : lines.lineCount() - 1;
+}
+
+KeyBinding BindingOf(const QKeyEvent* e) {
+    // Tab moves the focus; the window decides where to.
+    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) return {QKeySequence::UnknownKey, KeyAction::None, false};
+    for (const KeyBinding& b : kKeys) {
+        if (e->matches(b.key)) return b;
+    }
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    KeyAction action = KeyAction::None;
+    if (e->key() == Qt::Key_Backspace && !(mods & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+        action = KeyAction::Backspace;
+    } else if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+               !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        action = KeyAction::InsertBreak;
+    } else if (!(mods & (Qt::ControlModifier | Qt::MetaModifier)) && IsTypable(e->text())) {
+        action = KeyAction::Type;
+    }
+    return {QKeySequence::UnknownKey, action, false};
+}
 
 QString WithShortcut(const QString& text, QKeySequence::StandardKey key) {
     const QString keys = QKeySequence(key).toString(QKeySequence::NativeText);
@@ -88,6 +158,7 @@ EditBox::EditBox(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
+    viewport()->setAcceptDrops(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Text, Qt::black);
     setPalette(pal);
@@ -111,7 +182,10 @@ void EditBox::setUpFont() {
     const QFontMetricsF fm(layoutFont_);
     lineHeight_ = std::max(1, qCeil(std::max(fm.lineSpacing(), line.height())));
     ascent_ = qCeil(std::max(fm.ascent(), line.ascent()));
-    if (lines_.isWrapped() && keepTopAt_ < 0) keepTopAt_ = lines_.lineStart(firstLine_);
+    if (lines_.isWrapped() && keepTopAt_ < 0) {
+        keepTopAt_ = lines_.lineStart(followedTop());
+        followCaret_ = false;
+    }
     widths_ = std::make_shared<CharWidths>(layoutFont_);
     lines_.setWidths(widths_);
     viewport()->update();
@@ -119,105 +193,88 @@ void EditBox::setUpFont() {
 
 // ---- the public interface ----
 
-QString EditBox::text() const { return lines_.text(); }
+QString EditBox::text() const { return model_.text(); }
 
 void EditBox::setText(const QString& text) {
-    const QString old = QAccessible::isActive() ? lines_.text() : QString();
-    lines_.setText(text);
-    caret_ = anchor_ = 0;
-    upstream_ = false;
+    const EditChange change = model_.setText(text);
     goalX_ = -1;
     firstLine_ = 0;
     keepTopAt_ = -1;
     followCaret_ = false;
-    forgetHistory();
-    textWasReplaced();
-    if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent ev(this, 0, old, text);
-        QAccessible::updateAccessibility(&ev);
-    }
+    changed(change);
 }
 
 void EditBox::appendText(const QString& text) {
-    const qsizetype end = lines_.size();
-    lines_.append(text);
-    caret_ = anchor_ = lines_.size();
-    upstream_ = false;
+    const EditChange change = model_.append(text);
     goalX_ = -1;
     followCaret_ = true;
-    forgetHistory();
-    textWasReplaced();
-    if (QAccessible::isActive() && !text.isEmpty()) {
-        QAccessibleTextInsertEvent ev(this, static_cast<int>(end), text);
-        QAccessible::updateAccessibility(&ev);
-    }
+    changed(change);
 }
 
-qsizetype EditBox::caretPosition() const { return caret_; }
-qsizetype EditBox::selectionStart() const { return std::min(caret_, anchor_); }
-qsizetype EditBox::selectionEnd() const { return std::max(caret_, anchor_); }
-
-QString EditBox::selectedText() const {
-    return lines_.text().mid(selectionStart(), selectionEnd() - selectionStart());
+void EditBox::replace(qsizetype pos, qsizetype length, const QString& with) {
+    replaceRange(pos, length, with, EditKind::Other);
 }
+
+qsizetype EditBox::caretPosition() const { return model_.caret(); }
+qsizetype EditBox::selectionStart() const { return model_.selectionStart(); }
+qsizetype EditBox::selectionEnd() const { return model_.selectionEnd(); }
+QString EditBox::selectedText() const { return model_.selectedText(); }
 
 void EditBox::setSelection(qsizetype start, qsizetype length) {
-    const qsizetype size = lines_.size();
+    const qsizetype size = model_.size();
     start = std::clamp<qsizetype>(start, 0, size);
     // Written so that a huge length cannot overflow.
     const qsizetype end = length >= 0 ? start + std::min(length, size - start) : start - std::min(-length, start);
-    anchor_ = snap(start);
-    moveCaret(end, true);
+    if (model_.select(start, end)) notifyCaret();
+    goalX_ = -1;
+    caretMoved();
 }
 
 bool EditBox::isCaretInView() const {
-    ensureLayout();
+    const qsizetype top = topLine();
     const qsizetype line = caretLine();
-    return line >= firstLine_ && line < firstLine_ + fullLinesInView();
+    return line >= top && line < top + fullLinesInView();
 }
 
-qsizetype EditBox::firstVisibleLine() const {
-    ensureLayout();
-    return firstLine_;
-}
+qsizetype EditBox::firstVisibleLine() const { return topLine(); }
 
 qsizetype EditBox::lineCount() const {
-    ensureLayout();
+    rewrapIfNeeded();
     return lines_.lineCount();
 }
 
 qsizetype EditBox::lineStart(qsizetype line) const {
-    ensureLayout();
+    rewrapIfNeeded();
     return lines_.lineStart(line);
 }
 
 QRect EditBox::caretRect() const {
-    ensureLayout();
+    const qsizetype top = topLine();
     const qsizetype line = caretLine();
+    const qsizetype caret = model_.caret();
     qreal x;
     if (preedit_.isEmpty()) {
-        x = xOf(line, caret_);
+        x = xOf(line, caret);
     } else {
         QTextLayout layout;
         prepareLayout(layout, line, true);
-        x = layout.lineAt(0).cursorToX(static_cast<int>(caret_ - lines_.lineStart(line)) + preeditCursor_);
+        x = layout.lineAt(0).cursorToX(static_cast<int>(caret - lines_.lineStart(line)) + preeditCursor_);
     }
-    const int y = kMarginTop + static_cast<int>(line - firstLine_) * lineHeight_;
+    const int y = kMarginTop + static_cast<int>(line - top) * lineHeight_;
     return QRect(kMarginX + qFloor(x), y, 1, lineHeight_);
 }
 
 QRect EditBox::characterRect(qsizetype pos) const {
-    ensureLayout();
-    pos = snap(pos);
+    const qsizetype top = topLine();
+    pos = model_.snap(pos);
     const qsizetype line = lines_.lineAt(pos);
     const int x0 = kMarginX + qFloor(xOf(line, pos));
-    const int x1 = kMarginX + qCeil(xOf(line, std::min(nextUnit(pos), lines_.lineEnd(line))));
-    const int y = kMarginTop + static_cast<int>(line - firstLine_) * lineHeight_;
+    const int x1 = kMarginX + qCeil(xOf(line, std::min(model_.nextUnit(pos), lines_.lineEnd(line))));
+    const int y = kMarginTop + static_cast<int>(line - top) * lineHeight_;
     return QRect(x0, y, std::max(1, x1 - x0), lineHeight_);
 }
 
 qsizetype EditBox::positionAt(const QPoint& point) const {
-    ensureLayout();
     bool upstream = false;
     return posAtPoint(point, &upstream);
 }
@@ -227,22 +284,43 @@ qsizetype EditBox::positionAt(const QPoint& point) const {
 void EditBox::rewrapIfNeeded() const {
     const qreal width = std::max(1, contentsRect().width() - 2 * kMarginX);
     if (width != lines_.wrapWidth()) {
-        if (lines_.isWrapped() && keepTopAt_ < 0) keepTopAt_ = lines_.lineStart(firstLine_);
+        if (lines_.isWrapped() && keepTopAt_ < 0) {
+            // The text at the top of the view as it stands, a pending follow of
+            // the caret included, stays at the top.
+            keepTopAt_ = lines_.lineStart(followedTop());
+            followCaret_ = false;
+        }
         lines_.setWrapWidth(width);
     }
     if (keepTopAt_ >= 0) {
+        // The same text stays at the top: the view has not moved, its lines have.
         firstLine_ = lines_.lineAt(std::min(keepTopAt_, lines_.size()));
         keepTopAt_ = -1;
     }
 }
 
-void EditBox::ensureLayout() const {
-    rewrapIfNeeded();
-    firstLine_ = std::clamp<qsizetype>(firstLine_, 0, maxFirstLine());
+qsizetype EditBox::followedTop() const {
+    qsizetype top = std::clamp<qsizetype>(firstLine_, 0, maxFirstLine());
     if (followCaret_) {
-        followCaret_ = false;
-        scrollToCaret();
+        const qsizetype line = caretLine();
+        const int full = fullLinesInView();
+        if (line < top) {
+            top = line;
+        } else if (line >= top + full) {
+            top = line - full + 1;
+        }
     }
+    return top;
+}
+
+qsizetype EditBox::topLine() const {
+    rewrapIfNeeded();
+    return followedTop();
+}
+
+void EditBox::ensureLayout() const {
+    firstLine_ = topLine();
+    followCaret_ = false;
 }
 
 int EditBox::fullLinesInView() const {
@@ -253,23 +331,11 @@ qsizetype EditBox::maxFirstLine() const {
     return std::max<qsizetype>(0, lines_.lineCount() - fullLinesInView());
 }
 
-void EditBox::scrollToCaret() const {
-    const qsizetype line = caretLine();
-    const int full = fullLinesInView();
-    if (line < firstLine_) {
-        firstLine_ = line;
-    } else if (line >= firstLine_ + full) {
-        firstLine_ = line - full + 1;
-    }
-}
-
 void EditBox::setFirstLine(qsizetype line) {
     ensureLayout();
     firstLine_ = std::clamp<qsizetype>(line, 0, maxFirstLine());
     viewport()->update();
 }
-
-qsizetype EditBox::caretLine() const { return lines_.lineAt(caret_, upstream_); }
 
 QString EditBox::shownLine(qsizetype line) const {
     const qsizetype start = lines_.lineStart(line);
@@ -296,7 +362,7 @@ void EditBox::prepareLayout(QTextLayout& layout, qsizetype line, bool withPreedi
     option.setTextDirection(Qt::LeftToRight);
     layout.setTextOption(option);
     if (withPreedit) {
-        const int at = static_cast<int>(caret_ - lines_.lineStart(line));
+        const int at = static_cast<int>(model_.caret() - lines_.lineStart(line));
         layout.setPreeditArea(at, preedit_);
         QTextLayout::FormatRange underline;
         underline.start = at;
@@ -325,117 +391,44 @@ qsizetype EditBox::posAtX(qsizetype line, qreal x, bool* upstream) const {
     const qsizetype start = lines_.lineStart(line);
     const qsizetype end = lines_.lineEnd(line);
     const int at = layout.lineAt(0).xToCursor(x - kMarginX, QTextLine::CursorBetweenCharacters);
-    const qsizetype pos = snap(std::clamp<qsizetype>(start + at, start, end));
+    const qsizetype pos = model_.snap(std::clamp<qsizetype>(start + at, start, end));
     // The end of a wrapped line is the same offset as the start of the next
     // one; the caret stays on this line.
-    *upstream = pos == end && end == lines_.lineNext(line) && line + 1 < lines_.lineCount();
+    *upstream = pos == end && end == lines_.lineNext(line) && lines_.hasLine(line + 1);
     return pos;
 }
 
 qsizetype EditBox::posAtPoint(const QPoint& p, bool* upstream) const {
     const int row = p.y() < kMarginTop ? -1 : (p.y() - kMarginTop) / lineHeight_;
-    const qsizetype line = std::clamp<qsizetype>(firstLine_ + row, 0, lines_.lineCount() - 1);
+    const qsizetype line = LastOf(lines_, std::max<qsizetype>(0, topLine() + row));
     return posAtX(line, p.x(), upstream);
-}
-
-// ---- caret units and words ----
-
-qsizetype EditBox::nextUnit(qsizetype pos) const {
-    const QString& t = lines_.text();
-    if (pos >= t.size()) return t.size();
-    if (pos + 1 < t.size()) {
-        if (t[pos] == QLatin1Char('\r') && t[pos + 1] == QLatin1Char('\n')) return pos + 2;
-        if (t[pos].isHighSurrogate() && t[pos + 1].isLowSurrogate()) return pos + 2;
-    }
-    return pos + 1;
-}
-
-qsizetype EditBox::previousUnit(qsizetype pos) const {
-    const QString& t = lines_.text();
-    if (pos <= 0) return 0;
-    pos = std::min(pos, t.size());
-    if (pos >= 2) {
-        if (t[pos - 1] == QLatin1Char('\n') && t[pos - 2] == QLatin1Char('\r')) return pos - 2;
-        if (t[pos - 1].isLowSurrogate() && t[pos - 2].isHighSurrogate()) return pos - 2;
-    }
-    return pos - 1;
-}
-
-qsizetype EditBox::snap(qsizetype pos) const {
-    const QString& t = lines_.text();
-    pos = std::clamp<qsizetype>(pos, 0, t.size());
-    if (pos > 0 && pos < t.size()) {
-        if (t[pos] == QLatin1Char('\n') && t[pos - 1] == QLatin1Char('\r')) return pos - 1;
-        if (t[pos].isLowSurrogate() && t[pos - 1].isHighSurrogate()) return pos - 1;
-    }
-    return pos;
-}
-
-qsizetype EditBox::nextWord(qsizetype pos) const {
-    const QString& t = lines_.text();
-    const qsizetype n = t.size();
-    if (pos >= n) return n;
-    const int cls = ClassOf(t[pos]);
-    if (cls == kBreak) {
-        pos = nextUnit(pos);
-    } else if (cls != kBlank) {
-        while (pos < n && ClassOf(t[pos]) == cls) ++pos;
-    }
-    while (pos < n && ClassOf(t[pos]) == kBlank) ++pos;
-    return snap(pos);
-}
-
-qsizetype EditBox::previousWord(qsizetype pos) const {
-    const QString& t = lines_.text();
-    pos = std::min(pos, t.size());
-    while (pos > 0 && ClassOf(t[pos - 1]) == kBlank) --pos;
-    if (pos == 0) return 0;
-    const int cls = ClassOf(t[pos - 1]);
-    if (cls == kBreak) return previousUnit(pos);
-    while (pos > 0 && ClassOf(t[pos - 1]) == cls) --pos;
-    return snap(pos);
-}
-
-void EditBox::wordAt(qsizetype pos, qsizetype* start, qsizetype* end) const {
-    const QString& t = lines_.text();
-    *start = *end = pos;
-    qsizetype i = pos;
-    if (i >= t.size() || IsBreak(t[i])) {
-        if (i == 0 || IsBreak(t[i - 1])) return;
-        --i;
-    }
-    const int cls = ClassOf(t[i]);
-    qsizetype s = i, e = i;
-    while (s > 0 && ClassOf(t[s - 1]) == cls) --s;
-    while (e < t.size() && ClassOf(t[e]) == cls) ++e;
-    *start = snap(s);
-    *end = snap(e);
 }
 
 // ---- editing ----
 
 void EditBox::moveCaret(qsizetype pos, bool extend, bool upstream) {
-    const qsizetype oldCaret = caret_, oldAnchor = anchor_;
-    caret_ = snap(pos);
-    if (!extend) anchor_ = caret_;
-    upstream_ = upstream;
+    const bool moved = model_.moveCaret(pos, extend, upstream);
     goalX_ = -1;
-    mergeTyping_ = false;
+    caretMoved();
+    if (moved) notifyCaret();
+}
+
+void EditBox::caretMoved() {
     followCaret_ = true;
     restartBlink();
     viewport()->update();
-    if (caret_ != oldCaret || anchor_ != oldAnchor) notifyCaret();
 }
 
 void EditBox::moveVertically(qsizetype lines, bool extend) {
     ensureLayout();
     const qsizetype line = caretLine();
-    if (goalX_ < 0) goalX_ = kMarginX + xOf(line, caret_);
-    const qsizetype target = std::clamp<qsizetype>(line + lines, 0, lines_.lineCount() - 1);
+    const qsizetype caret = model_.caret();
+    if (goalX_ < 0) goalX_ = kMarginX + xOf(line, caret);
+    const qsizetype target = LastOf(lines_, std::max<qsizetype>(0, line + lines));
     const qreal goal = goalX_;
     bool upstream = false;
-    const qsizetype pos = target == line ? caret_ : posAtX(target, goal, &upstream);
-    moveCaret(pos, extend, target == line ? upstream_ : upstream);
+    const qsizetype pos = target == line ? caret : posAtX(target, goal, &upstream);
+    moveCaret(pos, extend, target == line ? model_.isUpstream() : upstream);
     goalX_ = goal;
 }
 
@@ -447,111 +440,62 @@ void EditBox::setReadOnly(bool readOnly) {
 
 void EditBox::replaceRange(qsizetype pos, qsizetype length, const QString& with, EditKind kind) {
     if (readOnly_) return;
-    const QString& t = lines_.text();
-    pos = std::clamp<qsizetype>(pos, 0, t.size());
-    length = std::clamp<qsizetype>(length, 0, t.size() - pos);
-    if (length == 0 && with.isEmpty()) return;
-    const QString removed = t.mid(pos, length);
-
-    bool merged = false;
-    if (mergeTyping_ && !undo_.empty() && undo_.back().kind == kind) {
-        Edit& last = undo_.back();
-        if (kind == EditKind::Typing && length == 0 && last.pos + last.inserted.size() == pos) {
-            last.inserted += with;
-            merged = true;
-        } else if (kind == EditKind::Backspace && with.isEmpty() && last.inserted.isEmpty() &&
-                   pos + length == last.pos) {
-            last.removed.prepend(removed);
-            last.pos = pos;
-            merged = true;
-        } else if (kind == EditKind::Delete && with.isEmpty() && last.inserted.isEmpty() && pos == last.pos) {
-            last.removed.append(removed);
-            merged = true;
-        }
-    }
-    if (!merged) undo_.push_back({pos, removed, with, caret_, anchor_, kind});
-    redo_.clear();
-
-    lines_.replace(pos, length, with);
-    settleLater();
-    caret_ = anchor_ = pos + with.size();
-    upstream_ = false;
+    const EditChange change = model_.replace(pos, length, with, kind);
+    if (change.isEmpty()) return;
     goalX_ = -1;
-    mergeTyping_ = kind != EditKind::Other;
     followCaret_ = true;
     restartBlink();
-    viewport()->update();
-    emit textChanged();
-    if (QAccessible::isActive()) {
-        if (with.isEmpty()) {
-            QAccessibleTextRemoveEvent ev(this, static_cast<int>(pos), removed);
-            QAccessible::updateAccessibility(&ev);
-        } else if (removed.isEmpty()) {
-            QAccessibleTextInsertEvent ev(this, static_cast<int>(pos), with);
-            QAccessible::updateAccessibility(&ev);
-        } else {
-            QAccessibleTextUpdateEvent ev(this, static_cast<int>(pos), removed, with);
-            QAccessible::updateAccessibility(&ev);
-        }
-        notifyCaret();
-    }
+    changed(change);
 }
 
 void EditBox::insertTyped(const QString& s, EditKind kind) {
     replaceRange(selectionStart(), selectionEnd() - selectionStart(), s, kind);
 }
 
-// Wrap points that an edit left as guesses are put right in spare time, a
-// slice at a time, so that the keystroke itself stays quick.
+void EditBox::changed(const EditChange& change) {
+    settleLater();
+    // Only the user's own edits restart the caret's blink (replaceRange); a text that the
+    // window sets or appends just shows the caret.
+    caretOn_ = focused_;
+    viewport()->update();
+    emit textChanged();
+    if (!QAccessible::isActive() || change.isEmpty()) return;
+    const int pos = static_cast<int>(change.pos);
+    if (change.inserted.isEmpty()) {
+        QAccessibleTextRemoveEvent ev(this, pos, change.removed);
+        QAccessible::updateAccessibility(&ev);
+    } else if (change.removed.isEmpty()) {
+        QAccessibleTextInsertEvent ev(this, pos, change.inserted);
+        QAccessible::updateAccessibility(&ev);
+    } else {
+        QAccessibleTextUpdateEvent ev(this, pos, change.removed, change.inserted);
+        QAccessible::updateAccessibility(&ev);
+    }
+    notifyCaret();
+}
+
+// Wrap points that an edit left open are put right in spare time, a slice
+// at a time, so that the keystroke itself stays quick.
 void EditBox::settleLater() {
     if (!lines_.isSettled() && !settleTimer_.isActive()) settleTimer_.start(0, this);
 }
 
-void EditBox::forgetHistory() {
-    undo_.clear();
-    redo_.clear();
-    mergeTyping_ = false;
-}
-
-void EditBox::textWasReplaced() {
-    // No timer restart here: the window may append a listing three characters
-    // at a time, millions of times in a row.
-    caretOn_ = focused_;
-    viewport()->update();
-    emit textChanged();
-}
-
 void EditBox::undo() {
-    if (readOnly_ || undo_.empty()) return;
-    Edit e = std::move(undo_.back());
-    undo_.pop_back();
-    lines_.replace(e.pos, e.inserted.size(), e.removed);
-    settleLater();
-    caret_ = std::clamp<qsizetype>(e.caretBefore, 0, lines_.size());
-    anchor_ = std::clamp<qsizetype>(e.anchorBefore, 0, lines_.size());
-    redo_.push_back(std::move(e));
-    afterHistoryStep();
+    if (readOnly_) return;
+    const EditChange change = model_.undo();
+    if (change.isEmpty()) return;
+    goalX_ = -1;
+    followCaret_ = true;
+    changed(change);
 }
 
 void EditBox::redo() {
-    if (readOnly_ || redo_.empty()) return;
-    Edit e = std::move(redo_.back());
-    redo_.pop_back();
-    lines_.replace(e.pos, e.removed.size(), e.inserted);
-    settleLater();
-    caret_ = anchor_ = std::min(e.pos + e.inserted.size(), lines_.size());
-    undo_.push_back(std::move(e));
-    afterHistoryStep();
-}
-
-// After an undo or redo: no typing merges into the step, and the caret is brought into view.
-void EditBox::afterHistoryStep() {
-    upstream_ = false;
+    if (readOnly_) return;
+    const EditChange change = model_.redo();
+    if (change.isEmpty()) return;
     goalX_ = -1;
-    mergeTyping_ = false;
     followCaret_ = true;
-    textWasReplaced();
-    notifyCaret();
+    changed(change);
 }
 
 void EditBox::copy() const {
@@ -577,10 +521,7 @@ void EditBox::deleteSelection() {
     if (hasSelection()) insertTyped(QString(), EditKind::Other);
 }
 
-void EditBox::selectAll() {
-    anchor_ = 0;
-    moveCaret(lines_.size(), true);
-}
+void EditBox::selectAll() { setSelection(0, model_.size()); }
 
 void EditBox::copyToSelectionClipboard() const {
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -604,12 +545,13 @@ void EditBox::restartBlink() {
 
 void EditBox::notifyCaret() {
     if (!QAccessible::isActive()) return;
+    const int caret = static_cast<int>(model_.caret());
     if (hasSelection()) {
         QAccessibleTextSelectionEvent sel(this, static_cast<int>(selectionStart()), static_cast<int>(selectionEnd()));
-        sel.setCursorPosition(static_cast<int>(caret_));
+        sel.setCursorPosition(caret);
         QAccessible::updateAccessibility(&sel);
     } else {
-        QAccessibleTextCursorEvent ev(this, static_cast<int>(caret_));
+        QAccessibleTextCursorEvent ev(this, caret);
         QAccessible::updateAccessibility(&ev);
     }
 }
@@ -618,12 +560,11 @@ void EditBox::notifyCaret() {
 
 bool EditBox::event(QEvent* e) {
     if (e->type() == QEvent::ShortcutOverride) {
-        // Keys that edit text belong to the box, not to shortcuts of the window.
+        // Keys that edit text belong to the box, not to shortcuts of the window;
+        // with Alt a character stays the window's mnemonic.
         auto* k = static_cast<QKeyEvent*>(e);
-        const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-        bool mine = plain && IsTypable(k->text());
-        for (QKeySequence::StandardKey key : kEditingKeys) mine = mine || k->matches(key);
-        if (mine) {
+        const KeyAction action = BindingOf(k).action;
+        if (action != KeyAction::None && !(action == KeyAction::Type && (k->modifiers() & Qt::AltModifier))) {
             e->accept();
             return true;
         }
@@ -640,106 +581,66 @@ void EditBox::keyPressEvent(QKeyEvent* e) {
 }
 
 bool EditBox::handleKey(QKeyEvent* e) {
-    // Tab moves the focus; the window decides where to.
-    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) return false;
+    const KeyBinding binding = BindingOf(e);
+    if (binding.action == KeyAction::None) return false;
     ensureLayout();
-    const QKeySequence::StandardKey moves[][2] = {
-        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar},
-        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar},
-        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord},
-        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord},
-        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine},
-        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine},
-        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage},
-        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage},
-        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine},
-        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine},
-        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument},
-        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument},
-    };
-    for (int m = 0; m < int(std::size(moves)); ++m) {
-        for (int extendIt = 0; extendIt < 2; ++extendIt) {
-            if (!e->matches(moves[m][extendIt])) continue;
-            const bool extend = extendIt == 1;
-            const qsizetype line = caretLine();
-            switch (moves[m][0]) {
-            case QKeySequence::MoveToNextChar:
-                moveCaret(hasSelection() && !extend ? selectionEnd() : nextUnit(caret_), extend);
-                break;
-            case QKeySequence::MoveToPreviousChar:
-                moveCaret(hasSelection() && !extend ? selectionStart() : previousUnit(caret_), extend);
-                break;
-            case QKeySequence::MoveToNextWord: moveCaret(nextWord(caret_), extend); break;
-            case QKeySequence::MoveToPreviousWord: moveCaret(previousWord(caret_), extend); break;
-            case QKeySequence::MoveToNextLine: moveVertically(1, extend); break;
-            case QKeySequence::MoveToPreviousLine: moveVertically(-1, extend); break;
-            case QKeySequence::MoveToNextPage:
-            case QKeySequence::MoveToPreviousPage: {
-                // The page turns with the caret, which keeps its place in the view.
-                const qsizetype page = moves[m][0] == QKeySequence::MoveToNextPage ? fullLinesInView() : -fullLinesInView();
-                setFirstLine(firstLine_ + page);
-                moveVertically(page, extend);
-                break;
-            }
-            case QKeySequence::MoveToStartOfLine: moveCaret(lines_.lineStart(line), extend); break;
-            case QKeySequence::MoveToEndOfLine: {
-                const qsizetype end = lines_.lineEnd(line);
-                moveCaret(end, extend, end == lines_.lineNext(line) && line + 1 < lines_.lineCount());
-                break;
-            }
-            case QKeySequence::MoveToStartOfDocument: moveCaret(0, extend); break;
-            case QKeySequence::MoveToEndOfDocument: moveCaret(lines_.size(), extend); break;
-            default: break;
-            }
-            return true;
-        }
+    const bool extend = binding.extend;
+    const qsizetype caret = model_.caret();
+    const qsizetype line = caretLine();
+    switch (binding.action) {
+    case KeyAction::NextChar:
+        moveCaret(hasSelection() && !extend ? selectionEnd() : model_.nextUnit(caret), extend);
+        break;
+    case KeyAction::PreviousChar:
+        moveCaret(hasSelection() && !extend ? selectionStart() : model_.previousUnit(caret), extend);
+        break;
+    case KeyAction::NextWord: moveCaret(model_.nextWord(caret), extend); break;
+    case KeyAction::PreviousWord: moveCaret(model_.previousWord(caret), extend); break;
+    case KeyAction::NextLine: moveVertically(1, extend); break;
+    case KeyAction::PreviousLine: moveVertically(-1, extend); break;
+    case KeyAction::NextPage:
+    case KeyAction::PreviousPage: {
+        // The page turns with the caret, which keeps its place in the view.
+        const qsizetype page = binding.action == KeyAction::NextPage ? fullLinesInView() : -fullLinesInView();
+        setFirstLine(firstLine_ + page);
+        moveVertically(page, extend);
+        break;
     }
-
-    if (e->matches(QKeySequence::Undo)) {
-        undo();
-    } else if (e->matches(QKeySequence::Redo)) {
-        redo();
-    } else if (e->matches(QKeySequence::Cut)) {
-        cut();
-    } else if (e->matches(QKeySequence::Copy)) {
-        copy();
-    } else if (e->matches(QKeySequence::Paste)) {
-        paste();
-    } else if (e->matches(QKeySequence::SelectAll)) {
-        selectAll();
-    } else if (e->matches(QKeySequence::DeleteStartOfWord)) {
+    case KeyAction::StartOfLine: moveCaret(lines_.lineStart(line), extend); break;
+    case KeyAction::EndOfLine: {
+        const qsizetype end = lines_.lineEnd(line);
+        moveCaret(end, extend, end == lines_.lineNext(line) && lines_.hasLine(line + 1));
+        break;
+    }
+    case KeyAction::StartOfDocument: moveCaret(0, extend); break;
+    case KeyAction::EndOfDocument: moveCaret(model_.size(), extend); break;
+    case KeyAction::Undo: undo(); break;
+    case KeyAction::Redo: redo(); break;
+    case KeyAction::Cut: cut(); break;
+    case KeyAction::Copy: copy(); break;
+    case KeyAction::Paste: paste(); break;
+    case KeyAction::SelectAll: selectAll(); break;
+    case KeyAction::DeleteStartOfWord:
+    case KeyAction::DeleteEndOfWord:
+    case KeyAction::Delete:
+    case KeyAction::Backspace:
         if (hasSelection()) {
             deleteSelection();
+        } else if (binding.action == KeyAction::DeleteStartOfWord) {
+            const qsizetype from = model_.previousWord(caret);
+            replaceRange(from, caret - from, QString(), EditKind::Other);
+        } else if (binding.action == KeyAction::DeleteEndOfWord) {
+            replaceRange(caret, model_.nextWord(caret) - caret, QString(), EditKind::Other);
+        } else if (binding.action == KeyAction::Delete) {
+            replaceRange(caret, model_.nextUnit(caret) - caret, QString(), EditKind::Delete);
         } else {
-            const qsizetype from = previousWord(caret_);
-            replaceRange(from, caret_ - from, QString(), EditKind::Other);
+            const qsizetype from = model_.previousUnit(caret);
+            replaceRange(from, caret - from, QString(), EditKind::Backspace);
         }
-    } else if (e->matches(QKeySequence::DeleteEndOfWord)) {
-        if (hasSelection()) {
-            deleteSelection();
-        } else {
-            replaceRange(caret_, nextWord(caret_) - caret_, QString(), EditKind::Other);
-        }
-    } else if (e->matches(QKeySequence::Delete)) {
-        if (hasSelection()) {
-            deleteSelection();
-        } else {
-            replaceRange(caret_, nextUnit(caret_) - caret_, QString(), EditKind::Delete);
-        }
-    } else if (e->key() == Qt::Key_Backspace && !(e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
-        if (hasSelection()) {
-            deleteSelection();
-        } else {
-            const qsizetype from = previousUnit(caret_);
-            replaceRange(from, caret_ - from, QString(), EditKind::Backspace);
-        }
-    } else if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-               !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        insertTyped(QStringLiteral("\r\n"));
-    } else if (!(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && IsTypable(e->text())) {
-        insertTyped(e->text());
-    } else {
-        return false;
+        break;
+    case KeyAction::InsertBreak: insertTyped(QStringLiteral("\r\n")); break;
+    case KeyAction::Type: insertTyped(e->text()); break;
+    case KeyAction::None: break;
     }
     return true;
 }
@@ -749,7 +650,7 @@ void EditBox::inputMethodEvent(QInputMethodEvent* e) {
     const bool commits = !e->commitString().isEmpty() || e->replacementLength() > 0;
     if (commits) {
         if (e->replacementLength() > 0 && !hasSelection()) {
-            const qsizetype from = std::clamp<qsizetype>(caret_ + e->replacementStart(), 0, lines_.size());
+            const qsizetype from = std::clamp<qsizetype>(model_.caret() + e->replacementStart(), 0, model_.size());
             replaceRange(from, e->replacementLength(), e->commitString(), EditKind::Typing);
         } else {
             insertTyped(e->commitString());
@@ -779,32 +680,32 @@ QVariant EditBox::inputMethodQuery(Qt::InputMethodQuery query) const {
     // Surrounding text is the caret's visual line: a whole paragraph can be
     // many megabytes long.
     auto base = [&] {
-        ensureLayout();
+        rewrapIfNeeded();
         return lines_.lineStart(caretLine());
     };
     auto lineText = [&] {
-        ensureLayout();
+        rewrapIfNeeded();
         const qsizetype line = caretLine();
         const qsizetype start = lines_.lineStart(line);
         return lines_.text().mid(start, lines_.lineEnd(line) - start);
     };
     switch (query) {
     case Qt::ImEnabled: return true;
-    case Qt::ImReadOnly: return false;
+    case Qt::ImReadOnly: return readOnly_;
     case Qt::ImHints: return int(Qt::ImhMultiLine);
     case Qt::ImFont: return font();
     case Qt::ImCursorRectangle:
     case Qt::ImAnchorRectangle: return QRectF(caretRect().translated(viewport()->pos()));
     case Qt::ImInputItemClipRectangle: return QRectF(viewport()->geometry());
-    case Qt::ImCursorPosition: return static_cast<int>(caret_ - base());
+    case Qt::ImCursorPosition: return static_cast<int>(model_.caret() - base());
     case Qt::ImAnchorPosition: {
         const qsizetype b = base();
-        return static_cast<int>(std::clamp<qsizetype>(anchor_ - b, 0, lineText().size()));
+        return static_cast<int>(std::clamp<qsizetype>(model_.anchor() - b, 0, lineText().size()));
     }
-    case Qt::ImAbsolutePosition: return static_cast<qlonglong>(caret_);
+    case Qt::ImAbsolutePosition: return static_cast<qlonglong>(model_.caret());
     case Qt::ImSurroundingText: return lineText();
-    case Qt::ImTextBeforeCursor: return lineText().left(caret_ - base());
-    case Qt::ImTextAfterCursor: return lineText().mid(caret_ - base());
+    case Qt::ImTextBeforeCursor: return lineText().left(model_.caret() - base());
+    case Qt::ImTextAfterCursor: return lineText().mid(model_.caret() - base());
     case Qt::ImCurrentSelection: return selectedText();
     case Qt::ImMaximumTextLength: return QVariant();
     default: return QAbstractScrollArea::inputMethodQuery(query);
@@ -817,7 +718,6 @@ void EditBox::paintEvent(QPaintEvent*) {
     const QColor textColor = palette().color(QPalette::Text);
     p.setPen(textColor);
     const int height = viewport()->height();
-    const qsizetype count = lines_.lineCount();
     const qsizetype caretAt = caretLine();
     // The selection shows only while the box has the focus.
     const bool showSelection = focused_ && hasSelection();
@@ -827,7 +727,7 @@ void EditBox::paintEvent(QPaintEvent*) {
     selected.setForeground(palette().brush(QPalette::HighlightedText));
 
     int y = kMarginTop;
-    for (qsizetype line = firstLine_; line < count && y < height; ++line, y += lineHeight_) {
+    for (qsizetype line = firstLine_; y < height && lines_.hasLine(line); ++line, y += lineHeight_) {
         const bool preeditHere = line == caretAt && !preedit_.isEmpty();
         QTextLayout layout;
         prepareLayout(layout, line, preeditHere);
@@ -854,7 +754,7 @@ void EditBox::paintEvent(QPaintEvent*) {
             p.fillRect(QRectF(x, y, w, lineHeight_), palette().brush(QPalette::Highlight));
         }
         if (line == caretAt && focused_ && caretOn_ && (!preeditHere || preeditCursorVisible_)) {
-            const int offset = static_cast<int>(caret_ - start) + (preeditHere ? preeditCursor_ : 0);
+            const int offset = static_cast<int>(model_.caret() - start) + (preeditHere ? preeditCursor_ : 0);
             const qreal x = kMarginX + tl.cursorToX(offset);
             p.fillRect(QRectF(qFloor(x), y, 1, lineHeight_), textColor);
         }
@@ -930,7 +830,7 @@ void EditBox::mouseDoubleClickEvent(QMouseEvent* e) {
     bool upstream = false;
     const qsizetype pos = posAtPoint(e->position().toPoint(), &upstream);
     qsizetype start, end;
-    wordAt(pos, &start, &end);
+    model_.wordAt(pos, &start, &end);
     moveCaret(start, false);
     moveCaret(end, true);
     dragging_ = true;
@@ -964,6 +864,38 @@ QMenu* EditBox::createStandardContextMenu() {
     add("select-all", tr("Select All"), QKeySequence::SelectAll,
         lines_.size() > 0 && selectionEnd() - selectionStart() < lines_.size(), &EditBox::selectAll);
     return menu;
+}
+
+// Text dropped from another program goes where it is dropped, as one undoable
+// step, the way a paste does.
+void EditBox::dragEnterEvent(QDragEnterEvent* e) {
+    if (!readOnly_ && e->mimeData()->hasText()) {
+        e->acceptProposedAction();
+    } else {
+        e->ignore();
+    }
+}
+
+void EditBox::dragMoveEvent(QDragMoveEvent* e) {
+    if (!readOnly_ && e->mimeData()->hasText()) {
+        e->acceptProposedAction();
+    } else {
+        e->ignore();
+    }
+}
+
+void EditBox::dropEvent(QDropEvent* e) {
+    const QString s = e->mimeData()->text();
+    if (readOnly_ || s.isEmpty()) {
+        e->ignore();
+        return;
+    }
+    ensureLayout();
+    bool upstream = false;
+    const qsizetype pos = posAtPoint(e->position().toPoint(), &upstream);
+    moveCaret(pos, false, upstream);
+    insertTyped(WithCrLf(s), EditKind::Other);
+    e->acceptProposedAction();
 }
 
 void EditBox::contextMenuEvent(QContextMenuEvent* e) {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/edit_box_lines.h"
+#include "ui/edit_box_model.h"
 
 class QMenu;
 class QTextLayout;
@@ -48,7 +48,8 @@ public:
     // Whether the caret's line is inside the visible part of the box.
     bool isCaretInView() const;
 
-    // Index of the first visible line and the number of wrapped lines.
+    // Index of the first visible line and the number of wrapped lines. These
+    // getters report the view as the next paint shows it and move nothing.
     qsizetype firstVisibleLine() const;
     qsizetype lineCount() const;
     qsizetype lineStart(qsizetype line) const;
@@ -59,8 +60,15 @@ public:
     bool isReadOnly() const { return readOnly_; }
     void setReadOnly(bool readOnly);
 
-    bool isUndoAvailable() const { return !undo_.empty(); }
-    bool isRedoAvailable() const { return !redo_.empty(); }
+    bool isUndoAvailable() const { return model_.canUndo(); }
+    bool isRedoAvailable() const { return model_.canRedo(); }
+
+    // What the box edits: text, lines, caret and history. Read-only access;
+    // edits go through the box, which shows and announces them.
+    const EditBoxModel& model() const { return model_; }
+    // Replaces [pos, pos + length) as one undoable step, as the user's own
+    // edits do; nothing in a read-only box.
+    void replace(qsizetype pos, qsizetype length, const QString& with);
 
     // Undo, Redo, Cut, Copy, Paste, Delete and Select All; the caller owns it.
     QMenu* createStandardContextMenu();
@@ -100,28 +108,26 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void timerEvent(QTimerEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
-    friend class EditBoxAccessible;
-    enum class EditKind { Typing, Backspace, Delete, Other };
-    struct Edit {
-        qsizetype pos;
-        QString removed;
-        QString inserted;
-        qsizetype caretBefore;
-        qsizetype anchorBefore;
-        EditKind kind;
-    };
+    using EditKind = EditBoxModel::EditKind;
 
     // Brings wrapping, and the view if it has to follow the caret, up to date.
     void ensureLayout() const;
+    // The first line the view shows once brought up to date, without moving it.
+    qsizetype topLine() const;
+    // The same on the current wrap: the top kept in range, and moved to the
+    // caret if it is to follow.
+    qsizetype followedTop() const;
     void rewrapIfNeeded() const;
     int fullLinesInView() const;
     qsizetype maxFirstLine() const;
     void setFirstLine(qsizetype line);
-    void scrollToCaret() const;
 
-    qsizetype caretLine() const;
+    qsizetype caretLine() const { return model_.caretLine(); }
     // The text drawn for a line, one character per code unit of the line.
     QString shownLine(qsizetype line) const;
     void prepareLayout(QTextLayout& layout, qsizetype line, bool withPreedit) const;
@@ -129,23 +135,17 @@ private:
     qsizetype posAtX(qsizetype line, qreal x, bool* upstream) const;
     qsizetype posAtPoint(const QPoint& p, bool* upstream) const;
 
-    qsizetype nextUnit(qsizetype pos) const;
-    qsizetype previousUnit(qsizetype pos) const;
-    qsizetype snap(qsizetype pos) const;
-    qsizetype nextWord(qsizetype pos) const;
-    qsizetype previousWord(qsizetype pos) const;
-    void wordAt(qsizetype pos, qsizetype* start, qsizetype* end) const;
-
     void moveCaret(qsizetype pos, bool extend, bool upstream = false);
+    // After the caret or the anchor moved: shown and announced.
+    void caretMoved();
     void moveVertically(qsizetype lines, bool extend);
-    bool hasSelection() const { return caret_ != anchor_; }
+    bool hasSelection() const { return model_.hasSelection(); }
     // Replaces [pos, pos + length) with `with` as one undoable edit and puts the
     // caret after it.
     void replaceRange(qsizetype pos, qsizetype length, const QString& with, EditKind kind);
     void insertTyped(const QString& s, EditKind kind = EditKind::Typing);
-    void forgetHistory();
-    void afterHistoryStep();
-    void textWasReplaced();
+    // The one place that shows and announces a change of the text.
+    void changed(const EditChange& change);
     void restartBlink();
     void settleLater();
     void notifyCaret();
@@ -154,15 +154,13 @@ private:
 
     void setUpFont();
 
-    mutable EditBoxLines lines_;
+    EditBoxModel model_;
+    EditBoxLines& lines_ = model_.lines();  // the model's, set up for this box's font and width
     std::shared_ptr<const CharWidths> widths_;
     QFont layoutFont_;
     int lineHeight_ = 1;
     int ascent_ = 0;
 
-    qsizetype caret_ = 0;
-    qsizetype anchor_ = 0;
-    bool upstream_ = false;     // caret shown at the end of a wrapped line
     qreal goalX_ = -1;          // kept across Up/Down, -1 when unset
     mutable qsizetype firstLine_ = 0;
     mutable qsizetype keepTopAt_ = -1;  // text offset to keep at the top over a re-wrap
@@ -171,10 +169,6 @@ private:
     QString preedit_;
     int preeditCursor_ = 0;
     bool preeditCursorVisible_ = true;
-
-    std::vector<Edit> undo_;
-    std::vector<Edit> redo_;
-    bool mergeTyping_ = false;
 
     bool readOnly_ = false;
     bool focused_ = false;

@@ -42,7 +42,7 @@ QString EditBoxAccessible::text(QAccessible::Text t) const {
 void EditBoxAccessible::setText(QAccessible::Text t, const QString& text) {
     if (t != QAccessible::Value) return;
     // Through the editing path, so the change can be undone like typing.
-    box()->replaceRange(0, box()->lines_.size(), text, EditBox::EditKind::Other);
+    box()->replace(0, box()->model().size(), text);
 }
 
 void* EditBoxAccessible::interface_cast(QAccessible::InterfaceType t) {
@@ -75,7 +75,7 @@ int EditBoxAccessible::cursorPosition() const { return static_cast<int>(box()->c
 void EditBoxAccessible::setCursorPosition(int position) { box()->setSelection(position, 0); }
 
 QString EditBoxAccessible::text(int startOffset, int endOffset) const {
-    const QString& t = box()->lines_.text();
+    const QString& t = box()->model().text();
     const qsizetype from = std::clamp<qsizetype>(startOffset, 0, t.size());
     const qsizetype to = std::clamp<qsizetype>(endOffset, from, t.size());
     return t.mid(from, to - from);
@@ -87,14 +87,14 @@ QString EditBoxAccessible::textAtOffset(int offset, QAccessible::TextBoundaryTyp
         return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
     }
     // A line is a visual line: a listing is one paragraph of many megabytes.
-    const EditBoxLines& lines = box()->lines_;
+    const EditBoxLines& lines = box()->model().lines();
     const qsizetype line = lines.lineAt(std::clamp<qsizetype>(offset, 0, lines.size()));
     *startOffset = static_cast<int>(lines.lineStart(line));
     *endOffset = static_cast<int>(lines.lineNext(line));
     return text(*startOffset, *endOffset);
 }
 
-int EditBoxAccessible::characterCount() const { return static_cast<int>(box()->lines_.size()); }
+int EditBoxAccessible::characterCount() const { return static_cast<int>(box()->model().size()); }
 
 QRect EditBoxAccessible::characterRect(int offset) const {
     const QRect r = box()->characterRect(offset);
@@ -122,9 +122,9 @@ void EditBoxAccessible::deleteText(int startOffset, int endOffset) { replaceText
 void EditBoxAccessible::insertText(int offset, const QString& text) { replaceText(offset, offset, text); }
 
 void EditBoxAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
-    const qsizetype from = std::clamp<qsizetype>(startOffset, 0, box()->lines_.size());
-    const qsizetype to = std::clamp<qsizetype>(endOffset, from, box()->lines_.size());
-    box()->replaceRange(from, to - from, text, EditBox::EditKind::Other);
+    const qsizetype from = std::clamp<qsizetype>(startOffset, 0, box()->model().size());
+    const qsizetype to = std::clamp<qsizetype>(endOffset, from, box()->model().size());
+    box()->replace(from, to - from, text);
 }
 
 }  // namespace marvek

@@ -75,7 +75,7 @@ void EditBoxLines::setText(const QString& text) {
     own.append(text.constData(), text.size());
     text_ = std::move(own);
     starts_.assign(1, 0);
-    exact_ = 1;
+    seams_.clear();
     wrapped_ = false;
     tailFrom_ = -1;
 }
@@ -92,10 +92,14 @@ EditBoxLines::Break EditBoxLines::breakAfter(qsizetype start) const {
     const qsizetype n = text_.size();
     qreal x = 0;
     qsizetype lastChance = -1;  // latest place after `start` where the line may wrap
+    // Spaces, which hang past the edge, and characters without width would
+    // otherwise make one line of a whole paragraph, and a paint as dear as it.
+    const qsizetype limit = n - start > kMaxLineUnits ? start + kMaxLineUnits : n;
     for (qsizetype i = start; i < n;) {
         const char16_t u = s[i].unicode();
         if (u == u'\r') return {i + 1 < n && s[i + 1] == QLatin1Char('\n') ? i + 2 : i + 1, true};
         if (u == u'\n') return {i + 1, true};
+        if (i >= limit) return {i, true};
         int units = 1;
         qreal w = 1.0;  // without a font every character is one unit wide
         if (widths_) {
@@ -122,7 +126,7 @@ EditBoxLines::Break EditBoxLines::breakAfter(qsizetype start) const {
 
 void EditBoxLines::wrapAll() const {
     starts_.assign(1, 0);
-    exact_ = 1;
+    seams_.clear();
     tailFrom_ = -1;
     wrapped_ = true;
     wrapTailFrom(0);
@@ -136,13 +140,13 @@ void EditBoxLines::wrapTailFrom(qsizetype pos) const {
     auto it = std::upper_bound(starts_.begin(), starts_.end(), pos);
     const qsizetype line = std::max<qsizetype>(0, (it - starts_.begin()) - 2);
     starts_.resize(line + 1);
+    seams_.clear();  // all of them lay behind `pos`
     for (qsizetype start = starts_.back();;) {
         const Break b = breakAfter(start);
         if (!b.more) break;
         starts_.push_back(b.next);
         start = b.next;
     }
-    exact_ = starts_.size();
 }
 
 void EditBoxLines::ensure() const {
@@ -155,37 +159,67 @@ void EditBoxLines::ensure() const {
 
 void EditBoxLines::settle(qsizetype maxLines) const {
     ensure();
-    settleUpTo(text_.size(), starts_.size(), maxLines);
+    settleUpTo(text_.size(), static_cast<qsizetype>(starts_.size()), maxLines);
 }
 
 void EditBoxLines::settleUpTo(qsizetype pos, qsizetype line, qsizetype maxLines) const {
-    if (exact_ >= starts_.size()) return;
+    // In slices, so that a query stops as soon as what it reads is exact.
+    constexpr qsizetype kSlice = 4096;
+    while (!seams_.empty()) {
+        const std::size_t seam = seams_.front();
+        if (static_cast<qsizetype>(seam) > line + 1 && starts_[seam - 1] > pos) return;
+        if (maxLines == 0) return;
+        const qsizetype slice = maxLines < 0 ? kSlice : std::min(maxLines, kSlice);
+        rewrap(seam, seam, 0, 0, slice);
+        if (maxLines > 0) maxLines -= slice;
+    }
+}
+
+bool EditBoxLines::rewrap(std::size_t from, std::size_t keptFrom, qsizetype delta, qsizetype changedEnd,
+                          qsizetype maxLines) const {
+    const std::size_t size = starts_.size();
     std::vector<qsizetype> fresh;
-    std::size_t guess = exact_;  // first guessed start not behind the new ones
-    qsizetype start = starts_[exact_ - 1];
-    bool joined = false;
+    std::size_t kept = keptFrom;  // first kept wrap point not behind the new ones
+    qsizetype start = starts_[from - 1];
+    qsizetype past = 0;  // lines wrapped past `changedEnd`
+    bool met = false, ended = false;
     for (;;) {
-        const auto known = static_cast<qsizetype>(exact_ + fresh.size());
-        if (start > pos && known >= line + 1) break;
-        if (maxLines >= 0 && static_cast<qsizetype>(fresh.size()) >= maxLines) break;
         const Break b = breakAfter(start);
         if (!b.more) {
-            guess = starts_.size();
-            joined = true;
+            ended = true;
             break;
         }
-        while (guess < starts_.size() && starts_[guess] < b.next) ++guess;
-        if (guess < starts_.size() && starts_[guess] == b.next) {
-            // From a common wrap point on, the guesses follow from the text.
-            joined = true;
+        // From a common wrap point on, the kept ones follow from the text as
+        // before: a line's end depends only on the text from its start on.
+        while (kept < size && starts_[kept] + delta < b.next) ++kept;
+        if (kept < size && starts_[kept] + delta == b.next) {
+            met = true;
             break;
         }
         fresh.push_back(b.next);
         start = b.next;
+        if (b.next >= changedEnd && maxLines >= 0 && ++past >= maxLines) break;
     }
-    starts_.erase(starts_.begin() + exact_, starts_.begin() + guess);
-    starts_.insert(starts_.begin() + exact_, fresh.begin(), fresh.end());
-    exact_ = joined ? starts_.size() : exact_ + fresh.size();
+    if (ended) {
+        starts_.resize(from);
+        starts_.insert(starts_.end(), fresh.begin(), fresh.end());
+        seams_.clear();  // none lay before `from`
+        return true;
+    }
+    starts_.erase(starts_.begin() + from, starts_.begin() + kept);
+    starts_.insert(starts_.begin() + from, fresh.begin(), fresh.end());
+    const std::size_t joint = from + fresh.size();  // where the kept wrap points now begin
+    if (delta != 0) {
+        for (auto i = starts_.begin() + joint; i != starts_.end(); ++i) *i += delta;
+    }
+    // Seams among the replaced starts are gone; later ones move with their lines.
+    std::vector<std::size_t> seams;
+    if (!met) seams.push_back(joint);
+    for (std::size_t s : seams_) {
+        if (s > kept) seams.push_back(s - kept + joint);
+    }
+    seams_ = std::move(seams);
+    return met;
 }
 
 void EditBoxLines::replace(qsizetype pos, qsizetype length, const QString& with) {
@@ -197,70 +231,34 @@ void EditBoxLines::replace(qsizetype pos, qsizetype length, const QString& with)
         return;
     }
     ensure();
-    // Wrap points are exact up to the change, guesses only after it.
+    // Wrap points are exact up to the change, and may be guesses after it.
     settleUpTo(pos, -1);
-    text_.replace(pos, length, with);
-    const qsizetype delta = with.size() - length;
-    const qsizetype changedEnd = pos + with.size();
-
     // The line holding `pos`, and the one before it, since a shorter first word
     // may now fit at its end.
     const qsizetype hit = (std::upper_bound(starts_.begin(), starts_.end(), pos) - starts_.begin()) - 1;
-    const qsizetype first = std::max<qsizetype>(0, hit - 1);
-    const auto size = static_cast<qsizetype>(starts_.size());
-    std::vector<qsizetype> fresh;
-    qsizetype old = hit + 1;  // first old line start after the change
-    qsizetype start = starts_[first];
-    // Past this many lines the old wrap points are kept as guesses; settling
-    // puts them right later without holding up the keystroke.
-    constexpr std::size_t kMaxLines = 2000;
-    bool joined = false, ended = false;
-    for (;;) {
-        const Break b = breakAfter(start);
-        if (!b.more) {
-            ended = true;
-            break;
-        }
-        if (b.next >= changedEnd) {
-            // Past the change the text is the old one shifted by `delta`: once a
-            // wrap point meets an old one, all later ones agree as well.
-            while (old < size && starts_[old] + delta < b.next) ++old;
-            if (old < size && starts_[old] + delta == b.next) {
-                joined = true;
-                break;
-            }
-        }
-        fresh.push_back(b.next);
-        start = b.next;
-        if (fresh.size() >= kMaxLines) break;
-    }
-    if (ended) {
-        starts_.resize(first + 1);
-        starts_.insert(starts_.end(), fresh.begin(), fresh.end());
-        exact_ = starts_.size();
-        return;
-    }
-    // Old wrap points inside the replaced text or behind the new ones are gone.
-    while (old < size && (starts_[old] < pos + length || starts_[old] + delta <= start)) ++old;
-    const std::size_t exactBefore = exact_;
-    starts_.erase(starts_.begin() + first + 1, starts_.begin() + old);
-    starts_.insert(starts_.begin() + first + 1, fresh.begin(), fresh.end());
-    const auto kept = static_cast<std::size_t>(first + 1 + fresh.size());
-    if (delta != 0) {
-        for (auto i = starts_.begin() + kept; i != starts_.end(); ++i) *i += delta;
-    }
-    if (!joined) {
-        exact_ = kept;
-    } else if (static_cast<std::size_t>(old) >= exactBefore) {
-        exact_ = starts_.size();
-    } else {
-        exact_ = exactBefore - (old - (first + 1)) + fresh.size();
-    }
+    const std::size_t first = std::max<qsizetype>(0, hit - 1);
+    // Old wrap points inside the replaced text are gone; later ones move along.
+    const std::size_t keptFrom =
+        std::lower_bound(starts_.begin() + hit + 1, starts_.end(), pos + length) - starts_.begin();
+    text_.replace(pos, length, with);
+    // The new text is wrapped whole, which costs what inserting it did. Past
+    // it, when the old wrap points do not line up again within this many
+    // lines (a long paragraph of equal words), the rest is left to settling
+    // so that a keystroke stays quick.
+    constexpr qsizetype kMaxLines = 2000;
+    rewrap(first + 1, keptFrom, with.size() - length, pos + with.size(), kMaxLines);
 }
 
 qsizetype EditBoxLines::lineCount() const {
     ensure();
     return static_cast<qsizetype>(starts_.size());
+}
+
+bool EditBoxLines::hasLine(qsizetype line) const {
+    if (line < 0) return false;
+    ensure();
+    settleUpTo(-1, line - 1);
+    return line < static_cast<qsizetype>(starts_.size());
 }
 
 qsizetype EditBoxLines::lineStart(qsizetype line) const {

@@ -48,11 +48,16 @@ private:
 // wider than the wrap width, after the last space or, in a run without one,
 // before the character that does not fit. Line starts are computed lazily
 // and kept up to date incrementally, so an edit re-wraps only from the
-// changed line until the old wrap points line up again. When they do not
-// line up soon (a long paragraph of equal words may shift every line after
-// an edit), the rest of the old wrap points are kept as a guess and put
-// right later: by settle() in spare time, or as soon as a line there is
-// asked for.
+// changed line until the old wrap points line up again.
+//
+// When they do not line up soon (a long paragraph of equal words may shift
+// every line after an edit), the old wrap points after the change stay as
+// they are and the place where they may no longer follow from the line
+// before is recorded as an open seam. Between seams every line start follows
+// from the one before, and the last line runs to the end of the text unless
+// a seam at the end says otherwise. Every query first closes the seams in
+// front of what it reads, so readers only ever see exact lines; the rest are
+// closed by settle() in spare time.
 class EditBoxLines {
 public:
     EditBoxLines();
@@ -74,12 +79,15 @@ public:
     void replace(qsizetype pos, qsizetype length, const QString& with);
 
     // Whether every wrap point is known exactly; if not, settle() in steps.
-    bool isSettled() const { return !wrapped_ || (tailFrom_ < 0 && exact_ == starts_.size()); }
+    bool isSettled() const { return !wrapped_ || (tailFrom_ < 0 && seams_.empty()); }
+    // Closes open seams, wrapping at most about `maxLines` lines (-1: all).
     void settle(qsizetype maxLines) const;
 
     // Visual lines, 0-based; there is always at least one. While not settled
-    // the count may be off by the lines still to be put right.
+    // the count may be off by the lines still to be put right; hasLine()
+    // is exact at any time.
     qsizetype lineCount() const;
+    bool hasLine(qsizetype line) const;
     qsizetype lineStart(qsizetype line) const;
     // Start of the next line, or the text's end for the last line.
     qsizetype lineNext(qsizetype line) const;
@@ -98,6 +106,8 @@ public:
         bool more;
     };
     Break breakAfter(qsizetype start) const;
+    // No line holds more code units than this, whatever their width.
+    static constexpr qsizetype kMaxLineUnits = 4096;
 
 private:
     void ensure() const;
@@ -106,6 +116,14 @@ private:
     // Makes the wrap points exact at least up to the line after `line` and
     // past `pos`, or for at most `maxLines` lines.
     void settleUpTo(qsizetype pos, qsizetype line, qsizetype maxLines = -1) const;
+    // Re-wraps from the line starting at starts_[from - 1], which is exact,
+    // until a new wrap point meets a kept one (those from index `keptFrom`
+    // on, shifted by `delta`), or the text ends, or `maxLines` lines past
+    // `changedEnd` have been wrapped. Puts the new wrap points in place of
+    // the ones in between, records a seam where it stopped short, and
+    // returns whether it met a kept one.
+    bool rewrap(std::size_t from, std::size_t keptFrom, qsizetype delta, qsizetype changedEnd,
+                qsizetype maxLines) const;
 
     QString text_;
     std::shared_ptr<const CharWidths> widths_;
@@ -113,9 +131,11 @@ private:
     mutable std::vector<qsizetype> starts_{0};
     mutable bool wrapped_ = false;          // starts_ describes the whole text
     mutable qsizetype tailFrom_ = -1;       // lines from here on are not wrapped yet
-    // starts_[0, exact_) are exact; each later one is where the line after the
-    // one before it would start, but the first of them may be wrong.
-    mutable std::size_t exact_ = 1;
+    // Ascending indices i into starts_ where starts_[i] may not be where the
+    // line starting at starts_[i - 1] ends; starts_.size() for "the last line
+    // may not run to the end of the text". Every other start follows from
+    // the one before it, and the last line ends the text unless it is listed.
+    mutable std::vector<std::size_t> seams_;
 };
 
 }  // namespace marvek

@@ -2,6 +2,8 @@
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 #include "ui/edit_box_lines.h"
 
@@ -41,6 +43,8 @@ private slots:
     void editsAgreeWithFreshWrap_data();
     void editsAgreeWithFreshWrap();
     void appendsAgreeWithOneWrap();
+    void largeEditsAgreeWithFreshWrap_data();
+    void largeEditsAgreeWithFreshWrap();
 };
 
 void EditBoxLinesTest::wrap_data() {
@@ -62,6 +66,9 @@ void EditBoxLinesTest::wrap_data() {
     QTest::newRow("one unit per line at least") << "abc" << 0.0 << QStringList{"a", "b", "c"};
     QTest::newRow("surrogate pair kept whole") << QString::fromUtf8("a😀b") << 2.0
                                                << QStringList{QString::fromUtf8("a😀"), "b"};
+    QTest::newRow("a line holds a bounded number of units")
+        << QString(EditBoxLines::kMaxLineUnits + 5, QLatin1Char(' ')) + "ab" << 9.0
+        << QStringList{QString(EditBoxLines::kMaxLineUnits, QLatin1Char(' ')), "     ab"};
     QTest::newRow("ideographs fill the line") << QString::fromUtf8("abc 中文中文中文") << 6.0
                                               << QStringList{QString::fromUtf8("abc 中文"), QString::fromUtf8("中文中文")};
 }
@@ -153,6 +160,93 @@ void EditBoxLinesTest::appendsAgreeWithOneWrap() {
     }
     QCOMPARE(pieces.text(), listing);
     QCOMPARE(Starts(pieces), Starts(Wrapped(listing, 17)));
+}
+
+// Edits of any size, from one character to megabytes, at random places, some
+// of them while earlier ones are still being settled: what a reader of the
+// lines sees must always be a fresh wrap of the text. A failure names its seed;
+// EDIT_BOX_LINES_SEED=<seed> runs that seed alone.
+void EditBoxLinesTest::largeEditsAgreeWithFreshWrap_data() {
+    QTest::addColumn<quint32>("seed");
+    const QByteArray only = qgetenv("EDIT_BOX_LINES_SEED");
+    if (!only.isEmpty()) {
+        QTest::newRow(only.constData()) << only.toUInt();
+        return;
+    }
+    for (quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u}) QTest::newRow(qPrintable(QString::number(seed))) << seed;
+}
+
+void EditBoxLinesTest::largeEditsAgreeWithFreshWrap() {
+    QFETCH(quint32, seed);
+    QRandomGenerator rng(seed);
+    // Sizes spread evenly over their magnitude, from 1 to `max`.
+    auto anySize = [&](qsizetype max) {
+        const double e = rng.generateDouble() * std::log(double(max));
+        return std::clamp<qsizetype>(qsizetype(std::exp(e)), 1, max);
+    };
+    const QStringList pieces{"a", "bb", " ", "\r\n", "\r", "\n", QString::fromUtf8("中文"), QString::fromUtf8("😀"),
+                             "word ", "41 ", "41 42 ", QString("x").repeated(50)};
+    // A text of `n` code units: a random stretch repeated, or equal words,
+    // which shift every later wrap point when something before them changes.
+    auto anyText = [&](qsizetype n) {
+        QString unit;
+        if (rng.bounded(3) == 0) {
+            unit = QStringLiteral("41 ");
+        } else {
+            const int count = 1 + rng.bounded(rng.bounded(2) ? 8 : 400);
+            for (int i = 0; i < count; ++i) unit += pieces[rng.bounded(pieces.size())];
+        }
+        QString s = unit.repeated(n / unit.size() + 1);
+        s.truncate(n);
+        return s;
+    };
+    constexpr qsizetype kMax = 3 << 20;
+    EditBoxLines l;
+    l.setWrapWidth(9 + rng.bounded(3) * 3);  // a multiple of 3 or not: equal words may fill lines exactly
+    l.setText(anyText(anySize(1 << 20)));
+    l.lineCount();
+    for (int step = 0; step < 40; ++step) {
+        const qsizetype size = l.size();
+        const int how = rng.bounded(6);
+        QString what;
+        if (how == 0) {
+            what = QString("append");
+            l.append(anyText(anySize(kMax / 4)));
+        } else if (how == 1 || size == 0) {
+            what = QString("replace all");
+            l.replace(0, size, anyText(anySize(size > kMax / 2 ? kMax / 8 : kMax)));
+        } else {
+            const qsizetype pos = rng.bounded(size + 1);
+            const qsizetype length = how == 2 ? 0 : std::min(size - pos, anySize(size + 1));
+            const qsizetype inserted = how == 3 ? 0 : anySize(size > kMax / 2 ? kMax / 8 : kMax / 2);
+            what = QString("replace %1 at %2 by %3").arg(length).arg(pos).arg(inserted);
+            l.replace(pos, length, anyText(inserted));
+        }
+        const QString where = QString("seed %1 step %2 (%3)").arg(seed).arg(step).arg(what);
+        if (rng.bounded(2)) l.settle(rng.bounded(3000));
+
+        EditBoxLines fresh;
+        fresh.setWrapWidth(l.wrapWidth());
+        fresh.setText(l.text());
+        // Lines that are read before settling is done, as paint, hit-testing
+        // and caret movement read them, are exact already.
+        for (int probes = 0; probes < 3; ++probes) {
+            const qsizetype pos = rng.bounded(l.size() + 1);
+            const qsizetype line = l.lineAt(pos);
+            QVERIFY2(line == fresh.lineAt(pos), qPrintable(where));
+            for (qsizetype i = line; i < line + 4 && i < fresh.lineCount(); ++i) {
+                QVERIFY2(l.lineStart(i) == fresh.lineStart(i) && l.lineNext(i) == fresh.lineNext(i),
+                         qPrintable(QString("%1, line %2").arg(where).arg(i)));
+            }
+        }
+        // All of them once settled; a copy settles so the edits go on over an
+        // unsettled model.
+        EditBoxLines settled = l;
+        settled.settle(-1);
+        QVERIFY2(settled.isSettled(), qPrintable(where));
+        QVERIFY2(Starts(settled) == Starts(fresh), qPrintable(where));
+        if (l.size() > kMax) l.replace(0, l.size() - kMax, QString());
+    }
 }
 
 QTEST_MAIN(EditBoxLinesTest)

@@ -2,6 +2,7 @@
 // selection, keys, mouse, clipboard, undo, input methods, screen readers and
 // pixels on the screen.
 #include <QAccessible>
+#include <QMimeData>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
@@ -82,6 +83,9 @@ private slots:
     void clipboard();
     void contextMenu();
     void undoRedoTyping();
+    void editsOfASelectionUndoInOneStep_data();
+    void editsOfASelectionUndoInOneStep();
+    void readOnlyTakesNoEdits();
     void inputMethodPreeditAndCommit();
     void accessibleText();
     void blackTextOnPaletteBackgroundInThinSunkenFrame();
@@ -415,6 +419,10 @@ void EditBoxTest::clipboard() {
     QCOMPARE(w.box->text(), "one\r\ntwo");
     QCOMPARE(w.box->caretPosition(), 7);
     // Any line break that arrives from outside becomes the box's own.
+    cb->setText("a\nb\rc\r\nd\r\r\ne\n\r");
+    w.box->setText(QString());
+    w.box->paste();
+    QCOMPARE(w.box->text(), "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n\r\n");
     cb->setText("a\nb\rc\r\nd");
     w.box->setText(QString());
     w.box->paste();
@@ -490,6 +498,79 @@ void EditBoxTest::undoRedoTyping() {
     w.box->undo();
     QCOMPARE(w.box->text(), "base one\r\no");
     QCOMPARE(w.box->selectedText(), "base");
+}
+
+// Each of these is one step of its own, also right after typing: Ctrl+Z
+// takes it back whole and leaves the typing before it, the next Ctrl+Z
+// takes the typing.
+void EditBoxTest::editsOfASelectionUndoInOneStep_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("paste") << "paste" << "one x\r\ny three";
+    QTest::newRow("cut") << "cut" << "one  three";
+    QTest::newRow("backspace") << "backspace" << "one  three";
+    QTest::newRow("delete") << "delete" << "one  three";
+    QTest::newRow("drop") << "drop" << "x\r\nyone two three";
+}
+
+void EditBoxTest::editsOfASelectionUndoInOneStep() {
+    QFETCH(QString, how);
+    QFETCH(QString, after);
+    Window w;
+    w.box->setText("one two thre");
+    w.box->setSelection(12, 0);
+    QTest::keyClicks(w.box, "e");
+    QGuiApplication::clipboard()->setText("x\ny");
+    w.box->setSelection(4, 3);
+    if (how == "paste") {
+        QTest::keyClick(w.box, Qt::Key_V, Qt::ControlModifier);
+    } else if (how == "cut") {
+        QTest::keyClick(w.box, Qt::Key_X, Qt::ControlModifier);
+    } else if (how == "backspace") {
+        QTest::keyClick(w.box, Qt::Key_Backspace);
+    } else if (how == "delete") {
+        QTest::keyClick(w.box, Qt::Key_Delete);
+    } else {
+        // Dropped from another program at the start of the text.
+        QMimeData data;
+        data.setText("x\ny");
+        const QPoint at = w.box->characterRect(0).topLeft() + QPoint(0, 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.box->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.box->viewport(), &drop);
+        QVERIFY(drop.isAccepted());
+    }
+    QCOMPARE(w.box->text(), after);
+    QTest::keyClick(w.box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.box->text(), "one two three");
+    QTest::keyClick(w.box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.box->text(), "one two thre");
+    w.box->redo();
+    w.box->redo();
+    QCOMPARE(w.box->text(), after);
+}
+
+void EditBoxTest::readOnlyTakesNoEdits() {
+    Window w;
+    w.box->setText("fixed");
+    QVERIFY(!w.box->inputMethodQuery(Qt::ImReadOnly).toBool());
+    w.box->setReadOnly(true);
+    QVERIFY(w.box->inputMethodQuery(Qt::ImReadOnly).toBool());
+    QGuiApplication::clipboard()->setText("clip");
+    QTest::keyClicks(w.box, "ab");
+    QTest::keyClick(w.box, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(w.box, Qt::Key_Backspace);
+    QMimeData data;
+    data.setText("dropped");
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.box->viewport(), &enter);
+    QVERIFY(!enter.isAccepted());
+    QCOMPARE(w.box->text(), "fixed");
+    // The program itself still writes it.
+    w.box->appendText("!");
+    QCOMPARE(w.box->text(), "fixed!");
 }
 
 void EditBoxTest::inputMethodPreeditAndCommit() {
