@@ -29,6 +29,7 @@ LinkedBoxes::LinkedBoxes(MainWindow& window) : QObject(&window), statusBar_(wind
         boxes_[static_cast<std::size_t>(number - 1)] = box;
         if (!box) continue;
         connect(box, &EditBox::textChanged, this, [this, number] { boxChanged(number); });
+        connect(box, &EditBox::selectionChanged, this, [this, number] { selectionChanged(number); });
     }
 }
 
@@ -95,9 +96,23 @@ void LinkedBoxes::textDecoded(const Text& listing, const Text& decoded) {
     links_.linkDecoded(std::move(listingChars), std::move(pieces), std::move(decodedChars));
 }
 
+// Each box shows what belongs to the selection in box `from` (none for 0); the box itself
+// shows its selection only.
 void LinkedBoxes::showHighlights(int from) {
-    highlightFrom_ = from;
-    // Drawn by the edit boxes; see EditBox::setLinkedRange.
+    ConversionLinks::Highlights h;
+    QString name;
+    if (from >= 1 && from <= 3 && boxes_[static_cast<std::size_t>(from - 1)] && boxes_[1]) {
+        const EditBox* source = boxes_[static_cast<std::size_t>(from - 1)];
+        name = source->accessibleName();
+        const QString listing = boxes_[1]->text();
+        h = links_.linked(from, {source->selectionStart(), source->selectionEnd()}, Units(listing));
+    }
+    for (int number = 1; number <= 3; ++number) {
+        EditBox* box = boxes_[static_cast<std::size_t>(number - 1)];
+        if (!box) continue;
+        const ConversionLinks::Range r = h.of(number);
+        box->setLinkedRange(r.from, r.to, r.empty() ? QString() : name);
+    }
 }
 
 }  // namespace marvek

@@ -40,7 +40,6 @@ private:
     std::array<QPointer<EditBox>, 3> boxes_;
     QPointer<StatusBar> statusBar_;
     ConversionLinks links_;
-    int highlightFrom_ = 0;  // the box whose selection the highlights show, 0 for none
 };
 
 }  // namespace marvek

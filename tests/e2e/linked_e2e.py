@@ -18,7 +18,8 @@ BOX_AT = {SOURCE: (200, 70), LISTING: (200, 250), DECODED: (200, 420)}
 TEXT_TO_HEX, HEX_TO_TEXT, REMOVE_SPACES = (158, 165), (158, 342), (356, 165)
 
 # Runs in a Python that has pyatspi: prints, as JSON, each edit box of the marvek window by its
-# name (text, selection, and the runs that carry the linked attribute) and the status bar's text.
+# name (text, selection, and the runs that carry the linked highlight's colour) and the status
+# bar's text.
 READ_STATE = r"""
 import json, pyatspi
 
@@ -47,7 +48,9 @@ for app in pyatspi.Registry.getDesktop(0):
             offset = 0
             while offset < n:
                 attrs, start, end = t.getAttributes(offset)
-                if "linked-to" in attrs:
+                # The bus passes the highlight's colour (bg-color); the name of the box it
+                # belongs to is not among the attributes the toolkit's bridge passes on.
+                if "bg-color" in attrs:
                     box["linked"].append([start, end, attrs])
                 offset = max(end, offset + 1)
             state["boxes"][acc.name] = box
