@@ -176,7 +176,11 @@ void StatusBar::paintEvent(QPaintEvent*) {
             qDrawShadePanel(&p, r, palette(), pane.border == PaneBorder::Sunken, 1);
         p.setPen(palette().color(QPalette::WindowText));
         p.setClipRect(r.adjusted(1, 1, -1, -1));
-        p.drawText(r.adjusted(kTextIndent, 1, -1, -1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText(i));
+        // A notice longer than the pane ends in an ellipsis; its tip and screen readers have all of it.
+        QString text = shownText(i);
+        if (i == 0 && !notice_.isEmpty())
+            text = fontMetrics().elidedText(text, Qt::ElideRight, r.adjusted(kTextIndent, 1, -1, -1).width());
+        p.drawText(r.adjusted(kTextIndent, 1, -1, -1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
         p.setClipping(false);
     }
 }

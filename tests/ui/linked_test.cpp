@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QtTest>
 
+#include "ui/code_page.h"
 #include "ui/edit_box.h"
 #include "ui/linked_boxes.h"
 #include "ui/main_window.h"
@@ -126,6 +127,55 @@ private slots:
         click(2);
         QVERIFY(!linked->links().listingLinked());
         QVERIFY(linked->links().decodedLinked());
+    }
+
+    // Far down a long text: the highlight lies where the maps say, in view, in its own colour.
+    void highlightInViewAndInItsOwnColour() {
+        QString text;
+        for (int i = 0; i < 2000; ++i) text += QStringLiteral("第 %1 行 line\r\n").arg(i);
+        w->editBox(1)->setText(text);
+        click(1);
+        click(2);
+        const qsizetype at = text.indexOf(QStringLiteral("第 1999 行"));
+        w->editBox(1)->setFocus();
+        w->editBox(1)->setSelection(at, 1);  // 第: D6 DA
+        EditBox* listing = w->editBox(2);
+        EditBox* decoded = w->editBox(3);
+        const qsizetype byte = static_cast<qsizetype>(QStringToText(text.left(at)).size());
+        QCOMPARE(listing->linkedStart(), 3 * byte);
+        QCOMPARE(listing->text().mid(listing->linkedStart(), listing->linkedEnd() - listing->linkedStart()), QStringLiteral("B5 DA"));
+        QCOMPARE(decoded->linkedStart(), at);
+        QCOMPARE(decoded->linkedEnd(), at + 1);
+        QCOMPARE(w->editBox(1)->linkedEnd(), w->editBox(1)->linkedStart());
+        for (EditBox* box : {listing, decoded}) {
+            const QRect r = box->characterRect(box->linkedStart());
+            QVERIFY2(box->viewport()->rect().contains(r), qPrintable(box->accessibleName()));
+        }
+        // Back at the start: the listing, whose view was at its end, scrolls there too.
+        w->editBox(1)->setSelection(0, 1);
+        QCOMPARE(listing->linkedStart(), 0);
+        QVERIFY(listing->viewport()->rect().contains(listing->characterRect(0)));
+        QCOMPARE(listing->caretPosition(), listing->text().size());  // the caret stays where it was
+        w->editBox(1)->setSelection(at, 1);
+        // Drawn in a colour of its own, which is not the selection's.
+        QVERIFY(listing->linkedColor() != listing->palette().color(QPalette::Highlight));
+        auto pixelsOf = [](EditBox* box, QColor c) {
+            const QImage image = box->viewport()->grab().toImage();
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == c;
+            return n;
+        };
+        QVERIFY(pixelsOf(listing, listing->linkedColor()) > 20);
+        QVERIFY(pixelsOf(decoded, decoded->linkedColor()) > 20);
+
+        // An edited listing: no highlight anywhere, and none drawn.
+        listing->setFocus();
+        QTest::keyClick(listing, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(listing, "7");
+        w->editBox(1)->setSelection(at, 1);
+        for (int n = 1; n <= 3; ++n) QCOMPARE(w->editBox(n)->linkedEnd(), w->editBox(n)->linkedStart());
+        QCOMPARE(pixelsOf(listing, listing->linkedColor()), 0);
     }
 };
 
