@@ -167,6 +167,18 @@ private slots:
             return n;
         };
         QVERIFY(pixelsOf(listing, listing->linkedColor()) > 20);
+        // A screen reader finds the range as the one run with attributes of its own.
+        QAccessibleTextInterface* reader = QAccessible::queryAccessibleInterface(listing)->textInterface();
+        QVERIFY(reader);
+        int start = -1, end = -1;
+        const QString attributes = reader->attributes(static_cast<int>(listing->linkedStart()) + 1, &start, &end);
+        QCOMPARE(start, static_cast<int>(listing->linkedStart()));
+        QCOMPARE(end, static_cast<int>(listing->linkedEnd()));
+        QVERIFY2(attributes.contains(QStringLiteral("background-color:rgb(")) && attributes.contains(QStringLiteral("linked-to:源文本")),
+                 qPrintable(attributes));
+        QVERIFY(reader->attributes(0, &start, &end).isEmpty());
+        QCOMPARE(start, 0);
+        QCOMPARE(end, static_cast<int>(listing->linkedStart()));
         QVERIFY(pixelsOf(decoded, decoded->linkedColor()) > 20);
 
         // An edited listing: no highlight anywhere, and none drawn.
