@@ -51,6 +51,7 @@ enum Stage : int {
     kOutOfProcess,  // the reporting process shows the box; the failing thread ends the process
 };
 std::atomic<int> g_stage{kNone};
+std::atomic<bool> g_boxShown{false};  // the box of this process is on the screen
 std::atomic<std::int64_t> g_pendingBytes{0};
 
 // The room the first refusal is met from, and the room the box is built in.
@@ -170,7 +171,10 @@ void ShowBoxInReporter(std::int64_t bytes) noexcept {
 [[noreturn]] void ReportAtOnce(std::int64_t bytes) noexcept {
     int stage = g_stage.load();
     for (;;) {
-        if (stage == kReporting) EndNow();  // the box is up or on its way: no second one
+        if (stage == kReporting && g_boxShown.load()) EndNow();  // no second box
+        // The box of this process is being built: only its own thread goes on, to the
+        // reporting process, should the box not get the memory it needs.
+        if (stage == kReporting && !OnUiThread()) Hold();
         if (stage == kOutOfProcess) Hold();  // another thread reports and ends the process
         if (stage == kRecording) {
             stage = g_stage.load();
@@ -305,6 +309,7 @@ bool ReportBegun() noexcept {
 }
 
 void ReleaseBoxReserve() noexcept { GiveBack(g_boxReserve, kBoxReserveBytes); }
+void ErrorBoxShown() noexcept { g_boxShown.store(true); }
 
 namespace testing {
 void FailNextRequest(std::size_t atLeast) noexcept { g_failAtLeast.store(atLeast); }

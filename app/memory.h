@@ -17,8 +17,9 @@
 //   thread, that waits on a pipe. The failing thread hands it the size, waits for the user's OK
 //   and ends the process with exit code -1; it never returns. Other threads that fail meanwhile
 //   wait for that end. Only system calls run on the failing thread (write, read, _exit).
-// - A refusal while the box is already up opens no second box: the process ends at once with
-//   exit code -1.
+// - A refusal nothing can meet while the box is already up opens no second box: the process
+//   ends at once with exit code -1. While the box is still being built, its own thread turns to
+//   the reporting process; other threads wait.
 //
 // What it relies on: glibc exports its allocator under __libc_malloc, __libc_calloc,
 // __libc_realloc and __libc_memalign, and frees all of them with free(). Under AddressSanitizer
@@ -53,6 +54,8 @@ bool BeginReport() noexcept;
 bool ReportBegun() noexcept;
 // Gives back the room set aside for building and showing the box.
 void ReleaseBoxReserve() noexcept;
+// The box is on the screen: from now on a refusal nothing can meet ends the process at once.
+void ErrorBoxShown() noexcept;
 
 namespace testing {
 // For tests: the next request of at least this many bytes is refused once, as the system would

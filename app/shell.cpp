@@ -141,6 +141,7 @@ void ShowErrorBox(const QString& text) {
     box.show();
     box.raise();
     box.activateWindow();
+    ErrorBoxShown();
     if (g_errorBoxObserver) g_errorBoxObserver(box);
     loop.exec();
 }

@@ -10,12 +10,12 @@ namespace {
 // What this test reads of the host's output.
 struct Run : marvek::test::HostRun {
     QString boxText;  // empty when no box was shown
-    QString end;      // "end code=C loop=L refused=N"
+    QString end;      // "end code=C loop=L"
 };
 
 Run RunHost(const QStringList& args) {
     const marvek::test::HostRun host = marvek::test::RunTestHost(args, 120000);
-    return {host, host.unescaped("text"), host.endFields({"code", "loop", "refused"})};
+    return {host, host.unescaped("text"), host.endFields({"code", "loop"})};
 }
 
 // The process ended by itself, with no crash and no sanitizer report.

@@ -12,9 +12,10 @@
 //   thread-at-once N      another thread's request of N bytes cannot be met at all
 //   second N              one request of N bytes is refused; while its box is up, a handler's
 //                         std::bad_alloc escapes, then a request nothing can meet
+//   bad-alloc             a handler lets std::bad_alloc escape with no request refused
 //   error-code            a run-time error with code 1 and a message
-//   hold-box              the boxes hold texts, then one request of 1 MiB is refused; the box
-//                         is left up for the user (no OK is pressed)
+//   hold-box              编辑框1 to 3 hold "第一个框的文字", "41 42 " and "第三个框", then one
+//                         request of 1 MiB is refused; the box is left up for the user
 //   click B KIND ARG BOX UNIT COUNT
 //                         edit box BOX holds UNIT (UTF-8) COUNT times, the failure KIND ARG
 //                         (core or malloc, as below) is armed, then button B is clicked
@@ -182,9 +183,12 @@ void OnceUp() {
         std::thread([bytes] { Request(bytes); }).detach();
     } else if (command == "hold-box") {
         marvek::SetEditText(*w->editBox(1), marvek::Utf8ToText("第一个框的文字"));
+        marvek::SetEditText(*w->editBox(2), marvek::Utf8ToText("41 42 "));
         marvek::SetEditText(*w->editBox(3), marvek::Utf8ToText("第三个框"));
         marvek::testing::FailNextRequest(1048576);
         Request(1048576);
+    } else if (command == "bad-alloc") {
+        throw std::bad_alloc();
     } else if (command == "error-code") {
         marvek::ReportRuntimeError(1, marvek::Utf8ToText("数组成员引用下标超出定义范围"));
     } else if (command == "click") {
@@ -225,7 +229,7 @@ int main(int argc, char** argv) {
     // Each command with the number of words it takes, itself included.
     static const QMap<QString, int> words{{"close", 1}, {"alloc-new", 2}, {"alloc-qt", 2}, {"alloc-core", 1},
                                           {"alloc-aligned", 2}, {"at-once", 2}, {"thread", 2}, {"thread-at-once", 2},
-                                          {"second", 2}, {"hold-box", 1}, {"error-code", 1}, {"click", 7}, {"window-fail", 1}, {"start", 3}};
+                                          {"second", 2}, {"hold-box", 1}, {"bad-alloc", 1}, {"error-code", 1}, {"click", 7}, {"window-fail", 1}, {"start", 3}};
     for (int i = 1; i < argc; ++i) g_args << QString::fromUtf8(argv[i]);
     if (g_args.isEmpty() || words.value(g_args[0]) != g_args.size()) {
         std::fprintf(stderr, "usage: %s COMMAND [ARG...]; the commands are listed at the top of testhost.cpp\n", argv[0]);
