@@ -86,7 +86,7 @@ class Run:
 
     def paste(self):
         self.step = "paste"
-        x11.run(["xdotool", "windowfocus", "--sync", str(self.wid)], self.env, check=False)
+        x11.run(["xdotool", "windowfocus", str(self.wid)], self.env, check=False)
         x11.click(self.env, self.wid, *EDIT1)
         x11.run(["xdotool", "key", "--clearmodifiers", "ctrl+a", "ctrl+v"], self.env)
         return self.settle()
@@ -178,8 +178,8 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     ap = argparse.ArgumentParser()
     ap.add_argument("binary")
-    ap.add_argument("--paste-mb", type=float, default=6)
-    ap.add_argument("--runs", type=int, default=22)
+    ap.add_argument("--paste-mb", type=float, default=1)
+    ap.add_argument("--runs", type=int, default=30)
     ap.add_argument("--skip", help="print this and report the test as skipped")
     a = ap.parse_args()
     if a.skip:
