@@ -186,50 +186,62 @@ def main():
         print("SKIP: " + a.skip)
         return 77
 
-    procs = []
-    env = x11.start_xvfb(procs)
-    dpy = None
     text_file = tempfile.NamedTemporaryFile(prefix="marvek_sweep_", suffix=".txt", delete=False)
-    try:
-        dpy = x11.Display(env)
-        # Chinese and ASCII: two bytes and one per character in the code page, so that each
-        # phase has its own size.
-        line = "内存不足时的转换 memory sweep 0123456789\n"
-        text = line * int(a.paste_mb * MB / len(line.encode()))
-        text_file.write(text.encode())
-        text_file.close()
+    # Chinese and ASCII: two bytes and one per character in the code page, so that each phase
+    # has its own size.
+    line = "内存不足时的转换 memory sweep 0123456789\n"
+    text = line * int(a.paste_mb * MB / len(line.encode()))
+    text_file.write(text.encode())
+    text_file.close()
 
-        def offer_text():
-            """The text on the clipboard, from a new xclip: a run that copies takes it over."""
-            for p in procs[1:]:
+    class Screen:
+        """An X server of its own for each run, with the text on its clipboard: a run that ends
+        in the middle of a clipboard transfer leaves the server slow to serve the next one."""
+
+        def __enter__(self):
+            self.procs = []
+            self.env = x11.start_xvfb(self.procs)
+            self.dpy = x11.Display(self.env)
+            self.procs.append(subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i", text_file.name],
+                                               env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            x11.run(["xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"], self.env, check=False)
+            return self
+
+        def __exit__(self, *_):
+            self.dpy.close()
+            for p in reversed(self.procs):
                 if p.poll() is None:
-                    p.kill()
-                    p.wait()
-            del procs[1:]
-            procs.append(subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i", text_file.name],
-                                          env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            x11.run(["xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"], env, check=False)
+                    p.terminate()
+                    try:
+                        p.wait(timeout=5)
+                    except subprocess.TimeoutExpired:
+                        p.kill()
+                        p.wait()
 
+    try:
         # Without a limit: the size after start-up and the peak of the whole work.
         began = time.monotonic()
-        offer_text()
-        probe = Run(binary=a.binary, env=env, dpy=dpy, limit=None, settle_timeout=120)
-        state = probe.start()
-        start_kb = status_kb(probe.p.pid, "VmSize")
-        if state == "ready":
-            state = probe.paste()
-        for n in (1, 2, 3):
+        with Screen() as screen:
+            probe = Run(binary=a.binary, env=screen.env, dpy=screen.dpy, limit=None, settle_timeout=120)
+            state = probe.start()
+            start_kb = status_kb(probe.p.pid, "VmSize")
             if state == "ready":
-                state = probe.button(n)
-        if state == "ready":
-            state = probe.check_result(text)
-        kind, _, code = probe.finish(state)
+                state = probe.paste()
+            for n in (1, 2, 3):
+                if state == "ready":
+                    state = probe.button(n)
+            work_kb = status_kb(probe.p.pid, "VmPeak")  # the work, without reading its result out
+            if state == "ready":
+                state = probe.check_result(text)
+            kind, _, code = probe.finish(state)
         if kind != "no box" or probe.lost or code != 0 or not start_kb:
             print(f"FAIL: without a limit the work does not end normally: {kind}, {describe(code)}")
             return 1
-        low, high = start_kb * 1024 + 4 * MB, probe.peak_kb * 1024 + 24 * MB
-        print(f"without a limit: {start_kb // 1024} MB after start-up, peak {probe.peak_kb // 1024} MB, "
-              f"{time.monotonic() - began:.1f} s", flush=True)
+        # From just above the start to a little above what the work needs (a run's needs vary by
+        # a few MB): the steps then fall into the paste and each button's phases.
+        low, high = start_kb * 1024 + 2 * MB, work_kb * 1024 + 12 * MB
+        print(f"without a limit: {start_kb // 1024} MB after start-up, {work_kb // 1024} MB after the work, "
+              f"{probe.peak_kb // 1024} MB after reading its result out; {time.monotonic() - began:.1f} s", flush=True)
 
         limits = [low + (high - low) * i // (a.runs - 1) for i in range(a.runs)]
         failures = []
@@ -237,8 +249,8 @@ def main():
         print(f"{'limit':>8}  {'step':<6}  outcome", flush=True)
         for limit in limits:
             t0 = time.monotonic()
-            offer_text()
-            run, kind, code = one_run(a.binary, env, dpy, limit, text)
+            with Screen() as screen:
+                run, kind, code = one_run(a.binary, screen.env, screen.dpy, limit, text)
             good = (kind == "box" and code == 255) or (kind == "no box" and code == 0 and run.step == "close")
             ok_runs += kind == "no box" and good
             box_runs += kind == "box" and good
@@ -253,17 +265,7 @@ def main():
         print("PASS" if not failures else "FAIL", flush=True)
         return 1 if failures else 0
     finally:
-        if dpy:
-            dpy.close()
-        for p in reversed(procs):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
         os.unlink(text_file.name)
-
 
 if __name__ == "__main__":
     sys.exit(main())
