@@ -6,6 +6,8 @@
 
 #include "core/text.h"
 
+class QMessageBox;
+
 namespace marvek {
 
 struct WindowDescription;
@@ -32,13 +34,17 @@ QString RuntimeErrorText(std::int32_t code, const Text& message);
 // The program takes no command line: argv[0] alone reaches the toolkit.
 int RunApplication(char* programName, void (*beforeStart)() = nullptr);
 
-// Where a memory request failed that the toolkit then reports by an exception.
-void RecordFailedRequest(std::int64_t bytes) noexcept;
-std::int64_t TakeLastFailedRequest() noexcept;
+// Shows the box with the text and waits until it is closed. The box is modal to nothing.
+void ShowErrorBox(const QString& text);
+// Whether RunMessageLoop has begun.
+bool MessageLoopRunning();
 
 namespace testing {
 // Called with the exit code right before the process ends, normally or after an error.
 void SetProcessEndObserver(void (*observer)(int exitCode));
+// Called with the error box once it is shown, before it waits for the user; also in the
+// process that shows the box when the program cannot (it is forked at start-up).
+void SetErrorBoxObserver(void (*observer)(QMessageBox& box));
 int ReleaseGlobalsRuns();
 bool MessageLoopStarted();
 }  // namespace testing
