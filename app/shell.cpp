@@ -34,7 +34,13 @@ void OnCoreAllocFailure(std::int64_t bytes) { ReportAllocFailure(bytes); }
     std::_Exit(exitCode);
 }
 
-}  // namespace
+// The start-up steps, in the order ProgramMain takes them.
+void PrepareRuntime();
+void InitGlobals();
+void SetExitRoutine(ExitRoutine routine);
+void LoadStartWindow(const WindowDescription* description);
+void RunMessageLoop();
+void ReleaseGlobals();
 
 std::int32_t ProgramMain() {
     // Between the steps the program's own code runs: a toolkit request refused in a step and
@@ -79,6 +85,8 @@ void RunMessageLoop() {
 }
 
 void ReleaseGlobals() { ++g_releaseGlobalsRuns; }
+
+}  // namespace
 
 void EndProgram(std::int32_t) {
     BlockEvents();
@@ -164,7 +172,6 @@ namespace testing {
 void SetProcessEndObserver(void (*observer)(int)) { g_processEndObserver = observer; }
 void SetErrorBoxObserver(void (*observer)(QMessageBox&)) { g_errorBoxObserver = observer; }
 int ReleaseGlobalsRuns() { return g_releaseGlobalsRuns; }
-bool MessageLoopStarted() { return g_loopRunning; }
 }  // namespace testing
 
 }  // namespace marvek

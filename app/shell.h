@@ -10,16 +10,9 @@ class QMessageBox;
 
 namespace marvek {
 
-struct WindowDescription;
 using ExitRoutine = void (*)();
 
-std::int32_t ProgramMain();
-void PrepareRuntime();
-void InitGlobals();
-void SetExitRoutine(ExitRoutine routine);
-void LoadStartWindow(const WindowDescription* description);
-void RunMessageLoop();
-void ReleaseGlobals();
+// The exit step: events are blocked from now on, and the exit routine runs at most once.
 void EndProgram(std::int32_t exitCode);
 
 // Shows the error box, then ends the process with exit code -1; the exit routine does not run.
@@ -30,7 +23,8 @@ void EndProgram(std::int32_t exitCode);
 // The text of the error box, lines ended by CR LF.
 QString RuntimeErrorText(std::int32_t code, const Text& message);
 
-// The body of main: the application object, ProgramMain, then EndProgram as the exit step.
+// The body of main: the application object, then the start-up steps (ProgramMain), the
+// message loop, and EndProgram as the exit step.
 // The program takes no command line: argv[0] alone reaches the toolkit.
 int RunApplication(char* programName, void (*beforeStart)() = nullptr);
 
@@ -45,8 +39,8 @@ void SetProcessEndObserver(void (*observer)(int exitCode));
 // Called with the error box once it is shown, before it waits for the user; also in the
 // process that shows the box when the program cannot (it is forked at start-up).
 void SetErrorBoxObserver(void (*observer)(QMessageBox& box));
+// How often the exit routine ReleaseGlobals ran; it does nothing else that a test could see.
 int ReleaseGlobalsRuns();
-bool MessageLoopStarted();
 }  // namespace testing
 
 }  // namespace marvek

@@ -206,7 +206,7 @@ void OnProcessEnd(int code) {
     Print(QString("end code=%1 released=%2 loop=%3")
               .arg(code)
               .arg(marvek::testing::ReleaseGlobalsRuns())
-              .arg(marvek::testing::MessageLoopStarted() ? 1 : 0));
+              .arg(marvek::MessageLoopRunning() ? 1 : 0));
 }
 
 void BeforeStart() {
