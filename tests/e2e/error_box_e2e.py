@@ -10,37 +10,13 @@ refuses one request and leaves the box up."""
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import x11  # noqa: E402
+from x11 import check, get_clipboard as clipboard, poll  # noqa: E402
 
 EDIT1, EDIT3 = (200, 70), (200, 420)
 BUTTON2 = (158, 342)
-results = []
-
-
-def check(name, ok, detail=""):
-    results.append(ok)
-    print(("PASS " if ok else "FAIL ") + name + ("" if ok else f": {detail}"), flush=True)
-
-
-def poll(what, fn, timeout=30.0):
-    deadline = time.monotonic() + timeout
-    last = None
-    while time.monotonic() < deadline:
-        last = fn()
-        if last:
-            return last
-        time.sleep(0.05)
-    raise AssertionError(f"timed out waiting for {what} (last: {last!r})")
-
-
-def clipboard(env):
-    r = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=env, capture_output=True, timeout=10)
-    return r.stdout.decode("utf-8", "replace") if r.returncode == 0 else None
-
-
 def main():
     procs = []
     env = x11.start_xvfb(procs)
@@ -51,16 +27,11 @@ def main():
         window = poll("the main window", lambda: x11.windows(env, "^Marvek$", host.pid))[0]
         box = poll("the error box", lambda: x11.windows(env, "^错误$", host.pid))[0]
 
-        def settle():
-            stamp = dpy.send_ping(window)
-            if not dpy.ping_answered(stamp, 30):
-                raise AssertionError("the window does not answer")
-
         def copy_box(xy):
             subprocess.run(["xclip", "-selection", "clipboard", "-i", "/dev/null"], env=env, timeout=10)
             x11.click(env, window, *xy)
             x11.run(["xdotool", "key", "--clearmodifiers", "ctrl+a", "ctrl+c"], env)
-            settle()
+            dpy.settle(window)
             try:
                 return poll("the text on the clipboard", lambda: clipboard(env) or None, timeout=5)
             except AssertionError:
@@ -72,7 +43,7 @@ def main():
 
         # 按钮2 would decode 编辑框2 (41 42) into 编辑框3: no handler runs.
         x11.click(env, window, *BUTTON2)
-        settle()
+        dpy.settle(window)
         got = copy_box(EDIT3)
         check("while the box is up, a click on 按钮2 starts no handler", got == "第三个框", repr(got))
         check("the box is still up", bool(x11.windows(env, "^错误$", host.pid)))
@@ -90,11 +61,8 @@ def main():
         check("one box, modal to nothing", out.count("title=") == 1 and "modal=0" in out, out)
     finally:
         dpy.close()
-        for p in reversed(procs):
-            if p.poll() is None:
-                p.kill()
-                p.wait()
-    return 0 if results and all(results) else 1
+        x11.stop_all(procs)
+    return x11.summary()
 
 
 if __name__ == "__main__":

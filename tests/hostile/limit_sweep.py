@@ -209,14 +209,7 @@ def main():
 
         def __exit__(self, *_):
             self.dpy.close()
-            for p in reversed(self.procs):
-                if p.poll() is None:
-                    p.terminate()
-                    try:
-                        p.wait(timeout=5)
-                    except subprocess.TimeoutExpired:
-                        p.kill()
-                        p.wait()
+            x11.stop_all(self.procs)
 
     try:
         # Without a limit: the size after start-up and the peak of the whole work.

@@ -1,7 +1,8 @@
-"""What the tests of the real window under Xvfb need beyond xdotool and xclip: their own X server,
-the _NET_WM_PING round trip that tells when the window has handled all input so far, and the
-polite close request (WM_DELETE_WINDOW) that a window manager would send. Through libX11 by
-ctypes, as no Python X binding is installed."""
+"""What the tests of the real window under Xvfb share: their own X server and window manager, the
+processes they start and stop, the clipboard, waits that return as soon as a state is reached,
+PASS/FAIL lines, and the _NET_WM_PING round trip that tells when the window has handled all input
+so far, with the polite close request (WM_DELETE_WINDOW) that a window manager would send. The X
+parts go through libX11 by ctypes, as no Python X binding is installed."""
 
 import ctypes
 import ctypes.util
@@ -28,6 +29,7 @@ _X.XCloseDisplay.argtypes = [ctypes.c_void_p]
 _CLIENT_MESSAGE = 33
 _STRUCTURE_NOTIFY_MASK = 1 << 17
 _SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+_SUBSTRUCTURE_REDIRECT_MASK = 1 << 20
 
 
 class _ClientMessage(ctypes.Structure):
@@ -40,7 +42,69 @@ class _Event(ctypes.Union):
     _fields_ = [("type", ctypes.c_int), ("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
 
 
-def start_xvfb(procs):
+# Every process a test starts, stopped by stop_all() in reverse order.
+procs = []
+# One entry per check: whether it passed.
+results = []
+
+
+def start(args, env=None, **kw):
+    kw.setdefault("stdout", subprocess.DEVNULL)
+    kw.setdefault("stderr", subprocess.DEVNULL)
+    p = subprocess.Popen(args, env=env, **kw)
+    procs.append(p)
+    return p
+
+
+def stop_all(procs=procs):
+    for p in reversed(procs):
+        if p.poll() is None:
+            p.terminate()
+            try:
+                p.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+    procs.clear()
+
+
+def poll(what, fn, timeout=30.0, every=0.05):
+    """fn()'s first true value, as soon as there is one; AssertionError after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while time.monotonic() < deadline:
+        last = fn()
+        if last:
+            return last
+        time.sleep(every)
+    raise AssertionError(f"timed out waiting for {what} (last: {str(last)[:200]!r})")
+
+
+def check(name, ok, detail=""):
+    results.append(bool(ok))
+    print(("PASS " if ok else "FAIL ") + name + ("" if ok else f": {detail}"), flush=True)
+
+
+def check_until(name, fn, detail=lambda: "", timeout=30.0, every=0.05):
+    """Passes as soon as fn() holds; fails with detail() if it does not within the timeout."""
+    try:
+        poll(name, fn, timeout, every)
+        check(name, True)
+        return True
+    except AssertionError as e:
+        check(name, False, f"{detail()} ({e})")
+        return False
+
+
+def summary():
+    """Prints the count and gives the exit status: 0 when every check passed (and there was one)."""
+    passed = sum(1 for r in results if r)
+    failed = len(results) - passed
+    print(f"{passed} passed, {failed} failed")
+    return 0 if failed == 0 and results else 1
+
+
+def start_xvfb(procs=procs):
     """Starts Xvfb on a display number the server picks; returns the environment for clients."""
     read_fd, write_fd = os.pipe()
     procs.append(subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
@@ -57,6 +121,37 @@ def start_xvfb(procs):
     env["QT_QPA_PLATFORM"] = "xcb"
     env.setdefault("XDG_RUNTIME_DIR", "/tmp")
     return env
+
+
+def start_openbox(env):
+    wm = start(["openbox"], env=env)
+    # Generous: on a loaded machine (a sanitizer build beside it) openbox can take many seconds.
+    poll("openbox", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in run(["xprop", "-root"], env, check=False),
+         timeout=60)
+    return wm
+
+
+def find_window(env, name="^Marvek$", pid=None, timeout=60):
+    """The id of the first shown window of that name."""
+    return poll(f"the window {name}", lambda: (windows(env, name, pid) or [None])[0], timeout=timeout)
+
+
+def set_clipboard(env, text):
+    p = subprocess.Popen(["xclip", "-selection", "clipboard", "-i"], env=env, stdin=subprocess.PIPE,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    p.communicate(text.encode("utf-8"), timeout=60)
+
+
+def get_clipboard(env):
+    r = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=env, capture_output=True, timeout=60)
+    return r.stdout.decode("utf-8", "replace") if r.returncode == 0 else None
+
+
+def cpu_seconds(pid):
+    """User and system CPU time the process has used so far."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 class Display:
@@ -77,16 +172,25 @@ class Display:
         _X.XCloseDisplay(self.dpy)
 
     def _send(self, wid, atom, stamp):
+        self._client_message(wid, wid, self.protocols, [atom, stamp, wid], 0)
+
+    def _client_message(self, to, wid, message_type, data, mask):
         ev = _Event()
         ev.xclient.type = _CLIENT_MESSAGE
         ev.xclient.window = wid
-        ev.xclient.message_type = self.protocols
+        ev.xclient.message_type = message_type
         ev.xclient.format = 32
-        ev.xclient.data[0] = atom
-        ev.xclient.data[1] = stamp
-        ev.xclient.data[2] = wid
-        _X.XSendEvent(self.dpy, wid, 0, 0, ctypes.byref(ev))
+        for i, value in enumerate(data):
+            ev.xclient.data[i] = value
+        _X.XSendEvent(self.dpy, to, 0, mask, ctypes.byref(ev))
         _X.XFlush(self.dpy)
+
+    def toggle_wm_state(self, wid, state):
+        """Asks the window manager to toggle a _NET_WM_STATE of the window, as a pager does. The
+        window manager handles it after every input that reached it before."""
+        self._client_message(self.root, wid, _X.XInternAtom(self.dpy, b"_NET_WM_STATE", 0),
+                             [2, _X.XInternAtom(self.dpy, state.encode(), 0), 0, 1],
+                             _SUBSTRUCTURE_NOTIFY_MASK | _SUBSTRUCTURE_REDIRECT_MASK)
 
     def send_ping(self, wid):
         self.stamp += 1
@@ -107,6 +211,13 @@ class Display:
             if left <= 0:
                 return False
             select.select([_X.XConnectionNumber(self.dpy)], [], [], min(left, 0.05))
+
+    def settle(self, wid, timeout=60):
+        """Returns once the window has handled every input sent so far, and what that input
+        posted in turn: two pings answered in a row."""
+        for _ in range(2):
+            if not self.ping_answered(self.send_ping(wid), timeout):
+                raise AssertionError("the window did not answer a ping")
 
     def request_close(self, wid):
         self._send(wid, self.delete_atom, 0)
