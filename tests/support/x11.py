@@ -9,6 +9,7 @@ import ctypes.util
 import os
 import select
 import subprocess
+import tempfile
 import time
 
 _X = ctypes.CDLL(ctypes.util.find_library("X11"))
@@ -124,11 +125,23 @@ def start_xvfb(procs=procs):
 
 
 def start_openbox(env):
-    wm = start(["openbox"], env=env)
-    # Generous: on a loaded machine (a sanitizer build beside it) openbox can take many seconds.
-    poll("openbox", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in run(["xprop", "-root"], env, check=False),
-         timeout=60)
-    return wm
+    """Starts openbox and waits until it manages the screen. One that exits on its way up is
+    started again; its complaints are kept for the message should it never come up."""
+    log = tempfile.TemporaryFile()
+    wm = [start(["openbox"], env=env, stderr=log)]
+
+    def up():
+        if wm[0].poll() is not None:
+            wm[0] = start(["openbox"], env=env, stderr=log)
+            return False
+        return "_NET_SUPPORTING_WM_CHECK(WINDOW)" in run(["xprop", "-root"], env, check=False)
+    try:
+        # Generous: on a loaded machine (a sanitizer build beside it) openbox can take many seconds.
+        poll("openbox", up, timeout=60)
+    except AssertionError as e:
+        log.seek(0)
+        raise AssertionError(f"{e}; openbox said: {log.read().decode(errors='replace')[-2000:]}") from None
+    return wm[0]
 
 
 def find_window(env, name="^Marvek$", pid=None, timeout=60):
