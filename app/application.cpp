@@ -3,26 +3,50 @@
 #include <exception>
 #include <new>
 
+#include "app/memory.h"
 #include "app/shell.h"
 #include "ui/code_page.h"
 
 namespace marvek {
+namespace {
+// How deep events are nested: at 0 the event loop itself delivers, outside any library call.
+int g_depth = 0;
+
+// A refusal met from the reserve is reported where the loop delivers an event, before and
+// after it: there the program holds no library's lock and is in the middle of nothing.
+void AtLoopLevel() {
+    if (g_depth == 0 && MessageLoopRunning()) ReportPendingAllocFailure();
+}
+}  // namespace
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // Ties the window to its desktop entry, for Wayland compositors and docks.
     setDesktopFileName(QStringLiteral(MARVEK_APP_ID));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
+    AtLoopLevel();
+    bool handled = false;
+    ++g_depth;
     try {
-        return QApplication::notify(receiver, event);
+        handled = QApplication::notify(receiver, event);
     } catch (const std::bad_alloc&) {
-        // The toolkit throws when its own request fails; the size was noted where it failed.
-        ReportAllocFailure(TakeLastFailedRequest());
+        // While the box is up a failure opens no second one: the event is dropped.
+        --g_depth;
+        if (!ReportBegun()) ReportBadAlloc();
+        return false;
     } catch (const std::exception& e) {
-        ReportRuntimeError(0, Utf8ToText(e.what()));
+        --g_depth;
+        if (!ReportBegun()) ReportRuntimeError(0, Utf8ToText(e.what()));
+        return false;
     } catch (...) {
-        ReportRuntimeError(0, Text());
+        --g_depth;
+        if (!ReportBegun()) ReportRuntimeError(0, Text());
+        return false;
     }
+    --g_depth;
+    AtLoopLevel();
+    return handled;
 }
 
 }  // namespace marvek

@@ -1,13 +1,14 @@
 #include "app/shell.h"
 
+#include <QEventLoop>
 #include <QMessageBox>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
 
 #include "app/application.h"
+#include "app/memory.h"
 #include "core/alloc.h"
 #include "ui/code_page.h"
 #include "ui/event_gate.h"
@@ -23,23 +24,9 @@ bool g_loopRunning = false;
 bool g_reporting = false;
 int g_releaseGlobalsRuns = 0;
 void (*g_processEndObserver)(int) = nullptr;
-std::atomic<std::int64_t> g_lastFailedRequest{0};
+void (*g_errorBoxObserver)(QMessageBox&) = nullptr;
 
 void OnCoreAllocFailure(std::int64_t bytes) { ReportAllocFailure(bytes); }
-
-void ShowErrorBox(const QString& text) {
-    // The box shows the lines without the final line break.
-    QString shown = text;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    if (shown.endsWith(QLatin1Char('\n'))) shown.chop(1);
-    if (!qApp) {
-        std::fprintf(stderr, "%s\n", shown.toLocal8Bit().constData());
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), shown, QMessageBox::Ok, nullptr);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
 
 [[noreturn]] void EndProcess(int exitCode) {
     if (g_processEndObserver) g_processEndObserver(exitCode);
@@ -47,13 +34,23 @@ void ShowErrorBox(const QString& text) {
     std::_Exit(exitCode);
 }
 
-}  // namespace
+// The start-up steps, in the order ProgramMain takes them.
+void PrepareRuntime();
+void InitGlobals();
+void SetExitRoutine(ExitRoutine routine);
+void LoadStartWindow(const WindowDescription* description);
+void RunMessageLoop();
+void ReleaseGlobals();
 
 std::int32_t ProgramMain() {
+    // Between the steps the program's own code runs: a toolkit request refused in a step and
+    // met from the reserve is reported before the next one.
     PrepareRuntime();
+    ReportPendingAllocFailure();
     InitGlobals();
     SetExitRoutine(&ReleaseGlobals);
     LoadStartWindow(g_startDescription);
+    ReportPendingAllocFailure();
     RunMessageLoop();
     return 0;
 }
@@ -74,8 +71,9 @@ void LoadStartWindow(const WindowDescription* description) {
         ReportRuntimeError(0, Utf8ToText("载入启动窗口失败"));
     if (MainWindow* window = TheMainWindow()) {
         QObject::connect(window, &QObject::destroyed, [] {
-            // The last window has gone: the loop ends with code 0.
-            if (g_loopRunning) QCoreApplication::exit(0);
+            // The last window has gone: the loop ends with code 0. Not while the error box is
+            // up: OK ends the process then, with -1.
+            if (g_loopRunning && !ReportBegun()) QCoreApplication::exit(0);
         });
     }
 }
@@ -87,6 +85,8 @@ void RunMessageLoop() {
 }
 
 void ReleaseGlobals() { ++g_releaseGlobalsRuns; }
+
+}  // namespace
 
 void EndProgram(std::int32_t) {
     BlockEvents();
@@ -106,8 +106,9 @@ QString RuntimeErrorText(std::int32_t code, const Text& message) {
 
 void ReportRuntimeError(std::int32_t code, const Text& message) {
     BlockEvents();
-    // A failure while the box itself is being made or shown ends the process at once.
-    if (g_reporting) EndProcess(-1);
+    // A failure while the box itself is being made or shown opens no second box: the process
+    // ends at once.
+    if (g_reporting || !BeginReport()) EndProcess(-1);
     g_reporting = true;
     ShowErrorBox(RuntimeErrorText(code, message));
     g_exitRoutine = nullptr;
@@ -120,21 +121,47 @@ void ReportAllocFailure(std::int64_t bytes) {
     ReportRuntimeError(0, Utf8ToText(message));
 }
 
-void RecordFailedRequest(std::int64_t bytes) noexcept { g_lastFailedRequest.store(bytes); }
-std::int64_t TakeLastFailedRequest() noexcept { return g_lastFailedRequest.exchange(0); }
+void ShowErrorBox(const QString& text) {
+    ReleaseBoxReserve();
+    // The box shows the lines without the final line break.
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (shown.endsWith(QLatin1Char('\n'))) shown.chop(1);
+    if (!qApp) {
+        std::fprintf(stderr, "%s\n", shown.toLocal8Bit().constData());
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), shown, QMessageBox::Ok, nullptr);
+    box.setTextFormat(Qt::PlainText);
+    // Modal to nothing: the main window stays on the screen and takes input, so that the text
+    // can still be selected and copied; its buttons start no handler (the event block counter).
+    box.setWindowModality(Qt::NonModal);
+    QEventLoop loop;
+    QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+    box.show();
+    box.raise();
+    box.activateWindow();
+    ErrorBoxShown();
+    if (g_errorBoxObserver) g_errorBoxObserver(box);
+    loop.exec();
+}
+
+bool MessageLoopRunning() { return g_loopRunning; }
 
 int RunApplication(char* programName, void (*beforeStart)()) {
     int argc = 1;
     char* argv[] = {programName, nullptr};
+    PrepareAllocFailureHandling(programName);
     Application app(argc, argv);
+    WatchAllocFailures();
     if (beforeStart) beforeStart();
     int code = 0;
     try {
         code = ProgramMain();
     } catch (const std::bad_alloc&) {
-        // A toolkit request that failed in start-up code outside any event (events go through
-        // Application::notify, which reports it the same way); the size was noted on failure.
-        ReportAllocFailure(TakeLastFailedRequest());
+        // Thrown in start-up code outside any event (events go through Application::notify,
+        // which reports it the same way).
+        ReportBadAlloc();
     }
     EndProgram(code);
     if (g_processEndObserver) g_processEndObserver(code);
@@ -143,8 +170,8 @@ int RunApplication(char* programName, void (*beforeStart)()) {
 
 namespace testing {
 void SetProcessEndObserver(void (*observer)(int)) { g_processEndObserver = observer; }
+void SetErrorBoxObserver(void (*observer)(QMessageBox&)) { g_errorBoxObserver = observer; }
 int ReleaseGlobalsRuns() { return g_releaseGlobalsRuns; }
-bool MessageLoopStarted() { return g_loopRunning; }
 }  // namespace testing
 
 }  // namespace marvek

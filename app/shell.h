@@ -6,18 +6,13 @@
 
 #include "core/text.h"
 
+class QMessageBox;
+
 namespace marvek {
 
-struct WindowDescription;
 using ExitRoutine = void (*)();
 
-std::int32_t ProgramMain();
-void PrepareRuntime();
-void InitGlobals();
-void SetExitRoutine(ExitRoutine routine);
-void LoadStartWindow(const WindowDescription* description);
-void RunMessageLoop();
-void ReleaseGlobals();
+// The exit step: events are blocked from now on, and the exit routine runs at most once.
 void EndProgram(std::int32_t exitCode);
 
 // Shows the error box, then ends the process with exit code -1; the exit routine does not run.
@@ -28,19 +23,24 @@ void EndProgram(std::int32_t exitCode);
 // The text of the error box, lines ended by CR LF.
 QString RuntimeErrorText(std::int32_t code, const Text& message);
 
-// The body of main: the application object, ProgramMain, then EndProgram as the exit step.
+// The body of main: the application object, then the start-up steps (ProgramMain), the
+// message loop, and EndProgram as the exit step.
 // The program takes no command line: argv[0] alone reaches the toolkit.
 int RunApplication(char* programName, void (*beforeStart)() = nullptr);
 
-// Where a memory request failed that the toolkit then reports by an exception.
-void RecordFailedRequest(std::int64_t bytes) noexcept;
-std::int64_t TakeLastFailedRequest() noexcept;
+// Shows the box with the text and waits until it is closed. The box is modal to nothing.
+void ShowErrorBox(const QString& text);
+// Whether RunMessageLoop has begun.
+bool MessageLoopRunning();
 
 namespace testing {
 // Called with the exit code right before the process ends, normally or after an error.
 void SetProcessEndObserver(void (*observer)(int exitCode));
+// Called with the error box once it is shown, before it waits for the user; also in the
+// process that shows the box when the program cannot (it is forked at start-up).
+void SetErrorBoxObserver(void (*observer)(QMessageBox& box));
+// How often the exit routine ReleaseGlobals ran; it does nothing else that a test could see.
 int ReleaseGlobalsRuns();
-bool MessageLoopStarted();
 }  // namespace testing
 
 }  // namespace marvek

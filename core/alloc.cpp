@@ -8,6 +8,7 @@
 namespace marvek {
 namespace {
 AllocFailureHandler g_handler = nullptr;
+AllocCheckpoint g_checkpoint = nullptr;
 std::int64_t g_failAfter = 0;
 
 [[noreturn]] void Fail(std::uint64_t n) {
@@ -43,9 +44,11 @@ void* AllocateLarge(std::uint64_t n) {
 }  // namespace
 
 void SetAllocFailureHandler(AllocFailureHandler handler) noexcept { g_handler = handler; }
+void SetAllocCheckpoint(AllocCheckpoint checkpoint) noexcept { g_checkpoint = checkpoint; }
 void FailAllocationAfter(std::int64_t n) noexcept { g_failAfter = n; }
 
 void* AllocateBytes(std::uint64_t n) {
+    if (g_checkpoint) g_checkpoint();
     if (g_failAfter > 0 && --g_failAfter == 0) Fail(n);
     if (n > kMaxTextBytes) Fail(n);
     void* p = n >= kHugeBytes ? AllocateLarge(n) : std::malloc(n ? n : 1);

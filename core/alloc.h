@@ -11,6 +11,12 @@ namespace marvek {
 using AllocFailureHandler = void (*)(std::int64_t bytes);
 void SetAllocFailureHandler(AllocFailureHandler handler) noexcept;
 
+// Called before each request of the core: the program's own code runs there, outside any
+// library, so an earlier refusal that is still to be reported can be reported there instead
+// of going on with more work.
+using AllocCheckpoint = void (*)();
+void SetAllocCheckpoint(AllocCheckpoint checkpoint) noexcept;
+
 // For tests: the n-th following request of the core (1 = the next one) fails; 0 disarms.
 void FailAllocationAfter(std::int64_t n) noexcept;
 

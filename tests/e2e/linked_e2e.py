@@ -6,12 +6,17 @@ selection and the run of the linked attribute; the status bar's text). Waits by 
 expected state. Set MARVEK_E2E_SHOT=path.png to keep screenshots (path-highlight.png and
 path-notice.png)."""
 
+import importlib.util
 import json
 import os
 import subprocess
 import sys
 
-import window_e2e as e
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import x11 as e  # noqa: E402
+
+BINARY = sys.argv[1]
+BANNER = "Marvek - 代码页 936 (GBK) 文本与十六进制互转"
 
 SOURCE, LISTING, DECODED = "源文本", "十六进制", "解码文本"
 BOX_AT = {SOURCE: (200, 70), LISTING: (200, 250), DECODED: (200, 420)}
@@ -59,8 +64,13 @@ print(json.dumps(state))
 """
 
 
+def atspi_python():
+    """A Python that has pyatspi: this one, or Debian's."""
+    return sys.executable if importlib.util.find_spec("pyatspi") is not None else "/usr/bin/python3"
+
+
 def read_state(env):
-    r = subprocess.run([e.atspi_python(), "-c", READ_STATE], env=env, capture_output=True, text=True, timeout=30)
+    r = subprocess.run([atspi_python(), "-c", READ_STATE], env=env, capture_output=True, text=True, timeout=30)
     try:
         state = json.loads(r.stdout)
     except ValueError:
@@ -77,6 +87,19 @@ def linked(state, name):
     return start, end, state["boxes"][name]["text"][start:end]
 
 
+# The X connection that pings the window, set once it is up.
+display = None
+
+
+def click(env, wid, x, y):
+    """A click at x, y of the window's client area, placed by its absolute position on the
+    screen (under a window manager the window's own position is its frame's)."""
+    info = e.run(["xwininfo", "-id", str(wid)], env)
+    at = {k.strip(): v for k, v in (line.split(":", 1) for line in info.splitlines() if ":" in line)}
+    cx, cy = int(at["Absolute upper-left X"]), int(at["Absolute upper-left Y"])
+    e.run(["xdotool", "mousemove", "--sync", str(cx + x), str(cy + y), "click", "1"], env)
+
+
 def keys(env, *names):
     e.run(["xdotool", "key", "--clearmodifiers"] + list(names), env)
 
@@ -84,7 +107,7 @@ def keys(env, *names):
 def paste_into(env, wid, name, text, replace=True):
     e.set_clipboard(env, text)
     e.poll("the clipboard", lambda: e.get_clipboard(env) == text)
-    e.click_client(env, wid, *BOX_AT[name])
+    click(env, wid, *BOX_AT[name])
     if replace:
         keys(env, "ctrl+a")
     keys(env, "ctrl+v")
@@ -93,12 +116,13 @@ def paste_into(env, wid, name, text, replace=True):
 def select(env, wid, name, start, length):
     """As a person selects: a click into the box, Ctrl+Home, Right to the start, Shift+Right.
     start and length count caret steps, so CR LF is one."""
-    e.click_client(env, wid, *BOX_AT[name])
+    click(env, wid, *BOX_AT[name])
     keys(env, "ctrl+Home")
     if start:
         keys(env, *["Right"] * start)
     if length:
         keys(env, *["shift+Right"] * length)
+    display.settle(wid)  # every key handled before the state is read
 
 
 def expect(env, name, want, describe):
@@ -126,37 +150,37 @@ def shot(env, suffix):
 
 
 def scenario(env, wid):
-    e.run(["xdotool", "windowactivate", "--sync", wid], env, check=False)
+    e.run(["xdotool", "windowactivate", "--sync", str(wid)], env, check=False)
 
     # The notice: characters outside the code page, then a messy listing; a clean text keeps
     # the banner, and any edit brings it back.
     paste_into(env, wid, SOURCE, "ab½c\U0001F600")
-    e.click_client(env, wid, *TEXT_TO_HEX)
+    click(env, wid, *TEXT_TO_HEX)
     expect(env, "the notice names the characters outside the code page",
            lambda s: s["status"] == "2 个字符不在代码页 936 中，已写为 3F (?)；第一个：U+00BD，第 3 个字符"
            and s["boxes"][LISTING]["text"] == "61 62 3F 63 3F ", lambda s: repr(s["status"]))
     shot(env, "notice")
-    e.click_client(env, wid, *BOX_AT[SOURCE])
+    click(env, wid, *BOX_AT[SOURCE])
     keys(env, "ctrl+End", "x")
-    expect(env, "typing brings the banner back", lambda s: s["status"] == e.BANNER, lambda s: repr(s["status"]))
+    expect(env, "typing brings the banner back", lambda s: s["status"] == BANNER, lambda s: repr(s["status"]))
     paste_into(env, wid, LISTING, "41  4 G0 ")
-    e.click_client(env, wid, *HEX_TO_TEXT)
+    click(env, wid, *HEX_TO_TEXT)
     expect(env, "the notice names the odd pieces and the byte the code page cannot show",
            lambda s: s["status"] == "3 个片段不是两位十六进制数；第一个：空片段，第 4 个字符。"
            "1 个字节不能按代码页 936 显示，已显示为 U+FFFD；第一个：D0，第 2 个字符",
            lambda s: repr(s["status"]))
     paste_into(env, wid, SOURCE, "AB中")
-    e.click_client(env, wid, *TEXT_TO_HEX)
-    e.click_client(env, wid, *HEX_TO_TEXT)
+    click(env, wid, *TEXT_TO_HEX)
+    click(env, wid, *HEX_TO_TEXT)
     expect(env, "a clean text keeps the banner",
-           lambda s: s["status"] == e.BANNER and s["boxes"][DECODED]["text"] == "AB中", lambda s: repr(s["status"]))
+           lambda s: s["status"] == BANNER and s["boxes"][DECODED]["text"] == "AB中", lambda s: repr(s["status"]))
 
     # The linked highlight: ASCII, a two-byte character, CR LF and a "?" substitution.
     paste_into(env, wid, SOURCE, "A中")
     keys(env, "Return")
     paste_into(env, wid, SOURCE, "½x", replace=False)
-    e.click_client(env, wid, *TEXT_TO_HEX)
-    e.click_client(env, wid, *HEX_TO_TEXT)
+    click(env, wid, *TEXT_TO_HEX)
+    click(env, wid, *HEX_TO_TEXT)
     expect(env, "the listing and the decoded text",
            lambda s: s["boxes"][LISTING]["text"] == "41 D6 D0 0D 0A 3F 78 "
            and s["boxes"][DECODED]["text"] == "A中\r\n?x", lambda s: repr(s["boxes"]))
@@ -171,10 +195,10 @@ def scenario(env, wid):
     highlights(env, wid, DECODED, 3, 1, "½", "3F", None)
 
     # A listing edited after the conversion belongs to neither box until 按钮2 decodes it.
-    e.click_client(env, wid, *BOX_AT[LISTING])
+    click(env, wid, *BOX_AT[LISTING])
     keys(env, "ctrl+End", "4")
     highlights(env, wid, SOURCE, 1, 1, None, None, None)
-    e.click_client(env, wid, *HEX_TO_TEXT)
+    click(env, wid, *HEX_TO_TEXT)
     highlights(env, wid, DECODED, 5, 1, None, "4", None)
     highlights(env, wid, LISTING, 3, 2, None, None, "中")
 
@@ -191,22 +215,15 @@ def main():
             raise RuntimeError("dbus-daemon did not start")
         env = dict(env, DBUS_SESSION_BUS_ADDRESS=address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         e.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env)
-        e.start([e.BINARY], env=env)
+        e.start([BINARY], env=env)
         wid = e.find_window(env)
+        global display
+        display = e.Display(env)
         e.poll("the window on the accessibility bus", lambda: read_state(env), timeout=60)
         scenario(env, wid)
     finally:
-        for p in reversed(e.procs):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-    passed = sum(1 for r in e.results if r)
-    failed = len(e.results) - passed
-    print(f"{passed} passed, {failed} failed")
-    return 0 if failed == 0 and e.results else 1
+        e.stop_all()
+    return e.summary()
 
 
 if __name__ == "__main__":

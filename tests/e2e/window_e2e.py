@@ -13,91 +13,19 @@ import json
 import os
 import subprocess
 import sys
-import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from x11 import (Display, check, check_until, get_clipboard, poll, procs, run, set_clipboard, start,  # noqa: E402
+                 start_openbox, start_xvfb, stop_all, summary)
+import x11  # noqa: E402
 
 BINARY = sys.argv[1]
 OUTER = (416, 552)
 START = (304, 108)  # ((1024 - 416) / 2, (768 - 552) / 2)
 
-procs = []
-results = []
-
-
-def start(args, env=None, **kw):
-    p = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, **kw)
-    procs.append(p)
-    return p
-
-
-def run(args, env, check=True, timeout=20):
-    r = subprocess.run(args, env=env, capture_output=True, text=True, timeout=timeout)
-    if check and r.returncode != 0:
-        raise RuntimeError(f"{args} failed: {r.stderr.strip()}")
-    return r.stdout
-
-
-# Waits return as soon as the state is reached; the limit only matters on a stuck run.
-def poll(what, fn, timeout=30.0):
-    deadline = time.monotonic() + timeout
-    last = None
-    while time.monotonic() < deadline:
-        last = fn()
-        if last:
-            return last
-        time.sleep(0.05)
-    raise AssertionError(f"timed out waiting for {what} (last: {last!r})")
-
-
-def check(name, ok, detail=""):
-    results.append(ok)
-    print(("PASS " if ok else "FAIL ") + name + ("" if ok else f": {detail}"), flush=True)
-
-
-def check_until(name, fn, detail=lambda: "", timeout=30.0):
-    """Passes as soon as fn() holds; fails with detail() if it does not within the timeout."""
-    try:
-        poll(name, fn, timeout)
-        check(name, True)
-        return True
-    except AssertionError as e:
-        check(name, False, f"{detail()} ({e})")
-        return False
-
-
-def start_xvfb():
-    read_fd, write_fd = os.pipe()
-    start(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-          pass_fds=(write_fd,))
-    os.close(write_fd)
-    with os.fdopen(read_fd) as f:
-        number = f.readline().strip()
-    if not number:
-        raise RuntimeError("Xvfb did not start")
-    env = dict(os.environ)
-    env.pop("WAYLAND_DISPLAY", None)
-    env["DISPLAY"] = ":" + number
-    env["QT_QPA_PLATFORM"] = "xcb"
-    env.setdefault("XDG_RUNTIME_DIR", "/tmp")
-    return env
-
-
-def start_openbox(env):
-    wm = start(["openbox"], env=env)
-    # Generous: on a loaded machine (a sanitizer build beside it) openbox can take many seconds.
-    poll("openbox", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in run(["xprop", "-root"], env, check=False),
-         timeout=60)
-    return wm
-
 
 def find_window(env):
-    def search():
-        out = run(["xdotool", "search", "--name", "^Marvek$"], env, check=False).split()
-        for wid in out:
-            info = run(["xwininfo", "-id", wid], env, check=False)
-            if "IsViewable" in info:
-                return wid
-        return None
-    return poll("the Marvek window", search, timeout=60)
+    return str(x11.find_window(env))
 
 
 def client_rect(env, wid):
@@ -182,17 +110,6 @@ def drag(env, start_xy, delta, until=None):
         run(["xdotool", "mouseup", "1"], env)
 
 
-def set_clipboard(env, text):
-    p = subprocess.Popen(["xclip", "-selection", "clipboard", "-i"], env=env, stdin=subprocess.PIPE,
-                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    p.communicate(text.encode("utf-8"), timeout=10)
-
-
-def get_clipboard(env):
-    r = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=env, capture_output=True, timeout=10)
-    return r.stdout.decode("utf-8", "replace") if r.returncode == 0 else None
-
-
 def listing_of_paste(env, wid, text, listing, name, press=None):
     """Pastes text into 编辑框1, clicks 按钮1 (or sends the keys press from 编辑框1) and checks
     what 编辑框2 then holds, copied out through the clipboard."""
@@ -238,7 +155,13 @@ def with_window_manager(env):
     before_dc = outer_rect(env, wid)
     run(["xdotool", "mousemove", "--sync", str(before_dc[0] + 150), str(before_dc[1] + frame_extents(env, wid)[2] // 2),
          "click", "--repeat", "2", "--delay", "80", "1"], env)
-    time.sleep(0.5)
+    # The window manager has handled the clicks once it has handled a request sent after them.
+    dpy = Display(env)
+    for want in (True, False):
+        dpy.toggle_wm_state(int(wid), "_NET_WM_STATE_ABOVE")
+        poll("the window manager's answer", lambda: ("ABOVE" in run(["xprop", "-id", wid, "_NET_WM_STATE"], env,
+                                                                   check=False)) == want)
+    dpy.close()
     check("double click on the caption bar does not maximise",
           outer_rect(env, wid) == before_dc and "MAXIMIZED" not in run(["xprop", "-id", wid, "_NET_WM_STATE"], env,
                                                                         check=False),
@@ -407,17 +330,8 @@ def main():
         with_window_manager(env)
         with_accessibility_bus(env)
     finally:
-        for p in reversed(procs):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-    passed = sum(1 for r in results if r)
-    failed = len(results) - passed
-    print(f"{passed} passed, {failed} failed")
-    return 0 if failed == 0 and results else 1
+        stop_all()
+    return summary()
 
 
 if __name__ == "__main__":

@@ -10,12 +10,12 @@ namespace {
 // What this test reads of the host's output.
 struct Run : marvek::test::HostRun {
     QString boxText;  // empty when no box was shown
-    QString end;      // "end code=C loop=L refused=N"
+    QString end;      // "end code=C loop=L"
 };
 
 Run RunHost(const QStringList& args) {
     const marvek::test::HostRun host = marvek::test::RunTestHost(args, 120000);
-    return {host, host.unescaped("text"), host.endFields({"code", "loop", "refused"})};
+    return {host, host.unescaped("text"), host.endFields({"code", "loop"})};
 }
 
 // The process ended by itself, with no crash and no sanitizer report.
@@ -105,9 +105,9 @@ private slots:
     }
 
     // The first request of at least so many bytes fails, wherever in start-up it falls, or
-    // in the created handler. It ends in the box with a size at least that large, or, where
-    // the toolkit copes with the refusal itself (a directory listing it takes as empty, a
-    // cache it goes without), in a normal start and end.
+    // in the created handler. It ends in the box with a size at least that large (no refusal
+    // reaches the toolkit, not even one it would cope with), or, where start-up asks for no
+    // block that large, in a normal start and end.
     void startUpSweep_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<qint64>("atLeast");

@@ -2,35 +2,50 @@
 //
 // Once the window is up:
 //   close                 closes the window from inside the loop
-//   alloc-new N           one request of N bytes through operator new fails
-//   alloc-qt N            one toolkit request of at least N bytes fails
+//   alloc-new N           one request of N bytes through operator new is refused
+//   alloc-aligned N       the same through the aligned operator new (64-byte lines)
+//   alloc-qt N            one toolkit request of at least N bytes is refused
 //   alloc-core            the core's next request fails while 按钮1 runs
+//   at-once N             requests of N bytes and more are refused also after the reserve is
+//                         given back, then one is made through operator new
+//   thread N              another thread's request of N bytes is refused once
+//   thread-at-once N      another thread's request of N bytes cannot be met at all
+//   second N              one request of N bytes is refused; while its box is up, a handler's
+//                         std::bad_alloc escapes, then a request nothing can meet
+//   bad-alloc             a handler lets std::bad_alloc escape with no request refused
 //   error-code            a run-time error with code 1 and a message
+//   hold-box              编辑框1 to 3 hold "第一个框的文字", "41 42 " and "第三个框", then one
+//                         request of 1 MiB is refused; the box is left up for the user
 //   click B KIND ARG BOX UNIT COUNT
 //                         edit box BOX holds UNIT (UTF-8) COUNT times, the failure KIND ARG
 //                         (core or malloc, as below) is armed, then button B is clicked
 // From start-up on:
 //   window-fail           building the window fails
 //   start core K          the K-th memory request of the core fails
-//   start malloc S        the first request of at least S bytes fails
+//   start malloc S        the first request of at least S bytes is refused
 //   start created S       the same, from the created handler on
-//   start toolkit S       right before the created handler, the toolkit asks S bytes and fails
+//   start toolkit S       right before the created handler, the toolkit asks S bytes, refused
 //   start control NAME    building the control of that name fails
 //                         (a start that fails nothing closes the window once it is up)
 //
 // When the error box is up it prints what it shows, one "key=value" line each: title, text
-// (\, CR and LF escaped), icon, buttons, parent, modal. Except after start and click it then
-// tries a click on 按钮1 and prints handler-ran. Then it presses OK. At the very end it prints
-// "end code=C released=R loop=L refused=N": the exit code, how often ReleaseGlobals ran,
-// whether the message loop started, and the last refused request the toolkit reported.
+// (\, CR and LF escaped), icon, buttons, parent, modal, pid (of the process that shows it).
+// Except after start and click it then tries a click on 按钮1 and prints handler-ran. Then it
+// presses OK. At the very end it prints "end code=C released=R loop=L": the exit code, how often
+// ReleaseGlobals ran, whether the message loop started. A box shown by the reporting process
+// (a request nothing can meet) ends the program without that line.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QByteArray>
 #include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QPointer>
 #include <QTimer>
 #include <cstdio>
+#include <new>
+#include <thread>
+#include <unistd.h>
 
 #include "app/memory.h"
 #include "app/shell.h"
@@ -74,7 +89,6 @@ void Arm(const QString& kind, const QString& value) {
         marvek::testing::SetBeforeCreatedHook([](marvek::MainWindow&) {
             marvek::testing::FailNextRequest(bytes);
             QByteArray data(static_cast<qsizetype>(bytes), 'x');
-            Print("unexpected: the request was met, size " + QString::number(data.size()));
         });
     } else if (kind == "created") {
         // From the created handler on: the window and its controls are built, still hidden.
@@ -84,11 +98,14 @@ void Arm(const QString& kind, const QString& value) {
     }
 }
 
-void ProbeErrorBox() {
-    static bool done = false;
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (done || !box || !box->isVisible()) return;
-    done = true;
+// A request the compiler must not leave out.
+void Request(std::size_t bytes) {
+    char* volatile p = new char[bytes];
+    p[0] = 1;
+    delete[] p;
+}
+
+void ProbeErrorBox(QMessageBox* box) {
     Print("title=" + box->windowTitle());
     Print("text=" + Escaped(box->text()));
     Print(QString("icon=") + (box->icon() == QMessageBox::Critical ? "critical" : "other"));
@@ -96,7 +113,9 @@ void ProbeErrorBox() {
     for (QAbstractButton* b : box->buttons()) buttons << box->buttonText(box->standardButton(b)) + ":" + QString::number(box->standardButton(b) == QMessageBox::Ok);
     Print("buttons=" + buttons.join(","));
     Print(QString("parent=") + (box->parentWidget() ? "some" : "none"));
-    Print(QString("modal=") + (box->isModal() ? "1" : "0"));
+    Print(QString("modal=") + (box->windowModality() != Qt::NonModal ? "1" : "0"));
+    Print(QString("pid=") + QString::number(getpid()));
+    if (g_args[0] == "hold-box") return;  // left to the user
     // A click on the window's button while the box is up must start no handler. Not after an
     // armed failure of start or click: there the program's own requests are the only ones.
     marvek::MainWindow* w = marvek::TheMainWindow();
@@ -106,7 +125,28 @@ void ProbeErrorBox() {
         w->button(1)->click();
         Print(QString("handler-ran=") + (marvek::GetEditText(*w->editBox(2)).empty() ? "0" : "1"));
     }
+    if (g_args[0] == "second") {
+        // A failure while the box is up: an event whose handling throws, then a request that
+        // nothing can meet. Neither opens a second box.
+        QTimer::singleShot(0, [] { throw std::bad_alloc(); });
+        QTimer::singleShot(50, [] {
+            Print("box-still-up=1");
+            const std::size_t bytes = Bytes(g_args[1]);
+            marvek::testing::RefuseRequestsFrom(bytes);
+            Request(bytes);
+            Print("unexpected: the request was met");
+        });
+        return;
+    }
     box->button(QMessageBox::Ok)->click();
+}
+
+// Called when the box is shown, before it waits: the probe runs from its loop.
+void OnErrorBox(QMessageBox& shown) {
+    QPointer<QMessageBox> box(&shown);
+    QTimer::singleShot(0, [box] {
+        if (box) ProbeErrorBox(box);
+    });
 }
 
 void OnceUp() {
@@ -115,18 +155,40 @@ void OnceUp() {
     if (command == "close") {
         w->close();
     } else if (command == "alloc-new") {
+        marvek::testing::FailNextRequest(Bytes(g_args[1]));
+        Request(Bytes(g_args[1]));
+    } else if (command == "alloc-aligned") {
         const std::size_t bytes = Bytes(g_args[1]);
         marvek::testing::FailNextRequest(bytes);
-        char* volatile p = new char[bytes];
-        delete[] p;
+        struct alignas(64) Line {
+            char bytes[64];
+        };
+        Line* volatile lines = new Line[bytes / sizeof(Line)];
+        delete[] lines;
     } else if (command == "alloc-qt") {
         marvek::testing::FailNextRequest(Bytes(g_args[1]));
         QByteArray data(g_args[1].toLongLong(), 'x');
-        Print("unexpected: the request was met, size " + QString::number(data.size()));
     } else if (command == "alloc-core") {
         marvek::SetEditText(*w->editBox(1), marvek::Text("AB"));
         marvek::FailAllocationAfter(1);
         w->button(1)->click();
+    } else if (command == "at-once" || command == "second") {
+        if (command == "at-once") marvek::testing::RefuseRequestsFrom(Bytes(g_args[1]));
+        else marvek::testing::FailNextRequest(Bytes(g_args[1]));
+        Request(Bytes(g_args[1]));
+    } else if (command == "thread" || command == "thread-at-once") {
+        const std::size_t bytes = Bytes(g_args[1]);
+        if (command == "thread") marvek::testing::FailNextRequest(bytes);
+        else marvek::testing::RefuseRequestsFrom(bytes);
+        std::thread([bytes] { Request(bytes); }).detach();
+    } else if (command == "hold-box") {
+        marvek::SetEditText(*w->editBox(1), marvek::Utf8ToText("第一个框的文字"));
+        marvek::SetEditText(*w->editBox(2), marvek::Utf8ToText("41 42 "));
+        marvek::SetEditText(*w->editBox(3), marvek::Utf8ToText("第三个框"));
+        marvek::testing::FailNextRequest(1048576);
+        Request(1048576);
+    } else if (command == "bad-alloc") {
+        throw std::bad_alloc();
     } else if (command == "error-code") {
         marvek::ReportRuntimeError(1, marvek::Utf8ToText("数组成员引用下标超出定义范围"));
     } else if (command == "click") {
@@ -141,18 +203,14 @@ void OnceUp() {
 void OnProcessEnd(int code) {
     // A second end step must not run the exit routine again.
     marvek::EndProgram(code);
-    Print(QString("end code=%1 released=%2 loop=%3 refused=%4")
+    Print(QString("end code=%1 released=%2 loop=%3")
               .arg(code)
               .arg(marvek::testing::ReleaseGlobalsRuns())
-              .arg(marvek::testing::MessageLoopStarted() ? 1 : 0)
-              .arg(marvek::TakeLastFailedRequest()));
+              .arg(marvek::MessageLoopRunning() ? 1 : 0));
 }
 
 void BeforeStart() {
     marvek::testing::SetProcessEndObserver(&OnProcessEnd);
-    auto* probe = new QTimer(qApp);
-    QObject::connect(probe, &QTimer::timeout, &ProbeErrorBox);
-    probe->start(10);
     if (g_args[0] == "window-fail") {
         marvek::testing::FailControlCreation("按钮2");
     } else if (g_args[0] == "start") {
@@ -170,11 +228,14 @@ void BeforeStart() {
 int main(int argc, char** argv) {
     // Each command with the number of words it takes, itself included.
     static const QMap<QString, int> words{{"close", 1}, {"alloc-new", 2}, {"alloc-qt", 2}, {"alloc-core", 1},
-                                          {"error-code", 1}, {"click", 7}, {"window-fail", 1}, {"start", 3}};
+                                          {"alloc-aligned", 2}, {"at-once", 2}, {"thread", 2}, {"thread-at-once", 2},
+                                          {"second", 2}, {"hold-box", 1}, {"bad-alloc", 1}, {"error-code", 1}, {"click", 7}, {"window-fail", 1}, {"start", 3}};
     for (int i = 1; i < argc; ++i) g_args << QString::fromUtf8(argv[i]);
     if (g_args.isEmpty() || words.value(g_args[0]) != g_args.size()) {
         std::fprintf(stderr, "usage: %s COMMAND [ARG...]; the commands are listed at the top of testhost.cpp\n", argv[0]);
         return 2;
     }
+    // Before start-up: the process that shows the box when the program cannot is forked there.
+    marvek::testing::SetErrorBoxObserver(&OnErrorBox);
     return marvek::RunApplication(argv[0], &BeforeStart);
 }

@@ -18,6 +18,18 @@ Run RunHost(const QStringList& args) { return {marvek::test::RunTestHost(args, 6
 class ErrorBoxTest : public QObject {
     Q_OBJECT
 private slots:
+    // While the box is up a handler's std::bad_alloc is dropped and the box stays; a request
+    // nothing can meet then ends the process at once. Neither opens a second box.
+    void secondFailureWhileBoxIsUp() {
+        const Run r = RunHost({"second", "4000000"});
+        QVERIFY2(r.finished && !r.crashed, qPrintable(r.errors));
+        QCOMPARE(r.exitCode, 255);
+        QCOMPARE(r.lines.filter("title=").size(), 1);
+        QCOMPARE(r.value("text"), QString("运行时出错!\\n\\n错误信息：分配 4000000 字节内存失败!"));
+        QCOMPARE(r.value("box-still-up"), QString("1"));
+        QVERIFY(r.value("unexpected").isEmpty());
+    }
+
     void closingEndsWithZero() {
         const Run r = RunHost({"close"});
         QCOMPARE(r.exitCode, 0);
@@ -32,12 +44,28 @@ private slots:
         QTest::newRow("operator new, 1 MiB") << QStringList{"alloc-new", "1048576"}
             << QString("运行时出错!\\\\n\\\\n错误信息：分配 1048576 字节内存失败!")
             << QString("end code=-1 released=0 loop=1");
+        QTest::newRow("aligned operator new, 1 MiB") << QStringList{"alloc-aligned", "1048576"}
+            << QString("运行时出错!\\\\n\\\\n错误信息：分配 1048576 字节内存失败!")
+            << QString("end code=-1 released=0 loop=1");
         QTest::newRow("toolkit request") << QStringList{"alloc-qt", "2097152"}
             << QString("运行时出错!\\\\n\\\\n错误信息：分配 (2097\\d{3}|2[1-9]\\d{5}) 字节内存失败!")
             << QString("end code=-1 released=0 loop=1");
         QTest::newRow("core request in a handler") << QStringList{"alloc-core"}
             << QString("运行时出错!\\\\n\\\\n错误信息：分配 [1-9]\\d* 字节内存失败!")
             << QString("end code=-1 released=0 loop=1");
+        // Another thread's refusal: the box comes from the user-interface thread.
+        QTest::newRow("another thread's request") << QStringList{"thread", "5000000"}
+            << QString("运行时出错!\\\\n\\\\n错误信息：分配 5000000 字节内存失败!")
+            << QString("end code=-1 released=0 loop=1");
+        // Requests nothing can meet: the box at once, from the process forked at start-up;
+        // the program ends right after OK, without its own end step.
+        QTest::newRow("a request nothing can meet") << QStringList{"at-once", "3000000"}
+            << QString("运行时出错!\\\\n\\\\n错误信息：分配 3000000 字节内存失败!") << QString();
+        QTest::newRow("another thread's request nothing can meet") << QStringList{"thread-at-once", "5000000"}
+            << QString("运行时出错!\\\\n\\\\n错误信息：分配 5000000 字节内存失败!") << QString();
+        // No request was refused: there is no size to name, and no stale one.
+        QTest::newRow("std::bad_alloc without a refusal") << QStringList{"bad-alloc"}
+            << QString("运行时出错!\\\\n") << QString("end code=-1 released=0 loop=1");
         QTest::newRow("error code") << QStringList{"error-code"}
             << QString("运行时出错!\\\\n\\\\n错误代码：1\\\\n\\\\n错误信息：数组成员引用下标超出定义范围")
             << QString("end code=-1 released=0 loop=1");
@@ -57,7 +85,12 @@ private slots:
         QCOMPARE(r.value("icon"), QString("critical"));
         QCOMPARE(r.value("buttons"), QString("OK:1"));
         QCOMPARE(r.value("parent"), QString("none"));
-        QCOMPARE(r.value("modal"), QString("1"));
+        QCOMPARE(r.value("modal"), QString("0"));  // the window stays usable
+        QCOMPARE(r.lines.filter("title=").size(), 1);
+        if (end.isEmpty()) {
+            QCOMPARE(r.endLine(), QString());
+            return;
+        }
         if (args.first() != "window-fail") QCOMPARE(r.value("handler-ran"), QString("0"));
         QCOMPARE(r.endLine(), end);
     }

@@ -1,0 +1,260 @@
+"""What the tests of the real window under Xvfb share: their own X server and window manager, the
+processes they start and stop, the clipboard, waits that return as soon as a state is reached,
+PASS/FAIL lines, and the _NET_WM_PING round trip that tells when the window has handled all input
+so far, with the polite close request (WM_DELETE_WINDOW) that a window manager would send. The X
+parts go through libX11 by ctypes, as no Python X binding is installed."""
+
+import ctypes
+import ctypes.util
+import os
+import select
+import subprocess
+import tempfile
+import time
+
+_X = ctypes.CDLL(ctypes.util.find_library("X11"))
+_X.XOpenDisplay.restype = ctypes.c_void_p
+_X.XOpenDisplay.argtypes = [ctypes.c_char_p]
+_X.XDefaultRootWindow.restype = ctypes.c_ulong
+_X.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+_X.XInternAtom.restype = ctypes.c_ulong
+_X.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+_X.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+_X.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+_X.XFlush.argtypes = [ctypes.c_void_p]
+_X.XPending.argtypes = [ctypes.c_void_p]
+_X.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+_X.XConnectionNumber.argtypes = [ctypes.c_void_p]
+_X.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+_CLIENT_MESSAGE = 33
+_STRUCTURE_NOTIFY_MASK = 1 << 17
+_SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+_SUBSTRUCTURE_REDIRECT_MASK = 1 << 20
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+# Every process a test starts, stopped by stop_all() in reverse order.
+procs = []
+# One entry per check: whether it passed.
+results = []
+
+
+def start(args, env=None, **kw):
+    kw.setdefault("stdout", subprocess.DEVNULL)
+    kw.setdefault("stderr", subprocess.DEVNULL)
+    p = subprocess.Popen(args, env=env, **kw)
+    procs.append(p)
+    return p
+
+
+def stop_all(procs=procs):
+    for p in reversed(procs):
+        if p.poll() is None:
+            p.terminate()
+            try:
+                p.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+    procs.clear()
+
+
+def poll(what, fn, timeout=30.0, every=0.05):
+    """fn()'s first true value, as soon as there is one; AssertionError after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while time.monotonic() < deadline:
+        last = fn()
+        if last:
+            return last
+        time.sleep(every)
+    raise AssertionError(f"timed out waiting for {what} (last: {str(last)[:200]!r})")
+
+
+def check(name, ok, detail=""):
+    results.append(bool(ok))
+    print(("PASS " if ok else "FAIL ") + name + ("" if ok else f": {detail}"), flush=True)
+
+
+def check_until(name, fn, detail=lambda: "", timeout=30.0, every=0.05):
+    """Passes as soon as fn() holds; fails with detail() if it does not within the timeout."""
+    try:
+        poll(name, fn, timeout, every)
+        check(name, True)
+        return True
+    except AssertionError as e:
+        check(name, False, f"{detail()} ({e})")
+        return False
+
+
+def summary():
+    """Prints the count and gives the exit status: 0 when every check passed (and there was one)."""
+    passed = sum(1 for r in results if r)
+    failed = len(results) - passed
+    print(f"{passed} passed, {failed} failed")
+    return 0 if failed == 0 and results else 1
+
+
+def start_xvfb(procs=procs):
+    """Starts Xvfb on a display number the server picks; returns the environment for clients."""
+    read_fd, write_fd = os.pipe()
+    procs.append(subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
+                                   "-nolisten", "tcp"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL))
+    os.close(write_fd)
+    with os.fdopen(read_fd) as f:
+        number = f.readline().strip()
+    if not number:
+        raise RuntimeError("Xvfb did not start")
+    env = dict(os.environ)
+    env.pop("WAYLAND_DISPLAY", None)
+    env["DISPLAY"] = ":" + number
+    env["QT_QPA_PLATFORM"] = "xcb"
+    env.setdefault("XDG_RUNTIME_DIR", "/tmp")
+    return env
+
+
+def start_openbox(env):
+    """Starts openbox and waits until it manages the screen. One that exits on its way up is
+    started again; its complaints are kept for the message should it never come up."""
+    log = tempfile.TemporaryFile()
+    wm = [start(["openbox"], env=env, stderr=log)]
+
+    def up():
+        if wm[0].poll() is not None:
+            wm[0] = start(["openbox"], env=env, stderr=log)
+            return False
+        return "_NET_SUPPORTING_WM_CHECK(WINDOW)" in run(["xprop", "-root"], env, check=False)
+    try:
+        # Generous: on a loaded machine (a sanitizer build beside it) openbox can take many seconds.
+        poll("openbox", up, timeout=60)
+    except AssertionError as e:
+        log.seek(0)
+        raise AssertionError(f"{e}; openbox said: {log.read().decode(errors='replace')[-2000:]}") from None
+    return wm[0]
+
+
+def find_window(env, name="^Marvek$", pid=None, timeout=60):
+    """The id of the first shown window of that name."""
+    return poll(f"the window {name}", lambda: (windows(env, name, pid) or [None])[0], timeout=timeout)
+
+
+def set_clipboard(env, text):
+    p = subprocess.Popen(["xclip", "-selection", "clipboard", "-i"], env=env, stdin=subprocess.PIPE,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    p.communicate(text.encode("utf-8"), timeout=60)
+
+
+def get_clipboard(env):
+    r = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=env, capture_output=True, timeout=60)
+    return r.stdout.decode("utf-8", "replace") if r.returncode == 0 else None
+
+
+def cpu_seconds(pid):
+    """User and system CPU time the process has used so far."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+class Display:
+    def __init__(self, env):
+        self.dpy = _X.XOpenDisplay(env["DISPLAY"].encode())
+        if not self.dpy:
+            raise RuntimeError("cannot open " + env["DISPLAY"])
+        self.root = _X.XDefaultRootWindow(self.dpy)
+        self.protocols = _X.XInternAtom(self.dpy, b"WM_PROTOCOLS", 0)
+        self.ping_atom = _X.XInternAtom(self.dpy, b"_NET_WM_PING", 0)
+        self.delete_atom = _X.XInternAtom(self.dpy, b"WM_DELETE_WINDOW", 0)
+        # The window answers a ping by sending it back to the root window, to the clients that
+        # select StructureNotify there (the toolkit's choice) or SubstructureNotify (the spec's).
+        _X.XSelectInput(self.dpy, self.root, _STRUCTURE_NOTIFY_MASK | _SUBSTRUCTURE_NOTIFY_MASK)
+        self.stamp = 1000
+
+    def close(self):
+        _X.XCloseDisplay(self.dpy)
+
+    def _send(self, wid, atom, stamp):
+        self._client_message(wid, wid, self.protocols, [atom, stamp, wid], 0)
+
+    def _client_message(self, to, wid, message_type, data, mask):
+        ev = _Event()
+        ev.xclient.type = _CLIENT_MESSAGE
+        ev.xclient.window = wid
+        ev.xclient.message_type = message_type
+        ev.xclient.format = 32
+        for i, value in enumerate(data):
+            ev.xclient.data[i] = value
+        _X.XSendEvent(self.dpy, to, 0, mask, ctypes.byref(ev))
+        _X.XFlush(self.dpy)
+
+    def toggle_wm_state(self, wid, state):
+        """Asks the window manager to toggle a _NET_WM_STATE of the window, as a pager does. The
+        window manager handles it after every input that reached it before."""
+        self._client_message(self.root, wid, _X.XInternAtom(self.dpy, b"_NET_WM_STATE", 0),
+                             [2, _X.XInternAtom(self.dpy, state.encode(), 0), 0, 1],
+                             _SUBSTRUCTURE_NOTIFY_MASK | _SUBSTRUCTURE_REDIRECT_MASK)
+
+    def send_ping(self, wid):
+        self.stamp += 1
+        self._send(wid, self.ping_atom, self.stamp)
+        return self.stamp
+
+    def ping_answered(self, stamp, timeout):
+        """Whether the answer to the ping with this stamp arrives within timeout seconds."""
+        deadline = time.monotonic() + timeout
+        ev = _Event()
+        while True:
+            while _X.XPending(self.dpy):
+                _X.XNextEvent(self.dpy, ctypes.byref(ev))
+                if (ev.type == _CLIENT_MESSAGE and ev.xclient.message_type == self.protocols
+                        and ev.xclient.data[0] == self.ping_atom and ev.xclient.data[1] == stamp):
+                    return True
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return False
+            select.select([_X.XConnectionNumber(self.dpy)], [], [], min(left, 0.05))
+
+    def settle(self, wid, timeout=60):
+        """Returns once the window has handled every input sent so far, and what that input
+        posted in turn: two pings answered in a row."""
+        for _ in range(2):
+            if not self.ping_answered(self.send_ping(wid), timeout):
+                raise AssertionError("the window did not answer a ping")
+
+    def request_close(self, wid):
+        self._send(wid, self.delete_atom, 0)
+
+
+def run(args, env, check=True, timeout=20):
+    r = subprocess.run(args, env=env, capture_output=True, text=True, timeout=timeout)
+    if check and r.returncode != 0:
+        raise RuntimeError(f"{args} failed: {r.stderr.strip()}")
+    return r.stdout
+
+
+def windows(env, name, pid=None):
+    # Both conditions must hold: xdotool matches either by default.
+    args = ["xdotool", "search", "--all", "--onlyvisible"] + (["--pid", str(pid)] if pid else []) + ["--name", name]
+    return [int(w) for w in run(args, env, check=False).split()]
+
+
+def client_origin(env, wid):
+    out = run(["xdotool", "getwindowgeometry", "--shell", str(wid)], env)
+    values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    return int(values["X"]), int(values["Y"])
+
+
+def click(env, wid, x, y):
+    cx, cy = client_origin(env, wid)
+    run(["xdotool", "mousemove", "--sync", str(cx + x), str(cy + y), "click", "1"], env)
