@@ -3,8 +3,8 @@
 with openbox and an AT-SPI bus: text pasted through the X clipboard, keys and clicks through
 XTest, and what the window shows read back through the accessibility bus (each box's text, its
 selection and the run of the linked attribute; the status bar's text). Waits by polling for each
-expected state. Set MARVEK_E2E_SHOT=path.png to keep screenshots (path-highlight.png and
-path-notice.png)."""
+expected state. Set MARVEK_E2E_SHOT=path.png to keep screenshots (path-notice.png,
+path-line-break.png and path-highlight.png)."""
 
 import importlib.util
 import json
@@ -187,6 +187,7 @@ def scenario(env, wid):
     highlights(env, wid, SOURCE, 0, 1, None, "41", "A")
     highlights(env, wid, SOURCE, 1, 1, None, "D6 D0", "中")
     highlights(env, wid, SOURCE, 2, 1, None, "0D 0A", "\r\n")
+    shot(env, "line-break")
     highlights(env, wid, SOURCE, 3, 1, None, "3F", "?")
     shot(env, "highlight")
     highlights(env, wid, LISTING, 4, 1, "中", None, "中")   # half of a pair: the whole character
