@@ -1,6 +1,7 @@
 // CheckListing on the listings a user meets; the differential test covers the rest.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "core/listing_check.h"
@@ -14,6 +15,9 @@ struct Case {
     std::string listing;
     ListingCheck expected;  // pieces, odd pieces, first odd piece, its first byte
 };
+
+// Test names and failures show the case by its name.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class CheckListingCases : public ::testing::TestWithParam<Case> {};
 

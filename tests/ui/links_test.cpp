@@ -7,6 +7,7 @@
 #include <QString>
 #include <algorithm>
 #include <random>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,9 @@ struct CharCase {
     std::vector<std::pair<int, int>> runs;  // code units and bytes of each character
     Substitutions subs;
 };
+
+// Test names and failures show the case by its name.
+void PrintTo(const CharCase& c, std::ostream* os) { *os << c.name; }
 
 class CharactersToBytes : public ::testing::TestWithParam<CharCase> {};
 
