@@ -83,20 +83,42 @@ struct UnitClasses {
 };
 
 #if defined(__SSE2__)
-// The bit of each of 8 units, and the counts, with SSE2 (every x86-64 has it).
-inline std::uint32_t ClassifyEight(const char16_t* u, UnitClasses& c, std::uint32_t* zero) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
-    auto eq = [&x](char16_t v) { return _mm_cmpeq_epi16(x, _mm_set1_epi16(static_cast<short>(v))); };
-    auto bits = [](__m128i m) { return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(m, m)) & 0xFF); };
-    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(x, _mm_set1_epi16(static_cast<short>(0xFF80))), _mm_setzero_si128());
-    const __m128i single = _mm_or_si128(_mm_or_si128(ascii, eq(0x20AC)), _mm_or_si128(eq(0xF8F5), eq(0xFFFD)));
-    const __m128i surrogate = _mm_cmpeq_epi16(_mm_and_si128(x, _mm_set1_epi16(static_cast<short>(0xF800))),
-                                              _mm_set1_epi16(static_cast<short>(0xD800)));
-    c.questionMarks += std::popcount(bits(eq(u'?')));
-    c.surrogates += std::popcount(bits(surrogate));
-    c.replacements += std::popcount(bits(eq(0xFFFD)));
-    *zero = bits(eq(0));
-    return ~bits(single) & 0xFF;
+// A whole block of 64 units with SSE2 (every x86-64 has it), 8 at a time, the counts kept in
+// vectors until the block's end. Gives false, with nothing counted, when the block holds a
+// U+0000: the plain loop takes it, to stop there.
+inline bool ClassifyBlock(const char16_t* u, UnitClasses& c, std::uint64_t* two) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i questionMarks = zero, surrogates = zero, replacements = zero, zeros = zero;
+    std::uint64_t bits = 0;
+    for (int j = 0; j < 8; ++j) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + 8 * j));
+        auto eq = [&x](char16_t v) { return _mm_cmpeq_epi16(x, _mm_set1_epi16(static_cast<short>(v))); };
+        const __m128i replacement = eq(0xFFFD);
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(x, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+        const __m128i single = _mm_or_si128(_mm_or_si128(ascii, eq(0x20AC)), _mm_or_si128(eq(0xF8F5), replacement));
+        const __m128i surrogate = _mm_cmpeq_epi16(_mm_and_si128(x, _mm_set1_epi16(static_cast<short>(0xF800))),
+                                                  _mm_set1_epi16(static_cast<short>(0xD800)));
+        // A match is all ones, -1: subtracting counts it.
+        questionMarks = _mm_sub_epi16(questionMarks, eq(u'?'));
+        surrogates = _mm_sub_epi16(surrogates, surrogate);
+        replacements = _mm_sub_epi16(replacements, replacement);
+        zeros = _mm_or_si128(zeros, eq(0));
+        const auto singles = static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_packs_epi16(single, single)) & 0xFF);
+        bits |= (~singles & 0xFF) << (8 * j);
+    }
+    if (_mm_movemask_epi8(zeros) != 0) return false;
+    auto sum = [](__m128i v) {
+        alignas(16) std::int16_t lanes[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
+        std::int64_t total = 0;
+        for (std::int16_t lane : lanes) total += lane;
+        return total;
+    };
+    c.questionMarks += sum(questionMarks);
+    c.surrogates += sum(surrogates);
+    c.replacements += sum(replacements);
+    *two = bits;
+    return true;
 }
 #endif
 
@@ -112,18 +134,7 @@ UnitClasses ClassifyUnits(std::u16string_view units) {
         std::size_t k = i;
         bool stop = false;
 #if defined(__SSE2__)
-        for (; k + 8 <= end; k += 8) {
-            std::uint32_t zero;
-            const std::uint64_t eight = ClassifyEight(u + k, c, &zero);
-            if (zero) {  // the text ends here: the units after the zero count for nothing
-                const int z = std::countr_zero(zero);
-                two |= (eight & ((std::uint64_t{1} << z) - 1)) << (k - i);
-                k += static_cast<std::size_t>(z);
-                stop = true;
-                break;
-            }
-            two |= eight << (k - i);
-        }
+        if (end - i == 64 && ClassifyBlock(u + i, c, &two)) k = end;
 #endif
         for (; !stop && k < end; ++k) {
             const char16_t x = u[k];
