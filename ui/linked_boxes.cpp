@@ -2,6 +2,7 @@
 
 #include "core/listing_check.h"
 #include "ui/char_bytes.h"
+#include "ui/code_page.h"
 #include "ui/edit_box.h"
 #include "ui/main_window.h"
 #include "ui/notices.h"
@@ -63,8 +64,7 @@ void LinkedBoxes::textDecoded(const Text& listing, const Text& decoded) {
     const ListingCheck check = CheckListing(listing);
     const QString listingText = box2->text();
     RunMap listingChars;
-    Substitutions listingSubs;
-    const bool listingMapped = MapCharactersToBytes(Units(listingText), listing.view(), &listingChars, &listingSubs);
+    const bool listingMapped = MapCharactersToBytes(Units(listingText), listing.view(), &listingChars, nullptr);
     const QString shown = box3->text();
     UnshownBytes unshown;
     RunMap decodedChars = MapBytesToCharacters(decoded.view(), Units(shown), &unshown);
@@ -72,16 +72,18 @@ void LinkedBoxes::textDecoded(const Text& listing, const Text& decoded) {
     DecodeFindings findings;
     findings.oddPieces = check.oddPieces;
     if (check.oddPieces > 0) {
-        // The first odd piece as the box holds it, from its first character to its end.
+        // The first odd piece as the box holds it; the notice quotes its first few characters.
+        constexpr std::int64_t kQuoted = 16;
         const std::int64_t start = check.firstOddByte;
         const std::int64_t end = static_cast<std::int64_t>(PieceAt(listing.view(), static_cast<std::size_t>(start)).end);
         if (listingMapped) {
             const RunMap::Cover c = listingChars.cover(RunMap::kB, {start, std::max(end, start + 1)});
             findings.firstPieceChar = c.runs.from;
-            findings.firstPiece = end > start ? listingText.mid(c.a.from, c.a.to - c.a.from) : QString();
+            if (end > start) findings.firstPiece = listingText.mid(c.a.from, std::min(c.a.to - c.a.from, kQuoted));
         } else {
             findings.firstPieceChar = start;
-            findings.firstPiece = QString::fromLatin1(listing.view().substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+            findings.firstPiece = TextToQString(Text(listing.view().substr(static_cast<std::size_t>(start),
+                                                                           static_cast<std::size_t>(std::min(end - start, kQuoted)))));
         }
     }
     findings.unshownBytes = unshown.count;
