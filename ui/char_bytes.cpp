@@ -20,29 +20,6 @@ constexpr bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 constexpr bool IsLeadByte(std::uint8_t b) { return b >= 0x81 && b <= 0xFE; }
 constexpr bool IsTrailByte(std::uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE); }
 
-// Adds runs to a map, joining runs of one shape into one call.
-class Runs {
-public:
-    explicit Runs(RunMap* map) : map_(map) {}
-    ~Runs() { flush(); }
-    void add(std::int64_t a, std::int64_t b, std::int64_t count = 1) {
-        if (a != a_ || b != b_) {
-            flush();
-            a_ = a;
-            b_ = b;
-        }
-        count_ += count;
-    }
-    void flush() {
-        if (count_ > 0) map_->add(a_, b_, count_);
-        count_ = 0;
-    }
-
-private:
-    RunMap* map_;
-    std::int64_t a_ = -1, b_ = -1, count_ = 0;
-};
-
 }  // namespace
 
 namespace {
@@ -322,28 +299,6 @@ RunMap MapBytesToCharacters(std::string_view text, std::u16string_view shown, Un
     unshown->count = count;
     // Every character of the code page is one code unit.
     return RunMap::Dense(std::move(blocks), chars, static_cast<std::int64_t>(m), chars);
-}
-
-RunMap MapPieces(std::string_view listing, std::int64_t decoded, bool allPairs) {
-    RunMap map;
-    const auto n = static_cast<std::int64_t>(listing.size());
-    if (decoded <= 0 || n == 0) return map;
-    if (allPairs) {
-        // Every piece is "XY" and its space, the last perhaps without the space.
-        const std::int64_t full = std::min(decoded, n / 3);
-        map.add(3, 1, full);
-        if (full < decoded && 3 * full < n) map.add(n - 3 * full, 1);
-        return map;
-    }
-    Runs runs(&map);
-    std::size_t start = 0;
-    for (std::int64_t k = 0; k < decoded && start < listing.size(); ++k) {
-        const std::size_t next = PieceAt(listing, start).next;
-        runs.add(static_cast<std::int64_t>(next - start), 1);
-        start = next;
-    }
-    runs.flush();
-    return map;
 }
 
 }  // namespace marvek

@@ -43,10 +43,5 @@ struct UnshownBytes {
 // lets the map be made from the characters, without a walk over the bytes; it may be empty.
 RunMap MapBytesToCharacters(std::string_view bytes, std::u16string_view shown, UnshownBytes* unshown);
 
-// The pieces of a listing against the bytes they decode to: one run per piece, its bytes
-// and the space that ends it on side A, its one byte on side B; only the first `decoded`
-// pieces, whose bytes reach the text. allPairs says that every piece is two hex digits
-// (CheckListing found none odd), so that the pieces need not be cut one by one.
-RunMap MapPieces(std::string_view listing, std::int64_t decoded, bool allPairs);
 
 }  // namespace marvek

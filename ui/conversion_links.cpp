@@ -14,7 +14,10 @@ void ConversionLinks::noteChange(int box) {
     ++changes_[static_cast<std::size_t>(box - 1)];
     // A broken link keeps its maps no longer than needed: they may be megabytes.
     if (!listingLinked()) sourceCharacters_ = RunMap();
-    if (!decodedLinked()) listingCharacters_ = pieces_ = decodedCharacters_ = RunMap();
+    if (!decodedLinked()) {
+        listingCharacters_ = decodedCharacters_ = RunMap();
+        pieces_ = PieceMap();
+    }
 }
 
 void ConversionLinks::linkListing(RunMap characters) {
@@ -22,7 +25,7 @@ void ConversionLinks::linkListing(RunMap characters) {
     listingAt_ = {changes_[0], changes_[1]};
 }
 
-void ConversionLinks::linkDecoded(RunMap listing, RunMap pieces, RunMap decoded) {
+void ConversionLinks::linkDecoded(RunMap listing, PieceMap pieces, RunMap decoded) {
     listingCharacters_ = std::move(listing);
     pieces_ = std::move(pieces);
     decodedCharacters_ = std::move(decoded);

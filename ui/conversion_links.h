@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ui/piece_map.h"
 #include "ui/run_map.h"
 
 namespace marvek {
@@ -27,7 +28,7 @@ public:
     // After the second button wrote the decoded text into box 3: listing maps box 2's code
     // units to the listing's bytes, pieces those bytes to the decoded bytes, decoded the
     // decoded bytes to box 3's code units.
-    void linkDecoded(RunMap listing, RunMap pieces, RunMap decoded);
+    void linkDecoded(RunMap listing, PieceMap pieces, RunMap decoded);
 
     bool listingLinked() const;
     bool decodedLinked() const;
@@ -55,7 +56,8 @@ private:
     // they are unchanged.
     std::array<std::uint64_t, 2> listingAt_{~0ull, ~0ull}, decodedAt_{~0ull, ~0ull};
     RunMap sourceCharacters_;
-    RunMap listingCharacters_, pieces_, decodedCharacters_;
+    RunMap listingCharacters_, decodedCharacters_;
+    PieceMap pieces_;
 };
 
 }  // namespace marvek

@@ -94,7 +94,7 @@ void LinkedBoxes::textDecoded(const Text& listing, const Text& decoded) {
     // The characters shown in box 3 must be the ones the map counts, or the link would
     // point beside them.
     if (!listingMapped || decodedChars.total(RunMap::kB) != shown.size()) return;
-    RunMap pieces = MapPieces(listing.view(), static_cast<std::int64_t>(decoded.size()), check.oddPieces == 0);
+    PieceMap pieces = PieceMap::Of(listing.view(), static_cast<std::int64_t>(decoded.size()), check.oddPieces == 0);
     links_.linkDecoded(std::move(listingChars), std::move(pieces), std::move(decodedChars));
 }
 

@@ -19,6 +19,7 @@
 #include "ui/code_page.h"
 #include "ui/conversion_links.h"
 #include "ui/notices.h"
+#include "ui/piece_map.h"
 
 namespace marvek {
 namespace {
@@ -234,7 +235,7 @@ TEST(Pieces, StartWhereTheDecodersPiecesStart) {
         const std::vector<Text> pieces = SplitAtSpaces(t);
         const auto decoded = static_cast<std::int64_t>(HexToText(t).size());
         const bool allPairs = CheckListing(t).oddPieces == 0;
-        const RunMap map = MapPieces(listing, decoded, allPairs);
+        const PieceMap map = PieceMap::Of(listing, decoded, allPairs);
         ASSERT_EQ(map.runs(), decoded) << listing;
         std::int64_t start = 0;
         for (std::int64_t k = 0; k < decoded; ++k) {
@@ -247,6 +248,38 @@ TEST(Pieces, StartWhereTheDecodersPiecesStart) {
         }
         if (allPairs) {
             EXPECT_LT(map.bytesUsed(), 200u) << listing;
+        }
+    }
+}
+
+// Messy listings of every length, long enough for many words of the map, cut short by a
+// decoded zero now and then: every piece starts where the decoder's pieces start, and every
+// byte lies in its own piece.
+TEST(Pieces, MessyListingsAgainstTheDecodersPieces) {
+    const std::uint64_t seed = 3936;
+    std::mt19937_64 rng(seed);
+    const char* const kTokens[] = {"41", "4", "G0", "7a", "\r\n42", "\xD6\xD0", "\xB0 ", "\xA1", "00", "414243", ""};
+    for (int round = 0; round < 300; ++round) {
+        std::string listing;
+        const int n = static_cast<int>(rng() % 120);
+        for (int i = 0; i < n; ++i) {
+            listing += kTokens[rng() % std::size(kTokens)];
+            listing.append(1 + (rng() % 6 == 0 ? rng() % 3 : 0), ' ');
+        }
+        if (rng() % 3 == 0 && !listing.empty()) listing.pop_back();
+        const Text t(listing);
+        const auto decoded = static_cast<std::int64_t>(HexToText(t).size());
+        const PieceMap map = PieceMap::Of(listing, decoded, false);
+        const std::string where = "seed " + std::to_string(seed) + ", round " + std::to_string(round);
+        ASSERT_EQ(map.runs(), decoded) << where;
+        std::vector<std::int64_t> starts{0};
+        for (const Text& piece : SplitAtSpaces(t)) starts.push_back(starts.back() + static_cast<std::int64_t>(piece.size()) + 1);
+        const std::int64_t end = std::min<std::int64_t>(starts[static_cast<std::size_t>(decoded)], static_cast<std::int64_t>(listing.size()));
+        ASSERT_EQ(map.total(Side::kA), end) << where;
+        for (std::int64_t k = 0; k < decoded; ++k) {
+            ASSERT_EQ(map.startOn(Side::kA, k), starts[static_cast<std::size_t>(k)]) << where << ", piece " << k;
+            for (std::int64_t b = starts[static_cast<std::size_t>(k)]; b < std::min(starts[static_cast<std::size_t>(k) + 1], end); ++b)
+                ASSERT_EQ(map.runAt(Side::kA, b), k) << where << ", byte " << b;
         }
     }
 }
@@ -272,11 +305,12 @@ public:
         const Text listing = QStringToText(box[1]);
         const Text decoded = HexToText(listing);
         edit(3, TextToQString(decoded));
-        RunMap listingChars, pieces, decodedChars;
+        RunMap listingChars, decodedChars;
+        PieceMap pieces;
         Substitutions subs;
         UnshownBytes unshown;
         ASSERT_TRUE(MapCharactersToBytes(Units(box[1]), listing.view(), &listingChars, &subs));
-        pieces = MapPieces(listing.view(), static_cast<std::int64_t>(decoded.size()), CheckListing(listing).oddPieces == 0);
+        pieces = PieceMap::Of(listing.view(), static_cast<std::int64_t>(decoded.size()), CheckListing(listing).oddPieces == 0);
         const QString shown = TextToQString(decoded);
         decodedChars = MapBytesToCharacters(decoded.view(), Units(shown), &unshown);
         links.linkDecoded(std::move(listingChars), std::move(pieces), std::move(decodedChars));
