@@ -40,7 +40,18 @@ void LinkedBoxes::boxChanged(int number) {
     showHighlights(0);
 }
 
-void LinkedBoxes::selectionChanged(int number) { showHighlights(number); }
+// The highlight follows the last selection made. A caret set without a selection clears it
+// only in the box whose selection it showed: a click into another box, to look at what is
+// highlighted there, keeps it.
+void LinkedBoxes::selectionChanged(int number) {
+    const EditBox* box = boxes_[static_cast<std::size_t>(number - 1)];
+    if (!box) return;
+    if (box->selectionStart() != box->selectionEnd()) {
+        showHighlights(number);
+    } else if (number == highlightFrom_) {
+        showHighlights(0);
+    }
+}
 
 void LinkedBoxes::showNotice(const QString& notice) {
     if (statusBar_) statusBar_->setNotice(notice);
@@ -101,6 +112,7 @@ void LinkedBoxes::textDecoded(const Text& listing, const Text& decoded) {
 // Each box shows what belongs to the selection in box `from` (none for 0); the box itself
 // shows its selection only.
 void LinkedBoxes::showHighlights(int from) {
+    highlightFrom_ = from;
     ConversionLinks::Highlights h;
     QString name;
     if (from >= 1 && from <= 3 && boxes_[static_cast<std::size_t>(from - 1)] && boxes_[1]) {

@@ -40,6 +40,7 @@ private:
     std::array<QPointer<EditBox>, 3> boxes_;
     QPointer<StatusBar> statusBar_;
     ConversionLinks links_;
+    int highlightFrom_ = 0;  // the box whose selection the highlight shows, 0 for none
 };
 
 }  // namespace marvek

@@ -151,6 +151,15 @@ private slots:
             const QRect r = box->characterRect(box->linkedStart());
             QVERIFY2(box->viewport()->rect().contains(r), qPrintable(box->accessibleName()));
         }
+        // A click into another box, to look there, keeps the highlight; one in the box whose
+        // selection it shows ends it.
+        QTest::mouseClick(decoded->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(decoded->linkedEnd() - decoded->linkedStart(), 1);
+        QCOMPARE(listing->text().mid(listing->linkedStart(), listing->linkedEnd() - listing->linkedStart()), QStringLiteral("B5 DA"));
+        w->editBox(1)->setSelection(at + 1, 0);
+        QCOMPARE(listing->linkedEnd(), listing->linkedStart());
+        QCOMPARE(decoded->linkedEnd(), decoded->linkedStart());
+        w->editBox(1)->setSelection(at, 1);
         // Back at the start: the listing, whose view was at its end, scrolls there too.
         w->editBox(1)->setSelection(0, 1);
         QCOMPARE(listing->linkedStart(), 0);
