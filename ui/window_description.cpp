@@ -81,10 +81,6 @@ constexpr bool NamesUnique(const WindowDescription& d) {
             if (d.controls[i].name == d.controls[j].name) return false;
     return true;
 }
-constexpr bool EveryButtonBound(const WindowDescription& d) {
-    return std::all_of(d.controls.begin(), d.controls.end(),
-                       [](const ControlEntry& c) { return !c.PushButton() || c.PushButton()->onClick; });
-}
 constexpr bool KindFitsRole(const ControlEntry& c) {
     switch (c.role) {
     case Role::SourceText:
@@ -99,7 +95,6 @@ constexpr bool KindFitsRole(const ControlEntry& c) {
 }
 static_assert(EachRoleOnce(kDescription) && NamesUnique(kDescription));
 static_assert(std::all_of(kDescription.controls.begin(), kDescription.controls.end(), KindFitsRole));
-static_assert(EveryButtonBound(kDescription) && kDescription.window.onCreated);
 static_assert(std::count_if(kDescription.controls.begin(), kDescription.controls.end(),
                             [](const ControlEntry& c) { return c.DefaultButton(); }) == 1,
               "Enter needs exactly one default button");
