@@ -225,9 +225,43 @@ void EditBox::setSelection(qsizetype start, qsizetype length) {
     start = std::clamp<qsizetype>(start, 0, size);
     // Written so that a huge length cannot overflow.
     const qsizetype end = length >= 0 ? start + std::min(length, size - start) : start - std::min(-length, start);
-    if (model_.select(start, end)) notifyCaret();
+    const bool moved = model_.select(start, end);
     goalX_ = -1;
     caretMoved();
+    if (moved) notifyCaret();
+}
+
+QColor EditBox::linkedColor() const {
+    const QColor a = palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor b = palette().color(QPalette::Active, QPalette::Base);
+    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+}
+
+void EditBox::setLinkedRange(qsizetype from, qsizetype to, const QString& linkedTo) {
+    const qsizetype size = model_.size();
+    from = std::clamp<qsizetype>(from, 0, size);
+    to = std::clamp<qsizetype>(to, from, size);
+    if (to == from) from = to = 0;
+    if (from == linkedFrom_ && to == linkedTo_ && linkedTo == linkedName_) return;
+    linkedFrom_ = from;
+    linkedTo_ = to;
+    linkedName_ = linkedTo;
+    if (to > from) {
+        // Brought into view: its first line, and as much of the rest as fits.
+        ensureLayout();
+        const qsizetype first = lines_.lineAt(from), last = lines_.lineAt(to - 1);
+        const int full = fullLinesInView();
+        if (first < firstLine_) {
+            setFirstLine(first);
+        } else if (last >= firstLine_ + full) {
+            setFirstLine(std::min(first, last - full + 1));
+        }
+    }
+    viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::TextAttributeChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 bool EditBox::isCaretInView() const {
@@ -458,8 +492,13 @@ void EditBox::changed(const EditChange& change) {
     // window sets or appends just shows the caret.
     caretOn_ = focused_;
     viewport()->update();
+    // A highlight that belonged to the old text goes with it.
+    linkedFrom_ = linkedTo_ = 0;
     emit textChanged();
-    if (!QAccessible::isActive() || change.isEmpty()) return;
+    if (!QAccessible::isActive() || change.isEmpty()) {
+        emit selectionChanged();
+        return;
+    }
     const int pos = static_cast<int>(change.pos);
     if (change.inserted.isEmpty()) {
         QAccessibleTextRemoveEvent ev(this, pos, change.removed);
@@ -544,6 +583,7 @@ void EditBox::restartBlink() {
 }
 
 void EditBox::notifyCaret() {
+    emit selectionChanged();
     if (!QAccessible::isActive()) return;
     const int caret = static_cast<int>(model_.caret());
     if (hasSelection()) {
@@ -725,6 +765,10 @@ void EditBox::paintEvent(QPaintEvent*) {
     QTextCharFormat selected;
     selected.setBackground(palette().brush(QPalette::Highlight));
     selected.setForeground(palette().brush(QPalette::HighlightedText));
+    const qsizetype l0 = std::min(linkedFrom_, model_.size()), l1 = std::min(linkedTo_, model_.size());
+    const QColor linkedBack = linkedColor();
+    QTextCharFormat linked;
+    linked.setBackground(linkedBack);
 
     int y = kMarginTop;
     for (qsizetype line = firstLine_; y < height && lines_.hasLine(line); ++line, y += lineHeight_) {
@@ -735,6 +779,11 @@ void EditBox::paintEvent(QPaintEvent*) {
         const qsizetype start = lines_.lineStart(line);
         const qsizetype end = lines_.lineEnd(line);
         QList<QTextLayout::FormatRange> selections;
+        // The linked highlight first, so that the selection draws over it.
+        if (l1 > l0 && l0 <= end && l1 > start) {
+            const qsizetype from = std::max(l0, start), to = std::min(l1, end);
+            if (to > from) selections.append({static_cast<int>(from - start), static_cast<int>(to - from), linked});
+        }
         if (showSelection && s0 <= end && s1 > start) {
             const qsizetype from = std::max(s0, start), to = std::min(s1, end);
             if (to > from) {
@@ -747,11 +796,12 @@ void EditBox::paintEvent(QPaintEvent*) {
         }
         const QPointF at(kMarginX, y + ascent_ - tl.ascent());
         layout.draw(&p, at, selections);
-        if (showSelection && s0 <= end && s1 > end && lines_.endsWithBreak(line)) {
-            // A selected line break shows as a narrow block after the line.
+        const bool selectedBreak = showSelection && s0 <= end && s1 > end;
+        if ((selectedBreak || (l0 <= end && l1 > end)) && lines_.endsWithBreak(line)) {
+            // A selected or linked line break shows as a narrow block after the line.
             const qreal x = kMarginX + tl.cursorToX(static_cast<int>(end - start));
             const qreal w = std::max<qreal>(2, QFontMetricsF(layoutFont_).horizontalAdvance(QLatin1Char(' ')));
-            p.fillRect(QRectF(x, y, w, lineHeight_), palette().brush(QPalette::Highlight));
+            p.fillRect(QRectF(x, y, w, lineHeight_), selectedBreak ? palette().brush(QPalette::Highlight) : QBrush(linkedBack));
         }
         if (line == caretAt && focused_ && caretOn_ && (!preeditHere || preeditCursorVisible_)) {
             const int offset = static_cast<int>(model_.caret() - start) + (preeditHere ? preeditCursor_ : 0);

@@ -73,6 +73,16 @@ public:
     // Undo, Redo, Cut, Copy, Paste, Delete and Select All; the caller owns it.
     QMenu* createStandardContextMenu();
 
+    // A second, quieter highlight under the text, for what belongs to a selection in another
+    // box: [from, to), clamped to the text, empty for none; linkedTo names that box for
+    // screen readers. Brought into view when set; the box's own selection draws over it.
+    void setLinkedRange(qsizetype from, qsizetype to, const QString& linkedTo = QString());
+    qsizetype linkedStart() const { return linkedFrom_; }
+    qsizetype linkedEnd() const { return linkedTo_; }
+    const QString& linkedTo() const { return linkedName_; }
+    // The colour of that highlight: the selection's, mixed halfway into the box's background.
+    QColor linkedColor() const;
+
     // Rectangle of the character at `pos` and the position nearest to a point,
     // both in viewport coordinates.
     QRect characterRect(qsizetype pos) const;
@@ -91,6 +101,8 @@ public slots:
 
 signals:
     void textChanged();
+    // The selection or the caret moved, by the user or by the program.
+    void selectionChanged();
 
 protected:
     bool event(QEvent* e) override;
@@ -178,6 +190,9 @@ private:
     QBasicTimer settleTimer_;
     bool dragging_ = false;
     QPoint dragPoint_;
+
+    qsizetype linkedFrom_ = 0, linkedTo_ = 0;
+    QString linkedName_;
 };
 
 }  // namespace marvek

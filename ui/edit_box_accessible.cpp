@@ -112,9 +112,36 @@ void EditBoxAccessible::scrollToSubstring(int startIndex, int endIndex) {
     box()->setSelection(startIndex, 0);
 }
 
+// The linked highlight is the one run of its own: its colour, and the box whose selection it
+// belongs to. The text before and after it are runs without attributes.
 QString EditBoxAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
-    *startOffset = *endOffset = offset;
-    return QString();
+    const EditBox* b = box();
+    const auto size = static_cast<int>(b->model().size());
+    const auto from = static_cast<int>(b->linkedStart()), to = static_cast<int>(b->linkedEnd());
+    offset = std::clamp(offset, 0, size);
+    if (to <= from) {
+        *startOffset = 0;
+        *endOffset = size;
+        return QString();
+    }
+    if (offset < from) {
+        *startOffset = 0;
+        *endOffset = from;
+        return QString();
+    }
+    if (offset >= to) {
+        *startOffset = to;
+        *endOffset = size;
+        return QString();
+    }
+    *startOffset = from;
+    *endOffset = to;
+    const QColor c = b->linkedColor();
+    return QStringLiteral("background-color:rgb(%1,%2,%3);linked-to:%4")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(b->linkedTo());
 }
 
 void EditBoxAccessible::deleteText(int startOffset, int endOffset) { replaceText(startOffset, endOffset, QString()); }

@@ -6,6 +6,7 @@
 #include "ui/code_page.h"
 #include "ui/edit_box.h"
 #include "ui/edit_text.h"
+#include "ui/linked_boxes.h"
 #include "ui/main_window.h"
 #include "ui/status_bar.h"
 #include "ui/xp_look.h"
@@ -20,6 +21,7 @@ void MainWindow::OnCreated() {
     SetXpLook(kLookScheme);
     SetWindowCaption(Utf8ToText("Marvek"));
     AddStatusPane(*状态条1(), Utf8ToText(kBanner), GetWindowWidth());
+    LinkedBoxes::Install(*this);
 }
 
 void MainWindow::OnTextToHexClicked() {
@@ -28,9 +30,17 @@ void MainWindow::OnTextToHexClicked() {
     // The whole listing goes in with one append: the same bytes as one piece per byte, in
     // time linear in the text instead of re-reading the growing box for every piece.
     AppendEditText(*编辑框2(), TextToHex(source));
+    // Which bytes came of which character, and which characters the code page lacked.
+    if (LinkedBoxes* links = LinkedBoxes::Of(*this)) links->listingWritten(source);
 }
 
-void MainWindow::OnHexToTextClicked() { SetEditText(*编辑框3(), HexToText(GetEditText(*编辑框2()))); }
+void MainWindow::OnHexToTextClicked() {
+    const Text listing = GetEditText(*编辑框2());
+    const Text decoded = HexToText(listing);
+    SetEditText(*编辑框3(), decoded);
+    // Which piece gave which character, and what in the listing was no pair of hex digits.
+    if (LinkedBoxes* links = LinkedBoxes::Of(*this)) links->textDecoded(listing, decoded);
+}
 
 // Both buttons act on the listing alike.
 void MainWindow::OnRemoveSpacesUpperClicked() { SetEditText(*编辑框2(), RemoveSpaces(GetEditText(*编辑框2()))); }

@@ -60,7 +60,7 @@ private:
         const auto* bar = static_cast<const StatusBar*>(widget());
         QStringList texts;
         for (int i = 0; i < bar->paneCount(); ++i)
-            if (!bar->paneRect(i).isEmpty()) texts << bar->pane(i).text;
+            if (!bar->paneRect(i).isEmpty()) texts << bar->shownText(i);
         return texts.join(QLatin1Char(' '));
     }
 };
@@ -122,6 +122,21 @@ std::int32_t StatusBar::addPane(const StatusPane& pane) {
     return index;
 }
 
+void StatusBar::setNotice(const QString& notice) {
+    if (notice == notice_) return;
+    notice_ = notice;
+    update();
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, shownText(0));
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+QString StatusBar::shownText(int index) const {
+    if (index == 0 && !notice_.isEmpty()) return notice_;
+    return index >= 0 && index < paneCount() ? pane(index).text : QString();
+}
+
 QRect StatusBar::paneRect(int index) const {
     if (simple_ || index < 0 || index >= shownPanes_) return {};
     const auto i = static_cast<std::size_t>(index);
@@ -137,8 +152,9 @@ bool StatusBar::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         for (int i = 0; i < shownPanes_; ++i) {
-            if (paneRect(i).contains(help->pos()) && !panes_[static_cast<std::size_t>(i)].tip.isEmpty()) {
-                QToolTip::showText(help->globalPos(), panes_[static_cast<std::size_t>(i)].tip, this, paneRect(i));
+            const QString tip = i == 0 && !notice_.isEmpty() ? notice_ : panes_[static_cast<std::size_t>(i)].tip;
+            if (paneRect(i).contains(help->pos()) && !tip.isEmpty()) {
+                QToolTip::showText(help->globalPos(), tip, this, paneRect(i));
                 return true;
             }
         }
@@ -160,7 +176,11 @@ void StatusBar::paintEvent(QPaintEvent*) {
             qDrawShadePanel(&p, r, palette(), pane.border == PaneBorder::Sunken, 1);
         p.setPen(palette().color(QPalette::WindowText));
         p.setClipRect(r.adjusted(1, 1, -1, -1));
-        p.drawText(r.adjusted(kTextIndent, 1, -1, -1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, pane.text);
+        // A notice longer than the pane ends in an ellipsis; its tip and screen readers have all of it.
+        QString text = shownText(i);
+        if (i == 0 && !notice_.isEmpty())
+            text = fontMetrics().elidedText(text, Qt::ElideRight, r.adjusted(kTextIndent, 1, -1, -1).width());
+        p.drawText(r.adjusted(kTextIndent, 1, -1, -1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
         p.setClipping(false);
     }
 }

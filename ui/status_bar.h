@@ -42,6 +42,13 @@ public:
     // Appends the pane and shows the new list; gives its 0-based index.
     std::int32_t addPane(const StatusPane& pane);
 
+    // A notice shown in the first pane in place of its text (and as its tip, since it may be
+    // longer than the pane), until it is set empty again. The panes keep their own texts.
+    void setNotice(const QString& notice);
+    const QString& notice() const { return notice_; }
+    // What a pane shows now: its text, or the notice.
+    QString shownText(int index) const;
+
     // The bar's height follows from its font and borders.
     int barHeight() const;
     // Fits the bar to its parent: left at 0, the parent's whole width, bottom on its bottom.
@@ -59,6 +66,7 @@ private:
     std::vector<std::int32_t> rightEdges_;
     int shownPanes_ = 0;
     bool simple_ = true;
+    QString notice_;
 };
 
 // Left-out arguments: text empty, width 50, tip empty, icon -1, border sunken. A width or an

@@ -21,6 +21,7 @@
 
 #include "core/alloc.h"
 #include "core/hex_to_text.h"
+#include "core/listing_check.h"
 #include "core/paths.h"
 #include "core/remove_spaces.h"
 #include "core/small_ops.h"
@@ -119,6 +120,14 @@ void Operation(benchmark::State& state, const Text& input, Op op) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 
+void Check(benchmark::State& state, const Text& input) {
+    for (auto _ : state) {
+        ListingCheck c = CheckListingOn(g_path, input);
+        benchmark::DoNotOptimize(c);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+
 // Writing every byte of a freshly allocated buffer of n bytes, as a result is written.
 void FirstTouch(benchmark::State& state, std::size_t n, bool hugePages) {
     const double faults = PageFaults();
@@ -143,6 +152,9 @@ void Register() {
         add("HexToText_listing", [n](benchmark::State& s) { Operation(s, InputsOf(n).listing, HexToTextOn); });
         add("HexToText_messy", [n](benchmark::State& s) { Operation(s, InputsOf(n).messy, HexToTextOn); });
         add("RemoveSpaces_listing", [n](benchmark::State& s) { Operation(s, InputsOf(n).listing, RemoveSpacesOn); });
+        // What the second button counts besides decoding: compare with HexToText of the same.
+        add("CheckListing_listing", [n](benchmark::State& s) { Check(s, InputsOf(n).listing); });
+        add("CheckListing_messy", [n](benchmark::State& s) { Check(s, InputsOf(n).messy); });
         if (n >= 64 * kMiB) {
             add("FirstTouch_4KiB_pages", [n](benchmark::State& s) { FirstTouch(s, n, false); });
             add("FirstTouch_core_alloc", [n](benchmark::State& s) { FirstTouch(s, n, true); });
@@ -173,7 +185,8 @@ void PrintTable(const std::map<std::string, double>& rates) {
         double target;  // as a ratio at 1 MiB; 0: none
     };
     const Row rows[] = {{"TextToHex", 0.2},          {"HexToText_listing", 0.08},      {"HexToText_messy", 0.02},
-                        {"RemoveSpaces_listing", 0.1}, {"FirstTouch_4KiB_pages", 0},   {"FirstTouch_core_alloc", 0}};
+                        {"RemoveSpaces_listing", 0.1}, {"CheckListing_listing", 0},    {"CheckListing_messy", 0},
+                        {"FirstTouch_4KiB_pages", 0},  {"FirstTouch_core_alloc", 0}};
     std::printf("\nPath: %s. Rates in GB/s of input bytes n; ratio = rate / memcpy reference (n read, 3n written).\n",
                 g_path == Path::kAvx2 ? "avx2" : "scalar");
     std::printf("%-24s %-6s %9s %9s %8s  %s\n", "operation", "size", "GB/s", "ref GB/s", "ratio", "target (1 MiB)");

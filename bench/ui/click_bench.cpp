@@ -1,8 +1,9 @@
 // Times the real window's handlers on the offscreen platform: one click of each button on a
 // text of 20,000 bytes, 1 MiB and 10 MiB (ASCII and Chinese mixed, with line breaks), each until
 // the result is in its box and the box has been painted once; one character typed at the end of
-// the listing; the code page boundary alone on the text and on its listing; and the peak memory
-// of the process.
+// the listing; the code page boundary alone on the text and on its listing; the links between
+// the boxes and the notices that the first two clicks make, and a selection change in each box
+// with its linked highlight drawn in the others; and the peak memory of the process.
 //   ui_click_bench            all three sizes
 //   ui_click_bench --smoke    2,000 bytes only
 //   ui_click_bench SIZE...    the given sizes in bytes
@@ -23,6 +24,7 @@
 #include "ui/code_page.h"
 #include "ui/edit_box.h"
 #include "ui/edit_text.h"
+#include "ui/linked_boxes.h"
 #include "ui/main_window.h"
 #include "ui/push_button.h"
 
@@ -144,6 +146,46 @@ int main(int argc, char** argv) {
             }
         }
         report("按钮2 hex to text", dec);
+        // The part of each click that links the boxes and counts what the code page could
+        // not hold, on its own (it is included in the clicks above).
+        if (LinkedBoxes* linked = LinkedBoxes::Of(w)) {
+            std::vector<double> linkHex, linkDec;
+            const Text sourceText(source);
+            const Text listing = GetEditText(*w.editBox(2));
+            const Text decoded = GetEditText(*w.editBox(3));
+            for (int r = 0; r < runs; ++r) {
+                QElapsedTimer t;
+                t.start();
+                linked->listingWritten(sourceText);
+                linkHex.push_back(Ms(t));
+                t.restart();
+                linked->textDecoded(listing, decoded);
+                linkDec.push_back(Ms(t));
+            }
+            report("  of it 按钮1's links, notice", linkHex);
+            report("  of it 按钮2's links, notice", linkDec);
+            // A selection change in each box while all three are linked: the highlight found,
+            // set, scrolled into view and painted in the other two boxes. Twenty selections
+            // spread over the text, from its end back to its start.
+            for (int from = 1; from <= 3; ++from) {
+                EditBox& box = *w.editBox(from);
+                std::vector<double> select;
+                const qsizetype size = box.text().size();
+                for (int k = 20; k-- > 0;) {
+                    QApplication::processEvents();
+                    QElapsedTimer t;
+                    t.start();
+                    box.setSelection(size * k / 20, 7);
+                    for (int other = 1; other <= 3; ++other)
+                        if (other != from) w.editBox(other)->repaint();
+                    select.push_back(Ms(t));
+                }
+                const char* names[] = {"select in 编辑框1, highlight", "select in 编辑框2, highlight", "select in 编辑框3, highlight"};
+                const double slowest = *std::max_element(select.begin(), select.end());
+                report(names[from - 1], select);
+                std::printf("%10s        %-28s %10.1f ms\n", "", "  the slowest of them", slowest);
+            }
+        }
         for (int r = 0; r < runs; ++r) type.push_back(TimeTyping(*w.editBox(2)));
         report("one key at the listing's end", type);
         for (int r = 0; r < runs; ++r) {

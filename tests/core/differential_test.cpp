@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/hex_to_text.h"
+#include "core/listing_check.h"
 #include "core/paths.h"
 #include "core/remove_spaces.h"
 #include "core/text_to_hex.h"
@@ -113,6 +114,17 @@ bool Same(const std::string& input, const std::string& where) {
                           << "\n  got:      " << HexOf(got.view().substr(at > 16 ? at - 16 : 0), 64);
             return false;
         }
+    }
+    const ListingCheck expected = reference::CheckListing(text);
+    for (Path path : AvailablePaths()) {
+        const ListingCheck got = CheckListingOn(path, text);
+        if (got == expected) continue;
+        ADD_FAILURE() << "CheckListing on path " << PathName(path) << ", " << where << "\n  input ("
+                      << text.size() << " bytes): " << HexOf(text.view(), 200) << "\n  expected pieces "
+                      << expected.pieces << ", odd " << expected.oddPieces << ", first " << expected.firstOddPiece
+                      << " at byte " << expected.firstOddByte << "\n  got      pieces " << got.pieces << ", odd "
+                      << got.oddPieces << ", first " << got.firstOddPiece << " at byte " << got.firstOddByte;
+        return false;
     }
     return true;
 }

@@ -62,4 +62,24 @@ Text RemoveSpaces(const Text& text) {
     return Text(result);
 }
 
+// CheckListing from the decoder's own list of pieces: each starts one byte (its separator)
+// after the end of the one before.
+ListingCheck CheckListing(const Text& listing) {
+    ListingCheck c;
+    std::int64_t start = 0;
+    for (const Text& piece : SplitAtSpaces(listing)) {
+        const std::string_view v = piece.view();
+        auto digit = [](char b) { return std::string_view("0123456789ABCDEFabcdef").find(b) != std::string_view::npos; };
+        if (!(v.size() == 2 && digit(v[0]) && digit(v[1]))) {
+            if (c.oddPieces++ == 0) {
+                c.firstOddPiece = c.pieces;
+                c.firstOddByte = start;
+            }
+        }
+        ++c.pieces;
+        start += static_cast<std::int64_t>(v.size()) + 1;
+    }
+    return c;
+}
+
 }  // namespace marvek::reference

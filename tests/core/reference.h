@@ -4,6 +4,7 @@
 // kept in chunks, so that the reference stays linear on long generated inputs.
 #pragma once
 
+#include "core/listing_check.h"
 #include "core/text.h"
 
 namespace marvek::reference {
@@ -11,5 +12,6 @@ namespace marvek::reference {
 Text TextToHex(const Text& text);
 Text HexToText(const Text& listing);
 Text RemoveSpaces(const Text& text);
+ListingCheck CheckListing(const Text& listing);
 
 }  // namespace marvek::reference

@@ -1,10 +1,12 @@
 // HexToText on every path against the reference, on any bytes at all: the decoder takes
-// every input and gives at most one byte per piece, never a zero byte.
+// every input and gives at most one byte per piece, never a zero byte. CheckListing, which
+// cuts the same pieces, agrees with its plain count.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "core/hex_to_text.h"
+#include "core/listing_check.h"
 #include "core/paths.h"
 #include "core/small_ops.h"
 #include "fuzz_check.h"
@@ -25,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         MARVEK_FUZZ_CHECK(text == expected, input, name);
         MARVEK_FUZZ_CHECK(!fuzz::HoldsZeroByte(text), input, name);
         MARVEK_FUZZ_CHECK(text.size() <= pieces, input, name);
+        const ListingCheck check = CheckListingOn(path, listing);
+        MARVEK_FUZZ_CHECK(check == reference::CheckListing(listing), input, name);
+        MARVEK_FUZZ_CHECK(check.pieces == static_cast<std::int64_t>(pieces), input, name);
     }
     MARVEK_FUZZ_CHECK(listing.view() == before, input, "-");
     return 0;

@@ -1,0 +1,158 @@
+#include "core/listing_check.h"
+
+#include "core/simd.h"
+
+namespace marvek {
+namespace {
+
+constexpr bool IsHexDigit(std::uint8_t b) {
+    return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'F') || (b >= 'a' && b <= 'f');
+}
+
+// The piece that starts at i (< n): where its bytes end, and where the next piece starts
+// (n when it is the last). The cut is the decoder's: a single 0x20 separates, and a byte of
+// 0x80 or above takes the byte after it along (at the very end it stays in the piece).
+struct PieceEnd {
+    std::size_t end, next;
+};
+inline PieceEnd EndOfPiece(const std::uint8_t* in, std::size_t n, std::size_t i) {
+    while (i < n) {
+        const std::uint8_t b = in[i];
+        if (b == 0x20) return {i, i + 1};
+        i += b >= 0x80 ? 2 : 1;
+    }
+    return {n, n};  // also after a byte >= 0x80 at the very end, which stays in the piece
+}
+
+inline void CountPiece(const std::uint8_t* in, std::size_t start, std::size_t end, ListingCheck& c) {
+    const bool pair = end - start == 2 && IsHexDigit(in[start]) && IsHexDigit(in[start + 1]);
+    if (!pair) {
+        if (c.oddPieces == 0) {
+            c.firstOddPiece = c.pieces;
+            c.firstOddByte = static_cast<std::int64_t>(start);
+        }
+        ++c.oddPieces;
+    }
+    ++c.pieces;
+}
+
+// One piece from i; returns where the next starts.
+inline std::size_t CheckPiece(const std::uint8_t* in, std::size_t n, std::size_t i, ListingCheck& c) {
+    const PieceEnd e = EndOfPiece(in, n, i);
+    CountPiece(in, i, e.end, c);
+    return e.next;
+}
+
+ListingCheck CheckScalar(const std::uint8_t* in, std::size_t n) {
+    ListingCheck c;
+    for (std::size_t i = 0; i < n;) i = CheckPiece(in, n, i, c);
+    return c;
+}
+
+#if MARVEK_HAVE_AVX2
+// All ones where lo <= x <= hi (ASCII only: the compare is signed).
+MARVEK_AVX2 inline __m256i Between(__m256i x, char lo, char hi) {
+    return _mm256_and_si256(_mm256_cmpgt_epi8(x, _mm256_set1_epi8(static_cast<char>(lo - 1))),
+                            _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(hi + 1)), x));
+}
+
+// Whether the 96 bytes at in are 32 pieces "XY " of hex digits: a space at every third
+// byte, a hex digit at every other one. Such bytes hold no byte >= 0x80 (no digit is one),
+// so the decoder cuts them exactly there.
+MARVEK_AVX2 bool IsPairBlock(const std::uint8_t* in) {
+    // The movemask of spaces at every third byte, for the vectors at offsets 0, 32 and 64.
+    static constexpr std::uint32_t kSpaces[3] = {0x24924924u, 0x49249249u, 0x92492492u};
+    for (int j = 0; j < 3; ++j) {
+        const __m256i x = Load32(in + 32 * j);
+        const __m256i digit = _mm256_or_si256(_mm256_or_si256(Between(x, '0', '9'), Between(x, 'A', 'F')),
+                                              Between(x, 'a', 'f'));
+        const auto spaces = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x20))));
+        const auto digits = static_cast<std::uint32_t>(_mm256_movemask_epi8(digit));
+        if (spaces != kSpaces[j] || digits != ~kSpaces[j]) return false;
+    }
+    return true;
+}
+
+// Any listing, 32 bytes at a time, with bit masks and no branch per piece, as the decoder's
+// window does: i is where a piece starts and more than 32 bytes remain. Counts every piece
+// that ends inside the window and returns the bytes used, 0 if no piece ends there.
+MARVEK_AVX2 std::size_t CheckWindowAvx2(const std::uint8_t* in, std::size_t i, ListingCheck& c) {
+    constexpr std::uint32_t kEven = 0x55555555;
+    const __m256i x = Load32(in + i);
+    const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(x));
+    const auto spaces = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x20))));
+    const __m256i digit = _mm256_or_si256(_mm256_or_si256(Between(x, '0', '9'), Between(x, 'A', 'F')), Between(x, 'a', 'f'));
+    // The first bytes of two-byte units, as in the decoder: a run of bytes >= 0x80 begins with
+    // one and then alternates.
+    const std::uint32_t runStarts = high & ~(high << 1);
+    const std::uint32_t fromEven = high & ~(high + (runStarts & kEven));
+    const std::uint32_t fromOdd = high & ~fromEven;
+    const std::uint32_t leads = (fromEven & kEven) | (fromOdd & ~kEven);
+    const std::uint64_t separators = spaces & ~(leads << 1);
+    if (separators == 0) return 0;
+    const int last = 31 - __builtin_clz(static_cast<std::uint32_t>(separators));
+    // Pieces start at the window's start and after every separator but the last; a good one
+    // is a digit, a digit, and its separator.
+    const std::uint64_t starts = ((separators & ~(std::uint64_t{1} << last)) << 1) | 1;
+    const std::uint64_t digits = static_cast<std::uint32_t>(_mm256_movemask_epi8(digit));
+    const std::uint64_t good = starts & digits & (digits >> 1) & (separators >> 2);
+    const std::uint64_t odd = starts & ~good;
+    if (odd != 0 && c.oddPieces == 0) {
+        const int p = __builtin_ctzll(odd);
+        c.firstOddPiece = c.pieces + __builtin_popcountll(starts & ((std::uint64_t{1} << p) - 1));
+        c.firstOddByte = static_cast<std::int64_t>(i) + p;
+    }
+    c.pieces += __builtin_popcountll(starts);
+    c.oddPieces += __builtin_popcountll(odd);
+    return static_cast<std::size_t>(last) + 1;
+}
+
+// Blocks of 32 good pairs where they fit, windows of any pieces elsewhere, and single pieces
+// where neither serves (long pieces, the end). After a block that is not one the next 16 steps
+// go without one, so that a messy listing does not pay for a try at every step.
+MARVEK_AVX2 ListingCheck CheckAvx2(const std::uint8_t* in, std::size_t n) {
+    constexpr int kStepsAfterMiss = 16;
+    ListingCheck c;
+    int wait = 0;
+    for (std::size_t i = 0; i < n;) {
+        if (wait > 0) {
+            --wait;
+        } else if (n - i >= 96) {
+            if (IsPairBlock(in + i)) {
+                c.pieces += 32;
+                i += 96;
+                continue;
+            }
+            wait = kStepsAfterMiss;
+        }
+        if (n - i > 32) {
+            const std::size_t used = CheckWindowAvx2(in, i, c);
+            if (used > 0) {
+                i += used;
+                continue;
+            }
+        }
+        i = CheckPiece(in, n, i, c);
+    }
+    return c;
+}
+#endif
+
+}  // namespace
+
+PieceBounds PieceAt(std::string_view listing, std::size_t start) {
+    const PieceEnd e = EndOfPiece(reinterpret_cast<const std::uint8_t*>(listing.data()), listing.size(), start);
+    return {e.end, e.next};
+}
+
+ListingCheck CheckListingOn([[maybe_unused]] Path path, const Text& listing) {
+    const auto* in = reinterpret_cast<const std::uint8_t*>(listing.data());
+#if MARVEK_HAVE_AVX2
+    if (path == Path::kAvx2 && PathAvailable(Path::kAvx2)) return CheckAvx2(in, listing.size());
+#endif
+    return CheckScalar(in, listing.size());
+}
+
+ListingCheck CheckListing(const Text& listing) { return CheckListingOn(BestPath(), listing); }
+
+}  // namespace marvek
