@@ -1,4 +1,4 @@
-// Speed of the conversion core (issue 2): TextToHex, HexToText on a TextToHex listing and on
+// Speed of the conversion core: TextToHex, HexToText on a TextToHex listing and on
 // a messy one, RemoveSpaces on a listing, at 1 MiB and 64 MiB, beside the bandwidth reference
 // (a memcpy that reads n bytes and writes 3n) and, at 64 MiB, the first touch of a fresh
 // buffer. Every figure counts the operation's input bytes n. After the runs a table gives each
