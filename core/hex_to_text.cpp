@@ -107,12 +107,6 @@ constexpr DecodeMasks MakeDecodeMasks() {
 }
 constexpr DecodeMasks kDecodeMasks = MakeDecodeMasks();
 
-// All ones where lo <= x <= hi (ASCII only: the compare is signed).
-MARVEK_AVX2 inline __m256i Between(__m256i x, char lo, char hi) {
-    return _mm256_and_si256(_mm256_cmpgt_epi8(x, _mm256_set1_epi8(static_cast<char>(lo - 1))),
-                            _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(hi + 1)), x));
-}
-
 // DigitValue of ASCII characters after UpperCaseAscii, modulo 256.
 MARVEK_AVX2 inline __m256i DigitValues(__m256i c) {
     c = _mm256_sub_epi8(c, _mm256_and_si256(Between(c, 'a', 'z'), _mm256_set1_epi8(0x20)));
@@ -154,24 +148,9 @@ MARVEK_AVX2 int DecodeBlockAvx2(const std::uint8_t* in, std::uint8_t* out) {
 // ends in the window), and sets zero when a decoded zero byte ended the text; written is the
 // number of bytes put at out (at most one per byte used).
 MARVEK_AVX2 std::size_t DecodeWindowAvx2(const std::uint8_t* in, std::uint8_t* out, std::size_t& written, bool& zero) {
-    constexpr std::uint32_t kEven = 0x55555555;
     written = 0;
     zero = false;
-    const __m256i x = Load32(in);
-    const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(x));
-    const auto spaces = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x20))));
-    // Which bytes >= 0x80 begin a two-byte unit. A byte after one below 0x80 always begins a
-    // unit (as does the window's first byte), so a run of bytes >= 0x80 begins with a unit
-    // and then alternates: first byte, second byte, first byte... Adding the run's start bit
-    // to the run clears it, which picks out the runs that start at an even position.
-    const std::uint32_t runStarts = high & ~(high << 1);
-    const std::uint32_t fromEven = high & ~(high + (runStarts & kEven));
-    const std::uint32_t fromOdd = high & ~fromEven;
-    const std::uint32_t leads = (fromEven & kEven) | (fromOdd & ~kEven);
-    // Separators: the spaces that are not the second byte of a unit. The mask is 64 bits wide
-    // because a piece may start at bit 31, and asking whether it is one byte long shifts by
-    // 32: defined (and 0) in 64 bits, undefined behaviour in 32.
-    const std::uint64_t separators = spaces & ~(leads << 1);
+    const std::uint64_t separators = SeparatorMask(Load32(in));
     if (separators == 0) return 0;
     const int last = 31 - __builtin_clz(static_cast<std::uint32_t>(separators));
     // A piece starts at the window's start and after every separator but the last.

@@ -50,12 +50,6 @@ ListingCheck CheckScalar(const std::uint8_t* in, std::size_t n) {
 }
 
 #if MARVEK_HAVE_AVX2
-// All ones where lo <= x <= hi (ASCII only: the compare is signed).
-MARVEK_AVX2 inline __m256i Between(__m256i x, char lo, char hi) {
-    return _mm256_and_si256(_mm256_cmpgt_epi8(x, _mm256_set1_epi8(static_cast<char>(lo - 1))),
-                            _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(hi + 1)), x));
-}
-
 // Whether the 96 bytes at in are 32 pieces "XY " of hex digits: a space at every third
 // byte, a hex digit at every other one. Such bytes hold no byte >= 0x80 (no digit is one),
 // so the decoder cuts them exactly there.
@@ -77,18 +71,10 @@ MARVEK_AVX2 bool IsPairBlock(const std::uint8_t* in) {
 // window does: i is where a piece starts and more than 32 bytes remain. Counts every piece
 // that ends inside the window and returns the bytes used, 0 if no piece ends there.
 MARVEK_AVX2 std::size_t CheckWindowAvx2(const std::uint8_t* in, std::size_t i, ListingCheck& c) {
-    constexpr std::uint32_t kEven = 0x55555555;
     const __m256i x = Load32(in + i);
-    const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(x));
-    const auto spaces = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x20))));
     const __m256i digit = _mm256_or_si256(_mm256_or_si256(Between(x, '0', '9'), Between(x, 'A', 'F')), Between(x, 'a', 'f'));
-    // The first bytes of two-byte units, as in the decoder: a run of bytes >= 0x80 begins with
-    // one and then alternates.
-    const std::uint32_t runStarts = high & ~(high << 1);
-    const std::uint32_t fromEven = high & ~(high + (runStarts & kEven));
-    const std::uint32_t fromOdd = high & ~fromEven;
-    const std::uint32_t leads = (fromEven & kEven) | (fromOdd & ~kEven);
-    const std::uint64_t separators = spaces & ~(leads << 1);
+    // The separators as the decoder finds them.
+    const std::uint64_t separators = SeparatorMask(x);
     if (separators == 0) return 0;
     const int last = 31 - __builtin_clz(static_cast<std::uint32_t>(separators));
     // Pieces start at the window's start and after every separator but the last; a good one
