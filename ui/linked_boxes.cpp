@@ -25,9 +25,9 @@ LinkedBoxes* LinkedBoxes::Install(MainWindow& window) {
 LinkedBoxes* LinkedBoxes::Of(const MainWindow& window) { return window.findChild<LinkedBoxes*>(QString(), Qt::FindDirectChildrenOnly); }
 
 LinkedBoxes::LinkedBoxes(MainWindow& window) : QObject(&window), statusBar_(window.状态条1()) {
+    boxes_ = {window.编辑框1(), window.编辑框2(), window.编辑框3()};
     for (int number = 1; number <= 3; ++number) {
-        EditBox* box = window.editBox(number);
-        boxes_[static_cast<std::size_t>(number - 1)] = box;
+        EditBox* box = boxes_[static_cast<std::size_t>(number - 1)];
         if (!box) continue;
         connect(box, &EditBox::textChanged, this, [this, number] { boxChanged(number); });
         connect(box, &EditBox::selectionChanged, this, [this, number] { selectionChanged(number); });

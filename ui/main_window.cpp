@@ -72,14 +72,6 @@ MainWindow::~MainWindow() {
     if (qApp) qApp->removeEventFilter(this);
 }
 
-EditBox* MainWindow::editBox(int number) const {
-    return number >= 1 && number <= 3 ? editBoxes_[static_cast<std::size_t>(number - 1)] : nullptr;
-}
-
-PushButton* MainWindow::button(int number) const {
-    return number >= 1 && number <= 4 ? buttons_[static_cast<std::size_t>(number - 1)] : nullptr;
-}
-
 QWidget* MainWindow::control(std::string_view name) const {
     for (const auto& [entry, widget] : controls_)
         if (entry->name == name) return widget;

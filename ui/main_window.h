@@ -29,10 +29,6 @@ public:
     MainWindow();
     ~MainWindow() override;
 
-    // 1 to 3, top to bottom.
-    EditBox* editBox(int number) const;
-    // 1 to 4, as the description numbers them.
-    PushButton* button(int number) const;
     // The controls by the names the handlers use for them.
     EditBox* 编辑框1() const { return editBoxes_[0]; }
     EditBox* 编辑框2() const { return editBoxes_[1]; }

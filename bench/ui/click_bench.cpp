@@ -27,6 +27,7 @@
 #include "ui/linked_boxes.h"
 #include "ui/main_window.h"
 #include "ui/push_button.h"
+#include "tests/support/controls.h"
 
 using namespace marvek;
 
@@ -60,7 +61,7 @@ double TimeClick(MainWindow& w, int button, EditBox& result) {
     QApplication::processEvents();
     QElapsedTimer t;
     t.start();
-    w.button(button)->click();
+    test::ButtonNo(w, button)->click();
     result.repaint();  // painted once, synchronously
     return Ms(t);
 }
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
     }
     for (std::size_t size : sizes) {
         const std::string source = MixedText(size);
-        SetEditText(*w.editBox(1), Text(source));
+        SetEditText(*w.编辑框1(), Text(source));
         const int runs = size <= 20000 ? 5 : 1;
         std::vector<double> hex, dec, type, strip, encode, decode;
         auto report = [size](const char* what, std::vector<double>& v) {
@@ -131,16 +132,16 @@ int main(int argc, char** argv) {
         report("encode text and listing", encode);
         report("decode text and listing", decode);
         for (int r = 0; r < runs; ++r) {
-            hex.push_back(TimeClick(w, 1, *w.editBox(2)));
-            if (GetEditText(*w.editBox(2)).size() != 3 * source.size()) {
+            hex.push_back(TimeClick(w, 1, *w.编辑框2()));
+            if (GetEditText(*w.编辑框2()).size() != 3 * source.size()) {
                 std::fprintf(stderr, "listing has the wrong length\n");
                 return 1;
             }
         }
         report("按钮1 text to hex", hex);
         for (int r = 0; r < runs; ++r) {
-            dec.push_back(TimeClick(w, 2, *w.editBox(3)));
-            if (GetEditText(*w.editBox(3)).view() != source) {
+            dec.push_back(TimeClick(w, 2, *w.编辑框3()));
+            if (GetEditText(*w.编辑框3()).view() != source) {
                 std::fprintf(stderr, "decoded text differs from the source\n");
                 return 1;
             }
@@ -151,8 +152,8 @@ int main(int argc, char** argv) {
         if (LinkedBoxes* linked = LinkedBoxes::Of(w)) {
             std::vector<double> linkHex, linkDec;
             const Text sourceText(source);
-            const Text listing = GetEditText(*w.editBox(2));
-            const Text decoded = GetEditText(*w.editBox(3));
+            const Text listing = GetEditText(*w.编辑框2());
+            const Text decoded = GetEditText(*w.编辑框3());
             for (int r = 0; r < runs; ++r) {
                 QElapsedTimer t;
                 t.start();
@@ -168,7 +169,7 @@ int main(int argc, char** argv) {
             // set, scrolled into view and painted in the other two boxes. Twenty selections
             // spread over the text, from its end back to its start.
             for (int from = 1; from <= 3; ++from) {
-                EditBox& box = *w.editBox(from);
+                EditBox& box = *test::EditBoxNo(w, from);
                 std::vector<double> select;
                 const qsizetype size = box.text().size();
                 for (int k = 20; k-- > 0;) {
@@ -177,7 +178,7 @@ int main(int argc, char** argv) {
                     t.start();
                     box.setSelection(size * k / 20, 7);
                     for (int other = 1; other <= 3; ++other)
-                        if (other != from) w.editBox(other)->repaint();
+                        if (other != from) test::EditBoxNo(w, other)->repaint();
                     select.push_back(Ms(t));
                 }
                 const char* names[] = {"select in 编辑框1, highlight", "select in 编辑框2, highlight", "select in 编辑框3, highlight"};
@@ -186,11 +187,11 @@ int main(int argc, char** argv) {
                 std::printf("%10s        %-28s %10.1f ms\n", "", "  the slowest of them", slowest);
             }
         }
-        for (int r = 0; r < runs; ++r) type.push_back(TimeTyping(*w.editBox(2)));
+        for (int r = 0; r < runs; ++r) type.push_back(TimeTyping(*w.编辑框2()));
         report("one key at the listing's end", type);
         for (int r = 0; r < runs; ++r) {
-            SetEditText(*w.editBox(2), TextToHex(Text(source)));
-            strip.push_back(TimeClick(w, 3, *w.editBox(2)));
+            SetEditText(*w.编辑框2(), TextToHex(Text(source)));
+            strip.push_back(TimeClick(w, 3, *w.编辑框2()));
         }
         report("按钮3 remove spaces", strip);
         std::printf("%10s        peak RSS so far %.1f MiB\n", "", static_cast<double>(PeakRssKiB()) / 1024.0);

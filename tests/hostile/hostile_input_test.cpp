@@ -9,6 +9,7 @@
 #include "ui/main_window.h"
 #include "ui/push_button.h"
 #include "tests/support/window_fixture.h"
+#include "tests/support/controls.h"
 
 using namespace marvek;
 
@@ -62,7 +63,7 @@ private slots:
         QFETCH(QString, shown);
         paste(button == 1 ? 1 : 2, pasted);
         click(button);
-        const QString result = w->editBox(ResultBox(button))->text();
+        const QString result = test::EditBoxNo(*w, ResultBox(button))->text();
         QCOMPARE(result.size(), shown.size());
         QVERIFY2(result == shown, qPrintable(result.left(40)));
     }

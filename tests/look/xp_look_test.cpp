@@ -17,6 +17,7 @@
 #include "ui/edit_box.h"
 #include "ui/main_window.h"
 #include "ui/xp_look.h"
+#include "tests/support/controls.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ private slots:
         QVERIFY(marvek::CreateMainWindow());  // its created handler switches on scheme 3
         std::unique_ptr<marvek::MainWindow> window(marvek::TheMainWindow());
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        marvek::EditBox* edit = window->editBox(box);
+        marvek::EditBox* edit = marvek::test::EditBoxNo(*window, box);
         edit->setReadOnly(readOnly);
         edit->setEnabled(enabled);
         const QImage img = Grab(edit);

@@ -55,6 +55,7 @@
 #include "ui/edit_text.h"
 #include "ui/main_window.h"
 #include "ui/push_button.h"
+#include "tests/support/controls.h"
 
 namespace {
 
@@ -120,10 +121,10 @@ void ProbeErrorBox(QMessageBox* box) {
     // armed failure of start or click: there the program's own requests are the only ones.
     marvek::MainWindow* w = marvek::TheMainWindow();
     if (w && g_args[0] != "start" && g_args[0] != "click") {
-        marvek::SetEditText(*w->editBox(1), marvek::Text("AB"));
-        marvek::SetEditText(*w->editBox(2), marvek::Text());
-        w->button(1)->click();
-        Print(QString("handler-ran=") + (marvek::GetEditText(*w->editBox(2)).empty() ? "0" : "1"));
+        marvek::SetEditText(*w->编辑框1(), marvek::Text("AB"));
+        marvek::SetEditText(*w->编辑框2(), marvek::Text());
+        w->按钮1()->click();
+        Print(QString("handler-ran=") + (marvek::GetEditText(*w->编辑框2()).empty() ? "0" : "1"));
     }
     if (g_args[0] == "second") {
         // A failure while the box is up: an event whose handling throws, then a request that
@@ -169,9 +170,9 @@ void OnceUp() {
         marvek::testing::FailNextRequest(Bytes(g_args[1]));
         QByteArray data(g_args[1].toLongLong(), 'x');
     } else if (command == "alloc-core") {
-        marvek::SetEditText(*w->editBox(1), marvek::Text("AB"));
+        marvek::SetEditText(*w->编辑框1(), marvek::Text("AB"));
         marvek::FailAllocationAfter(1);
-        w->button(1)->click();
+        w->按钮1()->click();
     } else if (command == "at-once" || command == "second") {
         if (command == "at-once") marvek::testing::RefuseRequestsFrom(Bytes(g_args[1]));
         else marvek::testing::FailNextRequest(Bytes(g_args[1]));
@@ -182,9 +183,9 @@ void OnceUp() {
         else marvek::testing::RefuseRequestsFrom(bytes);
         std::thread([bytes] { Request(bytes); }).detach();
     } else if (command == "hold-box") {
-        marvek::SetEditText(*w->editBox(1), marvek::Utf8ToText("第一个框的文字"));
-        marvek::SetEditText(*w->editBox(2), marvek::Utf8ToText("41 42 "));
-        marvek::SetEditText(*w->editBox(3), marvek::Utf8ToText("第三个框"));
+        marvek::SetEditText(*w->编辑框1(), marvek::Utf8ToText("第一个框的文字"));
+        marvek::SetEditText(*w->编辑框2(), marvek::Utf8ToText("41 42 "));
+        marvek::SetEditText(*w->编辑框3(), marvek::Utf8ToText("第三个框"));
         marvek::testing::FailNextRequest(1048576);
         Request(1048576);
     } else if (command == "bad-alloc") {
@@ -192,9 +193,9 @@ void OnceUp() {
     } else if (command == "error-code") {
         marvek::ReportRuntimeError(1, marvek::Utf8ToText("数组成员引用下标超出定义范围"));
     } else if (command == "click") {
-        w->editBox(g_args[4].toInt())->setText(g_args[5].repeated(g_args[6].toLongLong()));
+        marvek::test::EditBoxNo(*w, g_args[4].toInt())->setText(g_args[5].repeated(g_args[6].toLongLong()));
         Arm(g_args[2], g_args[3]);
-        w->button(g_args[1].toInt())->click();
+        marvek::test::ButtonNo(*w, g_args[1].toInt())->click();
         Print("unexpected: the click ended normally");
         w->close();
     }

@@ -12,6 +12,7 @@
 #include "ui/edit_text.h"
 #include "ui/main_window.h"
 #include "ui/push_button.h"
+#include "tests/support/controls.h"
 
 namespace marvek::test {
 
@@ -31,14 +32,14 @@ protected:
     }
     void closeWindow() { delete TheMainWindow(); }
 
-    void click(int button) { QTest::mouseClick(w->button(button), Qt::LeftButton); }
+    void click(int button) { QTest::mouseClick(ButtonNo(*w, button), Qt::LeftButton); }
     // The bytes of an edit box in code page 936, read and written as the handlers do.
-    QByteArray box(int n) { return Bytes(GetEditText(*w->editBox(n))); }
-    void setBox(int n, const QByteArray& bytes) { SetEditText(*w->editBox(n), FromBytes(bytes)); }
+    QByteArray box(int n) { return Bytes(GetEditText(*EditBoxNo(*w, n))); }
+    void setBox(int n, const QByteArray& bytes) { SetEditText(*EditBoxNo(*w, n), FromBytes(bytes)); }
     // As a user pastes: the text on the clipboard, then Ctrl+A and Ctrl+V in the box.
     void paste(int n, const QString& text) {
         QGuiApplication::clipboard()->setText(text);
-        EditBox* b = w->editBox(n);
+        EditBox* b = EditBoxNo(*w, n);
         b->setFocus();
         QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier);

@@ -14,6 +14,7 @@
 #include "ui/push_button.h"
 #include "ui/status_bar.h"
 #include "tests/support/window_fixture.h"
+#include "tests/support/controls.h"
 
 using namespace marvek;
 
@@ -83,12 +84,12 @@ private slots:
 
     void editBoxTexts() {
         // What the user typed and what the buttons produced, read as a screen reader reads it.
-        SetEditText(*w->editBox(1), Utf8ToText("AB中"));
-        QTest::mouseClick(w->button(1), Qt::LeftButton);
-        QTest::mouseClick(w->button(2), Qt::LeftButton);
+        SetEditText(*w->编辑框1(), Utf8ToText("AB中"));
+        QTest::mouseClick(w->按钮1(), Qt::LeftButton);
+        QTest::mouseClick(w->按钮2(), Qt::LeftButton);
         const QString expected[] = {"AB中", "41 42 D6 D0 ", "AB中"};
         for (int n = 1; n <= 3; ++n) {
-            QAccessibleInterface* a = Of(w->editBox(n));
+            QAccessibleInterface* a = Of(test::EditBoxNo(*w, n));
             QAccessibleTextInterface* t = a->textInterface();
             QVERIFY(t);
             QCOMPARE(t->characterCount(), int(expected[n - 1].size()));

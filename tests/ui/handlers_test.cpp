@@ -36,16 +36,16 @@ private slots:
         setBox(1, "AB");
         click(1);
         QCOMPARE(box(2), QByteArray("41 42 "));
-        QCOMPARE(w->editBox(2)->caretPosition(), 6);
-        QVERIFY(w->editBox(2)->isCaretInView());
+        QCOMPARE(w->编辑框2()->caretPosition(), 6);
+        QVERIFY(w->编辑框2()->isCaretInView());
         QCOMPARE(box(1), QByteArray("AB"));
         click(2);
         QCOMPARE(box(3), QByteArray("AB"));
-        QCOMPARE(w->editBox(3)->caretPosition(), 0);
+        QCOMPARE(w->编辑框3()->caretPosition(), 0);
         QCOMPARE(box(2), QByteArray("41 42 "));
         click(4);
         QCOMPARE(box(2), QByteArray("4142"));
-        QCOMPARE(w->editBox(2)->caretPosition(), 0);
+        QCOMPARE(w->编辑框2()->caretPosition(), 0);
         QCOMPARE(box(3), QByteArray("AB"));
     }
 
@@ -67,14 +67,14 @@ private slots:
         setBox(2, before);
         click(1);
         QCOMPARE(box(2), listing);
-        QCOMPARE(w->editBox(2)->caretPosition(), qsizetype(listing.size()));
+        QCOMPARE(w->编辑框2()->caretPosition(), qsizetype(listing.size()));
         QCOMPARE(box(1), source);
     }
 
     void typedIntoListingDiscarded() {
         setBox(1, "AB");
-        w->editBox(2)->setFocus();
-        QTest::keyClicks(w->editBox(2), "junk");
+        w->编辑框2()->setFocus();
+        QTest::keyClicks(w->编辑框2(), "junk");
         QCOMPARE(box(2), QByteArray("junk"));
         click(1);
         QCOMPARE(box(2), QByteArray("41 42 "));
@@ -128,7 +128,7 @@ private slots:
         setBox(3, before);
         click(2);
         QCOMPARE(box(3), text);
-        QCOMPARE(w->editBox(3)->caretPosition(), 0);
+        QCOMPARE(w->编辑框3()->caretPosition(), 0);
         QCOMPARE(box(2), listing);
     }
 
@@ -147,10 +147,10 @@ private slots:
         QFETCH(QByteArray, stripped);
         setBox(2, listing);
         setBox(3, "keep");
-        w->editBox(2)->setSelection(w->editBox(2)->text().size(), 0);
+        w->编辑框2()->setSelection(w->编辑框2()->text().size(), 0);
         click(button);
         QCOMPARE(box(2), stripped);
-        QCOMPARE(w->editBox(2)->caretPosition(), 0);
+        QCOMPARE(w->编辑框2()->caretPosition(), 0);
         QCOMPARE(box(3), QByteArray("keep"));
     }
 
@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(box(1).size(), 20000);
         click(1);
         QCOMPARE(box(2).size(), 60000);
-        QCOMPARE(w->editBox(2)->caretPosition(), 60000);
+        QCOMPARE(w->编辑框2()->caretPosition(), 60000);
         click(2);
         QCOMPARE(box(3), source);
     }
@@ -171,14 +171,14 @@ private slots:
     // The boundary itself.
     void getEditTextChangesNothing() {
         setBox(1, "Hello");
-        w->editBox(1)->setSelection(1, 3);
+        w->编辑框1()->setSelection(1, 3);
         QCOMPARE(box(1), QByteArray("Hello"));
-        QCOMPARE(w->editBox(1)->selectedText(), QString("ell"));
-        QCOMPARE(w->editBox(1)->caretPosition(), 4);
+        QCOMPARE(w->编辑框1()->selectedText(), QString("ell"));
+        QCOMPARE(w->编辑框1()->caretPosition(), 4);
     }
 
     void setEditTextIsNotUndoable() {
-        EditBox* b = w->editBox(1);
+        EditBox* b = w->编辑框1();
         setBox(1, "first");
         b->setFocus();
         QTest::keyClick(b, Qt::Key_End);
@@ -195,7 +195,7 @@ private slots:
     }
 
     void appendEditText() {
-        EditBox* b = w->editBox(2);
+        EditBox* b = w->编辑框2();
         setBox(2, "41 ");
         const Text t1("42 "), t2("\xD6\xD0");
         AppendEditText(*b, {std::cref(t1), std::cref(t2)});

@@ -10,6 +10,7 @@
 #include "ui/main_window.h"
 #include "ui/status_bar.h"
 #include "tests/support/window_fixture.h"
+#include "tests/support/controls.h"
 
 using namespace marvek;
 
@@ -77,8 +78,8 @@ private slots:
         paste(1, QStringLiteral("½"));
         click(1);
         QVERIFY(!w->状态条1()->notice().isEmpty());
-        w->editBox(3)->setFocus();
-        QTest::keyClicks(w->editBox(3), "x");
+        w->编辑框3()->setFocus();
+        QTest::keyClicks(w->编辑框3(), "x");
         QCOMPARE(shown(), banner());
 
         click(1);
@@ -100,7 +101,7 @@ private slots:
         QCOMPARE(box(2), QByteArray("61 62 3F "));
         paste(2, QStringLiteral("41  4 G0 "));
         click(2);
-        QCOMPARE(w->editBox(3)->text(), QStringLiteral("A\uFFFD\x10p"));
+        QCOMPARE(w->编辑框3()->text(), QStringLiteral("A\uFFFD\x10p"));
     }
 
     void linksFollowConversionsAndEdits() {
@@ -119,9 +120,9 @@ private slots:
         QVERIFY(linked->links().listingLinked());
         QVERIFY(!linked->links().decodedLinked());
         click(2);
-        w->editBox(2)->setFocus();
-        QTest::keyClick(w->editBox(2), Qt::Key_End);
-        QTest::keyClicks(w->editBox(2), "4");
+        w->编辑框2()->setFocus();
+        QTest::keyClick(w->编辑框2(), Qt::Key_End);
+        QTest::keyClicks(w->编辑框2(), "4");
         QVERIFY(!linked->links().listingLinked());
         QVERIFY(!linked->links().decodedLinked());
         click(2);
@@ -133,20 +134,20 @@ private slots:
     void highlightInViewAndInItsOwnColour() {
         QString text;
         for (int i = 0; i < 2000; ++i) text += QStringLiteral("第 %1 行 line\r\n").arg(i);
-        w->editBox(1)->setText(text);
+        w->编辑框1()->setText(text);
         click(1);
         click(2);
         const qsizetype at = text.indexOf(QStringLiteral("第 1999 行"));
-        w->editBox(1)->setFocus();
-        w->editBox(1)->setSelection(at, 1);  // 第: D6 DA
-        EditBox* listing = w->editBox(2);
-        EditBox* decoded = w->editBox(3);
+        w->编辑框1()->setFocus();
+        w->编辑框1()->setSelection(at, 1);  // 第: D6 DA
+        EditBox* listing = w->编辑框2();
+        EditBox* decoded = w->编辑框3();
         const qsizetype byte = static_cast<qsizetype>(QStringToText(text.left(at)).size());
         QCOMPARE(listing->linkedStart(), 3 * byte);
         QCOMPARE(listing->text().mid(listing->linkedStart(), listing->linkedEnd() - listing->linkedStart()), QStringLiteral("B5 DA"));
         QCOMPARE(decoded->linkedStart(), at);
         QCOMPARE(decoded->linkedEnd(), at + 1);
-        QCOMPARE(w->editBox(1)->linkedEnd(), w->editBox(1)->linkedStart());
+        QCOMPARE(w->编辑框1()->linkedEnd(), w->编辑框1()->linkedStart());
         for (EditBox* box : {listing, decoded}) {
             const QRect r = box->characterRect(box->linkedStart());
             QVERIFY2(box->viewport()->rect().contains(r), qPrintable(box->accessibleName()));
@@ -156,16 +157,16 @@ private slots:
         QTest::mouseClick(decoded->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
         QCOMPARE(decoded->linkedEnd() - decoded->linkedStart(), 1);
         QCOMPARE(listing->text().mid(listing->linkedStart(), listing->linkedEnd() - listing->linkedStart()), QStringLiteral("B5 DA"));
-        w->editBox(1)->setSelection(at + 1, 0);
+        w->编辑框1()->setSelection(at + 1, 0);
         QCOMPARE(listing->linkedEnd(), listing->linkedStart());
         QCOMPARE(decoded->linkedEnd(), decoded->linkedStart());
-        w->editBox(1)->setSelection(at, 1);
+        w->编辑框1()->setSelection(at, 1);
         // Back at the start: the listing, whose view was at its end, scrolls there too.
-        w->editBox(1)->setSelection(0, 1);
+        w->编辑框1()->setSelection(0, 1);
         QCOMPARE(listing->linkedStart(), 0);
         QVERIFY(listing->viewport()->rect().contains(listing->characterRect(0)));
         QCOMPARE(listing->caretPosition(), listing->text().size());  // the caret stays where it was
-        w->editBox(1)->setSelection(at, 1);
+        w->编辑框1()->setSelection(at, 1);
         // Drawn in a colour of its own, which is not the selection's.
         QVERIFY(listing->linkedColor() != listing->palette().color(QPalette::Highlight));
         auto pixelsOf = [](EditBox* box, QColor c) {
@@ -194,8 +195,8 @@ private slots:
         listing->setFocus();
         QTest::keyClick(listing, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(listing, "7");
-        w->editBox(1)->setSelection(at, 1);
-        for (int n = 1; n <= 3; ++n) QCOMPARE(w->editBox(n)->linkedEnd(), w->editBox(n)->linkedStart());
+        w->编辑框1()->setSelection(at, 1);
+        for (int n = 1; n <= 3; ++n) QCOMPARE(test::EditBoxNo(*w, n)->linkedEnd(), test::EditBoxNo(*w, n)->linkedStart());
         QCOMPARE(pixelsOf(listing, listing->linkedColor()), 0);
     }
 };

@@ -12,6 +12,7 @@
 #include "ui/status_bar.h"
 #include "ui/window_description.h"
 #include "tests/support/window_fixture.h"
+#include "tests/support/controls.h"
 
 using namespace marvek;
 
@@ -183,7 +184,7 @@ private slots:
 
     void firstFocus() {
         QCOMPARE(Name(QApplication::focusWidget()), QString("编辑框1"));
-        QCOMPARE(w->editBox(1)->caretPosition(), 0);
+        QCOMPARE(w->编辑框1()->caretPosition(), 0);
     }
 
     void statusBarDocked() {
@@ -240,7 +241,7 @@ private slots:
         }
         QCOMPARE(seen, visited);
         // No edit box took a Tab as text.
-        for (int i = 1; i <= 3; ++i) QCOMPARE(w->editBox(i)->text(), QString());
+        for (int i = 1; i <= 3; ++i) QCOMPARE(test::EditBoxNo(*w, i)->text(), QString());
     }
 
     void keys_data() {
@@ -281,15 +282,15 @@ private slots:
         QFETCH(QString, box1);
         QFETCH(QString, box2);
         QFETCH(QString, box3);
-        SetEditText(*w->editBox(1), Text("AB"));
-        SetEditText(*w->editBox(2), Text("43 "));
+        SetEditText(*w->编辑框1(), Text("AB"));
+        SetEditText(*w->编辑框2(), Text("43 "));
         QWidget* target = w->control(focus.toStdString());
         target->setFocus();
         QCOMPARE(QApplication::focusWidget(), target);
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(w->editBox(1)->text(), box1);
-        QCOMPARE(w->editBox(2)->text(), box2);
-        QCOMPARE(w->editBox(3)->text(), box3);
+        QCOMPARE(w->编辑框1()->text(), box1);
+        QCOMPARE(w->编辑框2()->text(), box2);
+        QCOMPARE(w->编辑框3()->text(), box3);
         QVERIFY(w->isVisible());  // Esc does not close it
         QCOMPARE(Name(QApplication::focusWidget()), focus);  // only Tab moves the focus
     }
@@ -320,7 +321,7 @@ private slots:
         };
         QVERIFY(darkIn(0, 30));
         QVERIFY(darkIn(30, 60));
-        QVERIFY(!w->button(1)->wrapsText());
+        QVERIFY(!w->按钮1()->wrapsText());
     }
 };
 

@@ -1,0 +1,31 @@
+// The window's controls by their number, for tests and benchmarks that walk them in a loop.
+#pragma once
+
+#include "ui/edit_box.h"
+#include "ui/main_window.h"
+#include "ui/push_button.h"
+
+namespace marvek::test {
+
+// 编辑框1 to 编辑框3; nullptr for any other number.
+inline EditBox* EditBoxNo(const MainWindow& w, int n) {
+    switch (n) {
+    case 1: return w.编辑框1();
+    case 2: return w.编辑框2();
+    case 3: return w.编辑框3();
+    default: return nullptr;
+    }
+}
+
+// 按钮1 to 按钮4; nullptr for any other number.
+inline PushButton* ButtonNo(const MainWindow& w, int n) {
+    switch (n) {
+    case 1: return w.按钮1();
+    case 2: return w.按钮2();
+    case 3: return w.按钮3();
+    case 4: return w.按钮4();
+    default: return nullptr;
+    }
+}
+
+}  // namespace marvek::test
