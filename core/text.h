@@ -26,8 +26,9 @@ public:
 
     friend bool operator==(const Text& a, const Text& b) noexcept { return a.view() == b.view(); }
 
-    // For the core's own operations: a Text of n bytes whose contents the caller fills
-    // (without zero bytes), then trims with Shrink. A request of more than kMaxTextBytes
+    // For code that builds a Text in place (the core's operations, the window's code-page
+    // boundary): n bytes whose contents the caller fills (without zero bytes), then trims with
+    // Shrink. A request of more than kMaxTextBytes
     // (core/alloc.h) fails through the allocation failure handler with n.
     static Text Uninitialized(std::uint64_t n);
     char* MutableData() noexcept { return data_; }
