@@ -91,15 +91,6 @@ def linked(state, name):
 display = None
 
 
-def click(env, wid, x, y):
-    """A click at x, y of the window's client area, placed by its absolute position on the
-    screen (under a window manager the window's own position is its frame's)."""
-    info = e.run(["xwininfo", "-id", str(wid)], env)
-    at = {k.strip(): v for k, v in (line.split(":", 1) for line in info.splitlines() if ":" in line)}
-    cx, cy = int(at["Absolute upper-left X"]), int(at["Absolute upper-left Y"])
-    e.run(["xdotool", "mousemove", "--sync", str(cx + x), str(cy + y), "click", "1"], env)
-
-
 def keys(env, *names):
     e.run(["xdotool", "key", "--clearmodifiers"] + list(names), env)
 
@@ -107,7 +98,7 @@ def keys(env, *names):
 def paste_into(env, wid, name, text, replace=True):
     e.set_clipboard(env, text)
     e.poll("the clipboard", lambda: e.get_clipboard(env) == text)
-    click(env, wid, *BOX_AT[name])
+    e.click(env, wid, *BOX_AT[name])
     if replace:
         keys(env, "ctrl+a")
     keys(env, "ctrl+v")
@@ -116,7 +107,7 @@ def paste_into(env, wid, name, text, replace=True):
 def select(env, wid, name, start, length):
     """As a person selects: a click into the box, Ctrl+Home, Right to the start, Shift+Right.
     start and length count caret steps, so CR LF is one."""
-    click(env, wid, *BOX_AT[name])
+    e.click(env, wid, *BOX_AT[name])
     keys(env, "ctrl+Home")
     if start:
         keys(env, *["Right"] * start)
@@ -155,23 +146,23 @@ def scenario(env, wid):
     # The notice: characters outside the code page, then a messy listing; a clean text keeps
     # the banner, and any edit brings it back.
     paste_into(env, wid, SOURCE, "ab½c\U0001F600")
-    click(env, wid, *TEXT_TO_HEX)
+    e.click(env, wid, *TEXT_TO_HEX)
     expect(env, "the notice names the characters outside the code page",
            lambda s: s["status"] == "2 个字符不在代码页 936 中，已写为 3F (?)；第一个：U+00BD，第 3 个字符"
            and s["boxes"][LISTING]["text"] == "61 62 3F 63 3F ", lambda s: repr(s["status"]))
     shot(env, "notice")
-    click(env, wid, *BOX_AT[SOURCE])
+    e.click(env, wid, *BOX_AT[SOURCE])
     keys(env, "ctrl+End", "x")
     expect(env, "typing brings the banner back", lambda s: s["status"] == BANNER, lambda s: repr(s["status"]))
     paste_into(env, wid, LISTING, "41  4 G0 ")
-    click(env, wid, *HEX_TO_TEXT)
+    e.click(env, wid, *HEX_TO_TEXT)
     expect(env, "the notice names the odd pieces and the byte the code page cannot show",
            lambda s: s["status"] == "3 个片段不是两位十六进制数；第一个：空片段，第 4 个字符。"
            "1 个字节不能按代码页 936 显示，已显示为 U+FFFD；第一个：D0，第 2 个字符",
            lambda s: repr(s["status"]))
     paste_into(env, wid, SOURCE, "AB中")
-    click(env, wid, *TEXT_TO_HEX)
-    click(env, wid, *HEX_TO_TEXT)
+    e.click(env, wid, *TEXT_TO_HEX)
+    e.click(env, wid, *HEX_TO_TEXT)
     expect(env, "a clean text keeps the banner",
            lambda s: s["status"] == BANNER and s["boxes"][DECODED]["text"] == "AB中", lambda s: repr(s["status"]))
 
@@ -179,8 +170,8 @@ def scenario(env, wid):
     paste_into(env, wid, SOURCE, "A中")
     keys(env, "Return")
     paste_into(env, wid, SOURCE, "½x", replace=False)
-    click(env, wid, *TEXT_TO_HEX)
-    click(env, wid, *HEX_TO_TEXT)
+    e.click(env, wid, *TEXT_TO_HEX)
+    e.click(env, wid, *HEX_TO_TEXT)
     expect(env, "the listing and the decoded text",
            lambda s: s["boxes"][LISTING]["text"] == "41 D6 D0 0D 0A 3F 78 "
            and s["boxes"][DECODED]["text"] == "A中\r\n?x", lambda s: repr(s["boxes"]))
@@ -196,10 +187,10 @@ def scenario(env, wid):
     highlights(env, wid, DECODED, 3, 1, "½", "3F", None)
 
     # A listing edited after the conversion belongs to neither box until 按钮2 decodes it.
-    click(env, wid, *BOX_AT[LISTING])
+    e.click(env, wid, *BOX_AT[LISTING])
     keys(env, "ctrl+End", "4")
     highlights(env, wid, SOURCE, 1, 1, None, None, None)
-    click(env, wid, *HEX_TO_TEXT)
+    e.click(env, wid, *HEX_TO_TEXT)
     highlights(env, wid, DECODED, 5, 1, None, "4", None)
     highlights(env, wid, LISTING, 3, 2, None, None, "中")
 

@@ -15,7 +15,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from x11 import (Display, check, check_until, client_origin, cpu_seconds, find_window, get_clipboard,  # noqa: E402
+from x11 import (Display, check, check_until, click, cpu_seconds, find_window, get_clipboard,  # noqa: E402
                  poll, run, set_clipboard, start, start_openbox, start_xvfb, stop_all, summary)
 
 BINARY = sys.argv[1]
@@ -116,8 +116,7 @@ def main():
         wid = find_window(env)
         run(["xdotool", "windowactivate", "--sync", str(wid)], env, check=False)
         dpy = Display(env)
-        cx, cy = client_origin(env, wid)
-        run(["xdotool", "mousemove", "--sync", str(cx + 200), str(cy + 70), "click", "1"], env)
+        click(env, wid, 200, 70)
         run(["xdotool", "type", "--delay", "20", "typed first"], env)
         dpy.settle(wid)
         sizes = [int(n) for n in os.environ.get("MARVEK_PASTE_BYTES", f"1 {1 << 20} {10 << 20}").split()]

@@ -79,17 +79,13 @@ def pixels(path, crop):
     return subprocess.run(["convert", path, "-crop", crop, "+repage", "rgb:-"], capture_output=True).stdout
 
 
-def click_client(env, wid, x, y):
-    cx, cy, _, _ = client_rect(env, wid)
-    run(["xdotool", "mousemove", "--sync", str(cx + x), str(cy + y), "click", "1"], env)
-
-
 def drag(env, start_xy, delta, until=None):
     """Presses at start_xy, moves by delta and releases. With until, keeps the pointer moving at
     the end point until until() holds (or the wait times out), since the window manager takes over
     the move only once the program has handled the press."""
     x, y = start_xy
-    run(["xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1"], env)
+    x11.move_pointer(env, x, y)
+    run(["xdotool", "mousedown", "1"], env)
     steps = 10
     for i in range(1, steps + 1):
         run(["xdotool", "mousemove", str(x + delta[0] * i // steps), str(y + delta[1] * i // steps)], env)
@@ -115,13 +111,13 @@ def listing_of_paste(env, wid, text, listing, name, press=None):
     what 编辑框2 then holds, copied out through the clipboard."""
     run(["xdotool", "windowactivate", "--sync", wid], env, check=False)
     set_clipboard(env, text)
-    click_client(env, wid, 200, 70)
+    x11.click(env, wid, 200, 70)
     run(["xdotool", "key", "--clearmodifiers", "ctrl+a", "ctrl+v"], env)
     if press:
         run(["xdotool", "key", "--clearmodifiers"] + press, env)
     else:
-        click_client(env, wid, 158, 165)
-    click_client(env, wid, 200, 250)
+        x11.click(env, wid, 158, 165)
+    x11.click(env, wid, 200, 250)
     run(["xdotool", "key", "--clearmodifiers", "ctrl+a", "ctrl+c"], env)
     check_until(name, lambda: get_clipboard(env) == listing, lambda: repr(get_clipboard(env)))
 
@@ -153,8 +149,8 @@ def with_window_manager(env):
           str(hints))
     # A double click on the caption bar, which maximises a resizable window, changes nothing.
     before_dc = outer_rect(env, wid)
-    run(["xdotool", "mousemove", "--sync", str(before_dc[0] + 150), str(before_dc[1] + frame_extents(env, wid)[2] // 2),
-         "click", "--repeat", "2", "--delay", "80", "1"], env)
+    x11.move_pointer(env, before_dc[0] + 150, before_dc[1] + frame_extents(env, wid)[2] // 2)
+    run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"], env)
     # The window manager has handled the clicks once it has handled a request sent after them.
     dpy = Display(env)
     for want in (True, False):
@@ -199,10 +195,10 @@ def with_window_manager(env):
     # Paste through the clipboard into 编辑框1, press 按钮1, copy 编辑框2 back out.
     run(["xdotool", "windowactivate", "--sync", wid], env, check=False)
     set_clipboard(env, "AB中")
-    click_client(env, wid, 200, 70)
+    x11.click(env, wid, 200, 70)
     run(["xdotool", "key", "--clearmodifiers", "ctrl+v"], env)
-    click_client(env, wid, 158, 165)
-    click_client(env, wid, 200, 250)
+    x11.click(env, wid, 158, 165)
+    x11.click(env, wid, 200, 250)
     run(["xdotool", "key", "--clearmodifiers", "ctrl+a"], env)
     run(["xdotool", "key", "--clearmodifiers", "ctrl+c"], env)
     check_until("clipboard round trip: AB中 gives 41 42 D6 D0 ", lambda: get_clipboard(env) == "41 42 D6 D0 ",
@@ -215,7 +211,7 @@ def with_window_manager(env):
     # Arrow keys on a focused button move no focus: after Right and Down on 按钮1 (reached by Tab
     # from 编辑框1), Space still clicks 按钮1. Were the focus moved on to 按钮3, Space would
     # remove the spaces of the empty listing instead.
-    click_client(env, wid, 200, 250)
+    x11.click(env, wid, 200, 250)
     run(["xdotool", "key", "--clearmodifiers", "ctrl+a", "Delete"], env)
     listing_of_paste(env, wid, "AB", "41 42 ", "arrow keys on a focused button leave the focus there",
                      press=["Tab", "Tab", "Tab", "Right", "Down", "space"])

@@ -250,11 +250,24 @@ def windows(env, name, pid=None):
 
 
 def client_origin(env, wid):
-    out = run(["xdotool", "getwindowgeometry", "--shell", str(wid)], env)
-    values = dict(line.split("=", 1) for line in out.split() if "=" in line)
-    return int(values["X"]), int(values["Y"])
+    """Where the window's client area starts on the screen. Under a window manager the
+    window's own position (what xdotool's geometry gives) is that of its frame."""
+    info = run(["xwininfo", "-id", str(wid)], env)
+    at = {k.strip(): v for k, v in (line.split(":", 1) for line in info.splitlines() if ":" in line)}
+    return int(at["Absolute upper-left X"]), int(at["Absolute upper-left Y"])
 
 
-def click(env, wid, x, y):
+def move_pointer(env, x, y):
+    """Moves the pointer to x, y on the screen and returns once it is there. xdotool's own wait
+    (--sync) waits for a motion that never comes when the pointer is there already."""
+    out = run(["xdotool", "getmouselocation", "--shell"], env)
+    here = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    if (int(here["X"]), int(here["Y"])) != (x, y):
+        run(["xdotool", "mousemove", "--sync", str(x), str(y)], env)
+
+
+def click(env, wid, x, y, repeat=1):
+    """A click (repeat > 1: a double or more) at x, y of the window's client area."""
     cx, cy = client_origin(env, wid)
-    run(["xdotool", "mousemove", "--sync", str(cx + x), str(cy + y), "click", "1"], env)
+    move_pointer(env, cx + x, cy + y)
+    run(["xdotool", "click", "--repeat", str(repeat), "--delay", "80", "1"], env)
