@@ -177,7 +177,8 @@ class Display:
         self.ping_atom = _X.XInternAtom(self.dpy, b"_NET_WM_PING", 0)
         self.delete_atom = _X.XInternAtom(self.dpy, b"WM_DELETE_WINDOW", 0)
         # The window answers a ping by sending it back to the root window, to the clients that
-        # select StructureNotify there (the toolkit's choice) or SubstructureNotify (what window-manager conventions name).
+        # select StructureNotify there (the toolkit's choice) or SubstructureNotify (what the
+        # window-manager conventions name).
         _X.XSelectInput(self.dpy, self.root, _STRUCTURE_NOTIFY_MASK | _SUBSTRUCTURE_NOTIFY_MASK)
         self.stamp = 1000
 
