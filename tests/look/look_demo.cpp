@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "state_button.h"
-#include "ui/edit_box.h"
-#include "ui/xp_look.h"
+#include "qt/edit_box.h"
+#include "qt/xp_look.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -14,9 +14,9 @@
 #include <memory>
 
 #include "state_button.h"
-#include "ui/edit_box.h"
-#include "ui/main_window.h"
-#include "ui/xp_look.h"
+#include "qt/edit_box.h"
+#include "qt/main_window.h"
+#include "qt/xp_look.h"
 #include "tests/support/controls.h"
 
 namespace {

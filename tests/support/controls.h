@@ -1,9 +1,9 @@
 // The window's controls by their number, for tests and benchmarks that walk them in a loop.
 #pragma once
 
-#include "ui/edit_box.h"
-#include "ui/main_window.h"
-#include "ui/push_button.h"
+#include "qt/edit_box.h"
+#include "qt/main_window.h"
+#include "qt/push_button.h"
 
 namespace marvek::test {
 

@@ -47,14 +47,14 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/memory.h"
-#include "app/shell.h"
+#include "linux/memory.h"
+#include "qt/shell.h"
 #include "core/alloc.h"
-#include "ui/code_page.h"
-#include "ui/edit_box.h"
-#include "ui/edit_text.h"
-#include "ui/main_window.h"
-#include "ui/push_button.h"
+#include "qt/code_page.h"
+#include "qt/edit_box.h"
+#include "qt/edit_text.h"
+#include "qt/main_window.h"
+#include "qt/push_button.h"
 #include "tests/support/controls.h"
 
 namespace {

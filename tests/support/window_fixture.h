@@ -8,10 +8,10 @@
 #include <QtTest>
 
 #include "core/text.h"
-#include "ui/edit_box.h"
-#include "ui/edit_text.h"
-#include "ui/main_window.h"
-#include "ui/push_button.h"
+#include "qt/edit_box.h"
+#include "qt/edit_text.h"
+#include "qt/main_window.h"
+#include "qt/push_button.h"
 #include "tests/support/controls.h"
 
 namespace marvek::test {

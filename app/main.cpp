@@ -1,3 +1,0 @@
-#include "app/shell.h"
-
-int main(int, char** argv) { return marvek::RunApplication(argv[0]); }

@@ -1,0 +1,202 @@
+// Times the real window's handlers on the offscreen platform: one click of each button on a
+// text of 20,000 bytes, 1 MiB and 10 MiB (ASCII and Chinese mixed, with line breaks), each until
+// the result is in its box and the box has been painted once; one character typed at the end of
+// the listing; the code page boundary alone on the text and on its listing; the links between
+// the boxes and the notices that the first two clicks make, and a selection change in each box
+// with its linked highlight drawn in the others; and the peak memory of the process.
+//   ui_click_bench            all three sizes
+//   ui_click_bench --smoke    2,000 bytes only
+//   ui_click_bench SIZE...    the given sizes in bytes
+// Each figure is printed as soon as it is measured, so a slow one does not hide the others.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "core/text.h"
+#include "core/text_to_hex.h"
+#include "qt/code_page.h"
+#include "qt/edit_box.h"
+#include "qt/edit_text.h"
+#include "qt/linked_boxes.h"
+#include "qt/main_window.h"
+#include "qt/push_button.h"
+#include "tests/support/controls.h"
+
+using namespace marvek;
+
+namespace {
+
+// Bytes in code page 936: ASCII words, Chinese characters (two bytes each), CR LF now and then.
+std::string MixedText(std::size_t size) {
+    static const char* const kPieces[] = {"Marvek ", "\xD6\xD0\xCE\xC4", " hex ", "\xB2\xE2\xCA\xD4\xCE\xC4\xB1\xBE",
+                                          "0123456789", "\xA1\xA1", "text, ", "\xCA\xAE\xC1\xF9\xBD\xF8\xD6\xC6"};
+    std::string s;
+    s.reserve(size + 16);
+    std::size_t i = 0, lineStart = 0;
+    while (s.size() < size) {
+        s += kPieces[i++ % (sizeof kPieces / sizeof *kPieces)];
+        if (s.size() - lineStart > 120) {
+            s += "\r\n";
+            lineStart = s.size();
+        }
+    }
+    // Cut without splitting a two-byte character: a lead byte left alone at the end goes.
+    s.resize(size);
+    std::size_t k = 0;
+    while (k < s.size()) k += static_cast<unsigned char>(s[k]) >= 0x80 ? 2 : 1;
+    if (k > s.size()) s.back() = 'x';
+    return s;
+}
+
+double Ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+
+double TimeClick(MainWindow& w, int button, EditBox& result) {
+    QApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    test::ButtonNo(w, button)->click();
+    result.repaint();  // painted once, synchronously
+    return Ms(t);
+}
+
+double TimeTyping(EditBox& box) {
+    box.setFocus();
+    box.setSelection(box.text().size(), 0);
+    QApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
+    QApplication::sendEvent(&box, &press);
+    QApplication::sendEvent(&box, &release);
+    box.repaint();
+    return Ms(t);
+}
+
+long PeakRssKiB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    QApplication app(argc, argv);
+    if (!CreateMainWindow()) return 1;
+    MainWindow& w = *TheMainWindow();
+    QApplication::processEvents();
+
+    std::vector<std::size_t> sizes = smoke ? std::vector<std::size_t>{2000}
+                                           : std::vector<std::size_t>{20000, 1u << 20, 10u << 20};
+    if (!smoke && argc > 1) {
+        sizes.clear();
+        for (int i = 1; i < argc; ++i) sizes.push_back(std::strtoull(argv[i], nullptr, 10));
+    }
+    for (std::size_t size : sizes) {
+        const std::string source = MixedText(size);
+        SetEditText(*w.编辑框1(), Text(source));
+        const int runs = size <= 20000 ? 5 : 1;
+        std::vector<double> hex, dec, type, strip, encode, decode;
+        auto report = [size](const char* what, std::vector<double>& v) {
+            std::sort(v.begin(), v.end());
+            std::printf("%10zu bytes  %-28s %10.1f ms  (median of %zu)\n", size, what, v[v.size() / 2], v.size());
+            std::fflush(stdout);
+        };
+        // The boundary alone: the source text and its listing, each through the code page.
+        const QString sourceString = TextToQString(Text(source));
+        const QString listingString = TextToQString(TextToHex(Text(source)));
+        for (int r = 0; r < runs; ++r) {
+            QElapsedTimer t;
+            t.start();
+            const Text a = QStringToText(sourceString);
+            const Text b = QStringToText(listingString);
+            encode.push_back(Ms(t));
+            t.restart();
+            const QString c = TextToQString(a);
+            const QString d = TextToQString(b);
+            decode.push_back(Ms(t));
+            if (a.view() != source || c != sourceString || d != listingString) {
+                std::fprintf(stderr, "the code page round trip differs\n");
+                return 1;
+            }
+        }
+        report("encode text and listing", encode);
+        report("decode text and listing", decode);
+        for (int r = 0; r < runs; ++r) {
+            hex.push_back(TimeClick(w, 1, *w.编辑框2()));
+            if (GetEditText(*w.编辑框2()).size() != 3 * source.size()) {
+                std::fprintf(stderr, "listing has the wrong length\n");
+                return 1;
+            }
+        }
+        report("按钮1 text to hex", hex);
+        for (int r = 0; r < runs; ++r) {
+            dec.push_back(TimeClick(w, 2, *w.编辑框3()));
+            if (GetEditText(*w.编辑框3()).view() != source) {
+                std::fprintf(stderr, "decoded text differs from the source\n");
+                return 1;
+            }
+        }
+        report("按钮2 hex to text", dec);
+        // The part of each click that links the boxes and counts what the code page could
+        // not hold, on its own (it is included in the clicks above).
+        if (LinkedBoxes* linked = LinkedBoxes::Of(w)) {
+            std::vector<double> linkHex, linkDec;
+            const Text sourceText(source);
+            const Text listing = GetEditText(*w.编辑框2());
+            const Text decoded = GetEditText(*w.编辑框3());
+            for (int r = 0; r < runs; ++r) {
+                QElapsedTimer t;
+                t.start();
+                linked->listingWritten(sourceText);
+                linkHex.push_back(Ms(t));
+                t.restart();
+                linked->textDecoded(listing, decoded);
+                linkDec.push_back(Ms(t));
+            }
+            report("  of it 按钮1's links, notice", linkHex);
+            report("  of it 按钮2's links, notice", linkDec);
+            // A selection change in each box while all three are linked: the highlight found,
+            // set, scrolled into view and painted in the other two boxes. Twenty selections
+            // spread over the text, from its end back to its start.
+            for (int from = 1; from <= 3; ++from) {
+                EditBox& box = *test::EditBoxNo(w, from);
+                std::vector<double> select;
+                const qsizetype size = box.text().size();
+                for (int k = 20; k-- > 0;) {
+                    QApplication::processEvents();
+                    QElapsedTimer t;
+                    t.start();
+                    box.setSelection(size * k / 20, 7);
+                    for (int other = 1; other <= 3; ++other)
+                        if (other != from) test::EditBoxNo(w, other)->repaint();
+                    select.push_back(Ms(t));
+                }
+                const char* names[] = {"select in 编辑框1, highlight", "select in 编辑框2, highlight", "select in 编辑框3, highlight"};
+                const double slowest = *std::max_element(select.begin(), select.end());
+                report(names[from - 1], select);
+                std::printf("%10s        %-28s %10.1f ms\n", "", "  the slowest of them", slowest);
+            }
+        }
+        for (int r = 0; r < runs; ++r) type.push_back(TimeTyping(*w.编辑框2()));
+        report("one key at the listing's end", type);
+        for (int r = 0; r < runs; ++r) {
+            SetEditText(*w.编辑框2(), TextToHex(Text(source)));
+            strip.push_back(TimeClick(w, 3, *w.编辑框2()));
+        }
+        report("按钮3 remove spaces", strip);
+        std::printf("%10s        peak RSS so far %.1f MiB\n", "", static_cast<double>(PeakRssKiB()) / 1024.0);
+    }
+    std::printf("peak RSS: %.1f MiB\n", static_cast<double>(PeakRssKiB()) / 1024.0);
+    delete TheMainWindow();
+    return 0;
+}

@@ -1,0 +1,304 @@
+#include "links/char_bytes.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "core/listing_check.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace marvek {
+namespace {
+
+constexpr bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+// The first byte of a two-byte character of code page 936, and the bytes that may follow it.
+constexpr bool IsLeadByte(std::uint8_t b) { return b >= 0x81 && b <= 0xFE; }
+constexpr bool IsTrailByte(std::uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE); }
+
+}  // namespace
+
+namespace {
+
+// Whether every byte is below 0x80, eight at a time.
+bool AllAscii(std::string_view bytes) {
+    std::size_t i = 0;
+    std::uint64_t any = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        any |= word;
+    }
+    for (; i < bytes.size(); ++i) any |= static_cast<std::uint8_t>(bytes[i]);
+    return (any & 0x8080808080808080ull) == 0;
+}
+
+std::int64_t CountQuestionMarks(const std::uint8_t* p, std::size_t n) {
+    std::int64_t count = 0;
+    for (const void* q = std::memchr(p, '?', n); q;) {
+        ++count;
+        const auto* next = static_cast<const std::uint8_t*>(q) + 1;
+        q = std::memchr(next, '?', n - static_cast<std::size_t>(next - p));
+    }
+    return count;
+}
+
+// What the code units of a text say about their bytes in the code page, 64 units a block: a
+// bit for each unit that is a character of two bytes if the code page has it (at or above
+// 0x80, and not one of the code page's single bytes there, U+20AC and U+F8F5, nor U+FFFD, the
+// decoder's stand-in for a byte it cannot show), and counts of what makes that guess wrong.
+// Stops at the first U+0000.
+struct UnitClasses {
+    std::vector<RunMap::DenseBlock> blocks;  // a is the unit, b the byte the guess gives
+    std::size_t units = 0;                   // before the first U+0000, or all
+    std::int64_t bytes = 0;                  // by the guess
+    std::int64_t questionMarks = 0, surrogates = 0, replacements = 0;
+};
+
+#if defined(__SSE2__)
+// A whole block of 64 units with SSE2 (every x86-64 has it), 8 at a time, the counts kept in
+// vectors until the block's end. Gives false, with nothing counted, when the block holds a
+// U+0000: the plain loop takes it, to stop there.
+inline bool ClassifyBlock(const char16_t* u, UnitClasses& c, std::uint64_t* two) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i questionMarks = zero, surrogates = zero, replacements = zero, zeros = zero;
+    std::uint64_t bits = 0;
+    for (int j = 0; j < 8; ++j) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + 8 * j));
+        auto eq = [&x](char16_t v) { return _mm_cmpeq_epi16(x, _mm_set1_epi16(static_cast<short>(v))); };
+        const __m128i replacement = eq(0xFFFD);
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(x, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+        const __m128i single = _mm_or_si128(_mm_or_si128(ascii, eq(0x20AC)), _mm_or_si128(eq(0xF8F5), replacement));
+        const __m128i surrogate = _mm_cmpeq_epi16(_mm_and_si128(x, _mm_set1_epi16(static_cast<short>(0xF800))),
+                                                  _mm_set1_epi16(static_cast<short>(0xD800)));
+        // A match is all ones, -1: subtracting counts it.
+        questionMarks = _mm_sub_epi16(questionMarks, eq(u'?'));
+        surrogates = _mm_sub_epi16(surrogates, surrogate);
+        replacements = _mm_sub_epi16(replacements, replacement);
+        zeros = _mm_or_si128(zeros, eq(0));
+        const auto singles = static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_packs_epi16(single, single)) & 0xFF);
+        bits |= (~singles & 0xFF) << (8 * j);
+    }
+    if (_mm_movemask_epi8(zeros) != 0) return false;
+    auto sum = [](__m128i v) {
+        alignas(16) std::int16_t lanes[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
+        std::int64_t total = 0;
+        for (std::int16_t lane : lanes) total += lane;
+        return total;
+    };
+    c.questionMarks += sum(questionMarks);
+    c.surrogates += sum(surrogates);
+    c.replacements += sum(replacements);
+    *two = bits;
+    return true;
+}
+#endif
+
+UnitClasses ClassifyUnits(std::u16string_view units) {
+    UnitClasses c;
+    const char16_t* u = units.data();
+    const std::size_t n = units.size();
+    c.blocks.reserve(n / 64 + 1);
+    std::size_t i = 0;
+    while (i < n) {
+        const std::size_t end = std::min(n, i + 64);
+        std::uint64_t two = 0;
+        std::size_t k = i;
+        bool stop = false;
+#if defined(__SSE2__)
+        if (end - i == 64 && ClassifyBlock(u + i, c, &two)) k = end;
+#endif
+        for (; !stop && k < end; ++k) {
+            const char16_t x = u[k];
+            if (x == 0) {
+                stop = true;
+                break;
+            }
+            c.questionMarks += x == u'?';
+            c.surrogates += (x & 0xF800) == 0xD800;
+            c.replacements += x == 0xFFFD;
+            two |= static_cast<std::uint64_t>((x >= 0x80) & (x != 0x20AC) & (x != 0xF8F5) & (x != 0xFFFD)) << (k - i);
+        }
+        if (k > i) c.blocks.push_back({static_cast<std::int64_t>(i), c.bytes, 0, two});
+        c.bytes += static_cast<std::int64_t>(k - i) + std::popcount(two);
+        i = k;
+        if (stop) break;
+    }
+    c.units = i;
+    return c;
+}
+
+bool AllAscii16(std::u16string_view units) {
+    std::size_t i = 0;
+    std::uint64_t any = 0;
+    for (; i + 4 <= units.size(); i += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, units.data() + i, 8);
+        any |= word;
+    }
+    for (; i < units.size(); ++i) any |= units[i];
+    return (any & 0xFF80FF80FF80FF80ull) == 0;
+}
+
+}  // namespace
+
+bool MapCharactersToBytes(std::u16string_view units, std::string_view text, RunMap* map, Substitutions* subs) {
+    *map = RunMap();
+    if (subs) *subs = Substitutions();
+    const std::size_t n = units.size(), m = text.size();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const char16_t* u = units.data();
+
+    if (n == m && AllAscii(text)) {
+        // Every character gave one byte, for a pair of surrogates or a character that came
+        // out as nothing would leave fewer bytes than code units; a character that did not
+        // fit is any that is not ASCII itself.
+        map->add(1, 1, static_cast<std::int64_t>(n));
+        if (subs && !AllAscii16(units)) {
+            for (std::size_t i = 0; i < n; ++i) {
+                if (u[i] < 0x80) continue;
+                if (subs->count++ == 0) {
+                    subs->first = u[i];
+                    subs->firstChar = subs->firstUnit = static_cast<std::int64_t>(i);
+                }
+            }
+        }
+        return true;
+    }
+
+    {
+        // The units alone tell the bytes when no character was written as 3F and none is a
+        // pair: each took two bytes unless it is ASCII or one of the code page's two single
+        // bytes above 7F. Whether that holds, the total says.
+        UnitClasses c = ClassifyUnits(units);
+        if (c.surrogates == 0 && c.bytes == static_cast<std::int64_t>(m) &&
+            CountQuestionMarks(bytes, m) == c.questionMarks) {
+            *map = RunMap::Dense(std::move(c.blocks), static_cast<std::int64_t>(c.units),
+                                 static_cast<std::int64_t>(c.units), c.bytes);
+            return true;
+        }
+    }
+
+    // One pass without a branch per character: the bytes say how many each character took
+    // (a first byte of two, or one byte), the code units whether it is a pair. A 3F byte is
+    // a question mark typed or a character written as one (no byte of a two-byte character
+    // is 3F).
+    std::vector<RunMap::DenseBlock> blocks;
+    blocks.reserve(std::min(n, m) / 64 + 1);
+    RunMap::DenseBlock block{0, 0, 0, 0};
+    std::size_t i = 0, p = 0;
+    std::int64_t chars = 0, written = 0;
+    unsigned r = 0;
+    while (i < n && p < m) {
+        const unsigned pair = IsHighSurrogate(u[i]) & IsLowSurrogate(i + 1 < n ? u[i + 1] : 0);
+        const unsigned two = IsLeadByte(bytes[p]);
+        const unsigned asWritten = (bytes[p] == '?') & (u[i] != u'?');
+        if (asWritten && written == 0 && subs) {
+            subs->first = pair ? 0x10000 + ((static_cast<char32_t>(u[i]) - 0xD800) << 10) + (u[i + 1] - 0xDC00) : u[i];
+            subs->firstChar = chars;
+            subs->firstUnit = static_cast<std::int64_t>(i);
+        }
+        written += asWritten;
+        block.twoA |= static_cast<std::uint64_t>(pair) << r;
+        block.twoB |= static_cast<std::uint64_t>(two) << r;
+        i += 1 + pair;
+        p += 1 + two;
+        ++chars;
+        if (++r == 64) {
+            blocks.push_back(block);
+            block = {static_cast<std::int64_t>(i), static_cast<std::int64_t>(p), 0, 0};
+            r = 0;
+        }
+    }
+    if (r > 0) blocks.push_back(block);
+    // The bytes must end with the characters, or where the text holds a zero.
+    if (p != m || (i < n && u[i] != 0)) {
+        if (subs) *subs = Substitutions();
+        return false;
+    }
+    if (subs) subs->count = written;
+    *map = RunMap::Dense(std::move(blocks), chars, static_cast<std::int64_t>(i), static_cast<std::int64_t>(p));
+    return true;
+}
+
+RunMap MapBytesToCharacters(std::string_view text, std::u16string_view shown, UnshownBytes* unshown) {
+    *unshown = UnshownBytes();
+    const std::size_t m = text.size();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    RunMap map;
+    if (AllAscii(text)) {
+        map.add(1, 1, static_cast<std::int64_t>(m));
+        return map;
+    }
+    if (!shown.empty()) {
+        // The characters shown tell their bytes: two for each that the code page has above
+        // 7F but its two single bytes there, one for U+FFFD, which stands for a byte it
+        // cannot show (no pair of bytes gives U+FFFD). Whether that holds, the total says.
+        UnitClasses c = ClassifyUnits(shown);
+        if (c.surrogates == 0 && c.units == shown.size() && c.bytes == static_cast<std::int64_t>(m)) {
+            for (RunMap::DenseBlock& block : c.blocks) {
+                std::swap(block.a, block.b);
+                std::swap(block.twoA, block.twoB);
+            }
+            map = RunMap::Dense(std::move(c.blocks), static_cast<std::int64_t>(c.units), c.bytes,
+                                static_cast<std::int64_t>(c.units));
+            if ((unshown->count = c.replacements) > 0) {
+                const auto first = static_cast<std::int64_t>(std::find(shown.begin(), shown.end(), u'\uFFFD') - shown.begin());
+                unshown->firstChar = first;
+                unshown->firstByte = map.startOn(RunMap::kA, first);
+                unshown->first = bytes[unshown->firstByte];
+            }
+            return map;
+        }
+    }
+    std::vector<RunMap::DenseBlock> blocks;
+    blocks.reserve(m / 64 + 1);
+    RunMap::DenseBlock block{0, 0, 0, 0};
+    std::size_t p = 0;
+    std::int64_t chars = 0, count = 0;
+    unsigned r = 0;
+    while (p < m) {
+        // Eight ASCII bytes at once: eight characters of one byte each.
+        std::uint64_t word;
+        if (r <= 56 && m - p >= 8 && (std::memcpy(&word, bytes + p, 8), (word & 0x8080808080808080ull) == 0)) {
+            p += 8;
+            chars += 8;
+            r += 8;
+            if (r == 64) {
+                blocks.push_back(block);
+                block = {static_cast<std::int64_t>(p), chars, 0, 0};
+                r = 0;
+            }
+            continue;
+        }
+        const unsigned lead = IsLeadByte(bytes[p]);
+        const unsigned trail = IsTrailByte(p + 1 < m ? bytes[p + 1] : 0);
+        const unsigned two = lead & trail;
+        const unsigned alone = lead & (trail ^ 1);
+        if (alone && count == 0) {
+            unshown->first = bytes[p];
+            unshown->firstByte = static_cast<std::int64_t>(p);
+            unshown->firstChar = chars;
+        }
+        count += alone;
+        block.twoA |= static_cast<std::uint64_t>(two) << r;
+        p += 1 + two;
+        ++chars;
+        if (++r == 64) {
+            blocks.push_back(block);
+            block = {static_cast<std::int64_t>(p), chars, 0, 0};
+            r = 0;
+        }
+    }
+    if (r > 0) blocks.push_back(block);
+    unshown->count = count;
+    // Every character of the code page is one code unit.
+    return RunMap::Dense(std::move(blocks), chars, static_cast<std::int64_t>(m), chars);
+}
+
+}  // namespace marvek

@@ -1,0 +1,47 @@
+// Which bytes of code page 936 belong to which character of an edit box, in both directions
+// of the conversion. Plain C++: the box's text is passed as its UTF-16 code units.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "links/run_map.h"
+
+namespace marvek {
+
+// The characters that the code page lacks and that were written as "?" (3F).
+struct Substitutions {
+    std::int64_t count = 0;
+    char32_t first = 0;             // the first one's code point (a lone surrogate as itself)
+    std::int64_t firstChar = -1;    // its index among the characters, 0-based
+    std::int64_t firstUnit = -1;    // its first code unit
+
+    friend bool operator==(const Substitutions&, const Substitutions&) = default;
+};
+
+// The characters of a box's text against the bytes the code page made of them: one run per
+// character (a surrogate pair is one), its code units on side A and its bytes on side B. The
+// bytes end at the first zero byte, so the characters from a U+0000 on have no run. Gives
+// false, with map and subs cleared, when the bytes are not the text's: a character that
+// came out as nothing, or bytes left over. subs may be null.
+bool MapCharactersToBytes(std::u16string_view units, std::string_view bytes, RunMap* map, Substitutions* subs);
+
+// The bytes that the code page cannot show as a character: a first byte (81 to FE) without a
+// fitting second byte after it. Each is shown as U+FFFD and the byte after it as itself.
+struct UnshownBytes {
+    std::int64_t count = 0;
+    std::uint8_t first = 0;          // the first one's value
+    std::int64_t firstByte = -1;     // its offset in the text
+    std::int64_t firstChar = -1;     // the index of its character, 0-based
+
+    friend bool operator==(const UnshownBytes&, const UnshownBytes&) = default;
+};
+
+// The bytes of a decoded text against the characters the code page shows for them: one run
+// per character, its bytes on side A and its code units on side B (one each: every
+// character of the code page lies in the first plane). shown, the text as the box shows it,
+// lets the map be made from the characters, without a walk over the bytes; it may be empty.
+RunMap MapBytesToCharacters(std::string_view bytes, std::u16string_view shown, UnshownBytes* unshown);
+
+
+}  // namespace marvek

@@ -1,0 +1,52 @@
+#include "qt/application.h"
+
+#include <exception>
+#include <new>
+
+#include "linux/memory.h"
+#include "qt/shell.h"
+#include "qt/code_page.h"
+
+namespace marvek {
+namespace {
+// How deep events are nested: at 0 the event loop itself delivers, outside any library call.
+int g_depth = 0;
+
+// A refusal met from the reserve is reported where the loop delivers an event, before and
+// after it: there the program holds no library's lock and is in the middle of nothing.
+void AtLoopLevel() {
+    if (g_depth == 0 && MessageLoopRunning()) ReportPendingAllocFailure();
+}
+}  // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    // Ties the window to its desktop entry, for Wayland compositors and docks.
+    setDesktopFileName(QStringLiteral(MARVEK_APP_ID));
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    AtLoopLevel();
+    bool handled = false;
+    ++g_depth;
+    try {
+        handled = QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc&) {
+        // While the box is up a failure opens no second one: the event is dropped.
+        --g_depth;
+        if (!ReportBegun()) ReportBadAlloc();
+        return false;
+    } catch (const std::exception& e) {
+        --g_depth;
+        if (!ReportBegun()) ReportRuntimeError(0, Utf8ToText(e.what()));
+        return false;
+    } catch (...) {
+        --g_depth;
+        if (!ReportBegun()) ReportRuntimeError(0, Text());
+        return false;
+    }
+    --g_depth;
+    AtLoopLevel();
+    return handled;
+}
+
+}  // namespace marvek

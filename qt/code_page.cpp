@@ -1,0 +1,111 @@
+#include "qt/code_page.h"
+
+#include <QByteArray>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <cstdint>
+#include <new>
+
+namespace marvek {
+namespace {
+constexpr const char* kCodePage = "CP936";
+constexpr std::uint16_t kQuestionMark = '?';
+
+// The toolkit's converter for the code page is made anew for each text, and making it takes
+// memory. Made without, it is not valid and would turn every text into an empty one; a
+// failed request is reported the way the toolkit reports its own, by std::bad_alloc, after
+// the failed size has been noted. (The code page itself is always there.)
+template <typename Converter>
+void RequireValid(const Converter& converter) {
+    if (!converter.isValid()) throw std::bad_alloc();
+}
+
+// The code page's bytes for every UTF-16 unit that is a character by itself: one byte in the low
+// eight bits, or lead byte and trail byte as a 16-bit value (a lead byte is never below 0x81).
+// Taken once from the toolkit's converter, one character at a time, so the bytes are the
+// platform's. Where the converter gives nothing, a question mark stands: it drops the
+// characters it deems ignorable (zero-width space, soft hyphen, byte-order mark, variation
+// selectors, ...) without a trace, and looking for such invisible characters is a main reason
+// to look at a text's bytes. Surrogates are no characters by themselves and stay '?'.
+struct EncodeTable {
+    std::uint16_t bytes[0x10000];
+
+    EncodeTable() {
+        QStringEncoder encoder(kCodePage);
+        RequireValid(encoder);
+        char out[8];
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            bytes[c] = kQuestionMark;
+            if (QChar::isSurrogate(c)) continue;
+            const char16_t unit = static_cast<char16_t>(c);
+            const auto n = encoder.appendToBuffer(out, QStringView(&unit, 1)) - out;
+            if (n == 1) bytes[c] = static_cast<unsigned char>(out[0]);
+            if (n == 2) bytes[c] = static_cast<std::uint16_t>(static_cast<unsigned char>(out[0]) << 8 |
+                                                              static_cast<unsigned char>(out[1]));
+        }
+    }
+};
+
+const EncodeTable& Encodings() {
+    static const EncodeTable table;
+    return table;
+}
+
+// Walks the text as the code page sees it: calls put with the bytes of each character, up to
+// the first U+0000 (a Text ends at its zero byte). A surrogate pair (a character beyond the
+// code page's plane) and a lone surrogate each give one '?'.
+template <typename Put>
+void ForEachCharacter(QStringView text, const EncodeTable& table, Put&& put) {
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    while (p < end) {
+        const char16_t u = *p++;
+        if (QChar::isSurrogate(u)) {
+            if (QChar::isHighSurrogate(u) && p < end && QChar::isLowSurrogate(*p)) ++p;
+            put(kQuestionMark);
+            continue;
+        }
+        const std::uint16_t b = table.bytes[u];
+        if (b == 0) return;
+        put(b);
+    }
+}
+
+}  // namespace
+
+QString TextToQString(const Text& text) {
+    if (text.empty()) return QString();
+    QStringDecoder decoder(kCodePage);
+    RequireValid(decoder);
+    const std::string_view bytes = text.view();
+    QString s = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    // The converter holds back a final byte that may begin a two-byte character, waiting for
+    // more input. A text is complete: a zero byte ends the input, so a lone final byte comes
+    // out as one in the middle does, and the zero's own character is dropped again.
+    if (static_cast<unsigned char>(bytes.back()) >= 0x80) {
+        const QString tail = decoder.decode(QByteArrayView("\0", 1));
+        s += tail.chopped(1);
+    }
+    return s;
+}
+
+Text QStringToText(QStringView text) {
+    if (text.isEmpty()) return Text();
+    const EncodeTable& table = Encodings();
+    // Counted first, so the Text is made at its final size.
+    std::uint64_t n = 0;
+    ForEachCharacter(text, table, [&n](std::uint16_t b) { n += b > 0xFF ? 2 : 1; });
+    Text result = Text::Uninitialized(n);
+    char* out = result.MutableData();
+    ForEachCharacter(text, table, [&out](std::uint16_t b) {
+        if (b > 0xFF) *out++ = static_cast<char>(b >> 8);
+        *out++ = static_cast<char>(b & 0xFF);
+    });
+    return result;
+}
+
+Text Utf8ToText(std::string_view utf8) {
+    return QStringToText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+}  // namespace marvek

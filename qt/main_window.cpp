@@ -1,0 +1,332 @@
+#include "qt/main_window.h"
+
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+#include <string>
+
+#include "qt/code_page.h"
+#include "qt/edit_box.h"
+#include "qt/event_gate.h"
+#include "qt/push_button.h"
+#include "qt/status_bar.h"
+#include "window/window_description.h"
+
+namespace marvek {
+namespace {
+
+QPointer<MainWindow> g_window;
+std::string g_failControl;
+void (*g_beforeCreated)(MainWindow&) = nullptr;
+
+QString FromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QColor FaceColour() { return QApplication::palette().color(QPalette::Active, QPalette::Button); }
+
+QColor ColourOf(Colour colour) {
+    if (colour.IsSystemFace()) return FaceColour();
+    return QColor((colour.rgb >> 16) & 0xFF, (colour.rgb >> 8) & 0xFF, colour.rgb & 0xFF);
+}
+
+QIcon IconFromImage(const QString& path) {
+    const QImage image(path);
+    if (image.isNull()) return {};
+    QIcon icon;
+    // The large and the small icon are both made from the one image.
+    for (int side : {128, 48, 32, 16})
+        icon.addPixmap(QPixmap::fromImage(image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    return icon;
+}
+
+// A screen reader announces the window as a window (a frame), not as a bare client area.
+QAccessibleInterface* MakeWindowAccessible(const QString& key, QObject* object) {
+    if (key == QLatin1String("marvek::MainWindow")) {
+        if (auto* w = qobject_cast<MainWindow*>(object)) return new QAccessibleWidget(w, QAccessible::Window);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QPoint StartPosition(QSize screen) {
+    // Integer division in C++ truncates toward zero, as the placement wants.
+    return {(screen.width() - kWindowOuterWidth) / 2, (screen.height() - kWindowOuterHeight) / 2};
+}
+
+MainWindow::MainWindow() : QWidget(nullptr) {
+    static const bool accessible = (QAccessible::installFactory(&MakeWindowAccessible), true);
+    (void)accessible;
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+MainWindow::~MainWindow() {
+    if (qApp) qApp->removeEventFilter(this);
+}
+
+QWidget* MainWindow::control(std::string_view name) const {
+    for (const auto& [entry, widget] : controls_)
+        if (entry->name == name) return widget;
+    return nullptr;
+}
+
+std::vector<QWidget*> MainWindow::tabOrder() const {
+    // Every key is 0, so the order is the reverse of the description's.
+    std::vector<QWidget*> order;
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+        if (it->first->TabStop() && it->second->isVisibleTo(this) && it->second->isEnabled())
+            order.push_back(it->second);
+    return order;
+}
+
+QWidget* MainWindow::createControl(const ControlEntry& entry) {
+    if (!g_failControl.empty() && entry.name == g_failControl) return nullptr;
+    QWidget* widget = nullptr;
+    if (const EditBoxSettings* settings = entry.EditBox()) {
+        auto* box = new EditBox(this);
+        QPalette pal = box->palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            pal.setColor(group, QPalette::Base, ColourOf(settings->background));
+            pal.setColor(group, QPalette::Window, ColourOf(settings->background));
+            pal.setColor(group, QPalette::Text, ColourOf(settings->textColour));
+        }
+        box->setPalette(pal);
+        if (settings->thinSunkenEdge) {
+            box->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+            box->setLineWidth(1);
+        }
+        const Qt::ScrollBarPolicy bars = settings->scrollBars ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+        box->setVerticalScrollBarPolicy(bars);
+        box->setHorizontalScrollBarPolicy(bars);
+        box->setText(FromUtf8(settings->text));
+        box->setSelection(settings->selectionStart, settings->selectionLength);
+        editBoxes_[static_cast<std::size_t>(entry.role) - static_cast<std::size_t>(Role::SourceText)] = box;
+        widget = box;
+    } else if (const PushButtonSettings* settings = entry.PushButton()) {
+        auto* button = new PushButton(FromUtf8(settings->caption), this);
+        button->setDefault(settings->isDefault);
+        button->setFocusPolicy(Qt::StrongFocus);
+        connect(button, &QPushButton::clicked, this, [this, handler = settings->onClick] { runHandler(handler); });
+        buttons_[static_cast<std::size_t>(entry.role) - static_cast<std::size_t>(Role::TextToHex)] = button;
+        widget = button;
+    } else if (const StatusBarSettings* settings = entry.StatusBar()) {
+        auto* bar = new StatusBar(this);
+        QPalette pal = bar->palette();
+        pal.setColor(QPalette::Window, ColourOf(settings->background));
+        bar->setPalette(pal);
+        statusBar_ = bar;
+        widget = bar;
+    }
+    widget->setObjectName(FromUtf8(entry.name));
+    widget->setAccessibleName(FromUtf8(entry.accessible.name));
+    widget->setAccessibleDescription(FromUtf8(entry.accessible.description));
+    widget->setGeometry(entry.design.left, entry.design.top, entry.design.width, entry.design.height);
+    widget->hide();
+    return widget;
+}
+
+void MainWindow::runHandler(Handler handler) {
+    if (handler && !EventsBlocked()) (this->*handler)();
+}
+
+bool MainWindow::build() {
+    const WindowEntry& self = MainWindowDescription().window;
+    const auto& controls = MainWindowDescription().controls;
+
+    // The start position, from the full primary screen.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    startPosition_ = StartPosition(screen ? screen->size() : QSize(kWindowOuterWidth, kWindowOuterHeight));
+
+    // Hidden, with a caption, a system menu and the buttons the description asks for, in a
+    // frame of fixed size.
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint;
+    if (self.minimiseButton) flags |= Qt::WindowMinimizeButtonHint;
+    if (self.maximiseButton) flags |= Qt::WindowMaximizeButtonHint;
+    setWindowFlags(flags);
+    setObjectName(FromUtf8(self.name));
+    setWindowTitle(FromUtf8(self.caption));
+    setAccessibleName(FromUtf8(self.accessible.name));
+    setAccessibleDescription(FromUtf8(self.accessible.description));
+    // Until the window system tells the frame, the client area is the whole outer size.
+    setFixedSize(self.design.width, self.design.height);
+    move(startPosition_);
+
+    // The icon and the font; the background is the described colour.
+    setWindowIcon(IconFromImage(FromUtf8(self.icon)));
+    setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ColourOf(self.background));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    // The controls, in the reverse of the description order.
+    controls_.clear();
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+        QWidget* widget = createControl(*it);
+        if (!widget) return false;
+        controls_.emplace_back(&*it, widget);
+    }
+    std::reverse(controls_.begin(), controls_.end());
+
+    // Stacking in description order, the first on top: raise from the bottom up.
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) it->second->raise();
+    // The toolkit's own focus chain agrees with the window's Tab order.
+    std::vector<QWidget*> order;
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+        if (it->first->TabStop()) order.push_back(it->second);
+    for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+
+    statusBar_->dock();
+
+    // Every control is shown; the window stays hidden.
+    for (const auto& [entry, widget] : controls_) widget->show();
+    编辑框1()->setFocus(Qt::OtherFocusReason);
+
+    qApp->installEventFilter(this);
+    return true;
+}
+
+void MainWindow::fitOuterSize() {
+    if (!windowHandle() || isMinimized()) return;
+    const QMargins m = windowHandle()->frameMargins();
+    const QSize client(kWindowOuterWidth - m.left() - m.right(), kWindowOuterHeight - m.top() - m.bottom());
+    if (!client.isValid() || client == size()) return;
+    // The frame is known only now: size the client so that the outer rectangle is the
+    // described one, and put that rectangle where it was placed.
+    setFixedSize(client);
+    if (!outerSizeFitted_) move(startPosition_);
+    outerSizeFitted_ = true;
+}
+
+bool MainWindow::event(QEvent* event) {
+    const bool result = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+    case QEvent::Expose:
+    case QEvent::UpdateRequest:
+        fitOuterSize();
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (statusBar_) statusBar_->dock();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && statusBar_ && !isMinimized()) statusBar_->dock();
+}
+
+bool MainWindow::onBackground(QPoint pos) const {
+    // A press that a control leaves unhandled (on an edit box's frame, say) still reaches the
+    // window; inside a control's rectangle it is a press on that control all the same.
+    for (const auto& [entry, widget] : controls_)
+        if (widget->isVisible() && widget->geometry().contains(pos)) return false;
+    return rect().contains(pos);
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+    // The bare background moves the window as its caption bar would.
+    if (MainWindowDescription().window.dragByBackground && event->button() == Qt::LeftButton && windowHandle() &&
+        onBackground(event->position().toPoint()))
+        windowHandle()->startSystemMove();
+    QWidget::mousePressEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this) return false;
+    // Keys are looked at once, when they reach the focused widget (or the window itself).
+    QWidget* focus = QApplication::focusWidget();
+    if (widget != (focus ? focus : this)) return false;
+    // The control that holds the focus, even where the focus sits inside one of its parts.
+    QWidget* control = widget;
+    while (control && control != this && control->parentWidget() != this) control = control->parentWidget();
+    return handleKey(control, static_cast<QKeyEvent*>(event));
+}
+
+bool MainWindow::handleKey(QWidget* focus, QKeyEvent* key) {
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const bool shift = key->modifiers() & Qt::ShiftModifier;
+    const int k = key->key();
+
+    if (k == Qt::Key_Tab || k == Qt::Key_Backtab) {
+        const bool back = k == Qt::Key_Backtab || shift;
+        const std::vector<QWidget*> order = tabOrder();  // rebuilt on every key press
+        if (!order.empty()) {
+            const auto it = std::find(order.begin(), order.end(), focus);
+            std::ptrdiff_t i = it == order.end() ? -1 : it - order.begin();
+            const auto n = static_cast<std::ptrdiff_t>(order.size());
+            i = i < 0 ? (back ? n - 1 : 0) : (back ? (i + n - 1) % n : (i + 1) % n);
+            order[static_cast<std::size_t>(i)]->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        }
+        return true;
+    }
+
+    if ((k == Qt::Key_Return || k == Qt::Key_Enter) && !shift) {
+        if (qobject_cast<EditBox*>(focus)) return false;  // the box inserts a line break
+        auto* focusedButton = qobject_cast<PushButton*>(focus);
+        if (focusedButton && focusedButton->isDefault() && focusedButton->isEnabled()) {
+            focusedButton->click();
+            return true;
+        }
+        for (const auto& [entry, widget] : controls_) {
+            if (entry->DefaultButton() && widget->isEnabled()) {
+                static_cast<PushButton*>(widget)->click();
+                return true;
+            }
+        }
+        return false;
+    }
+    // Esc and F1 have no meaning here; they and every other key go to the focused control.
+    return false;
+}
+
+MainWindow* TheMainWindow() { return g_window.data(); }
+
+bool CreateMainWindow() {
+    auto* window = new MainWindow;
+    g_window = window;
+    if (!window->build()) {
+        delete window;
+        return false;
+    }
+    if (g_beforeCreated) g_beforeCreated(*window);
+    // The created event, while the window is still hidden.
+    window->runHandler(MainWindowDescription().window.onCreated);
+    // Shown and activated; the focus goes to the first edit box.
+    if (MainWindow* w = TheMainWindow()) {
+        w->show();
+        w->activateWindow();
+    }
+    return true;
+}
+
+void MainWindow::SetWindowCaption(const Text& caption) { setWindowTitle(TextToQString(caption)); }
+
+std::int32_t MainWindow::GetWindowWidth() const { return frameGeometry().width(); }
+
+namespace testing {
+void FailControlCreation(std::string_view name) { g_failControl = std::string(name); }
+void SetBeforeCreatedHook(void (*hook)(MainWindow&)) { g_beforeCreated = hook; }
+}  // namespace testing
+
+}  // namespace marvek

@@ -1,0 +1,99 @@
+// MainWindow: the program's one window, built from its description.
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/text.h"
+#include "window/window_description.h"
+
+namespace marvek {
+
+class EditBox;
+class PushButton;
+class StatusBar;
+struct ControlEntry;
+
+// Top-left corner of the window's outer rectangle, centred on the full primary screen.
+// Truncates toward zero and is not clamped: it may be negative.
+QPoint StartPosition(QSize screen);
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    MainWindow();
+    ~MainWindow() override;
+
+    // The controls by the names the handlers use for them.
+    EditBox* 编辑框1() const { return editBoxes_[0]; }
+    EditBox* 编辑框2() const { return editBoxes_[1]; }
+    EditBox* 编辑框3() const { return editBoxes_[2]; }
+    PushButton* 按钮1() const { return buttons_[0]; }
+    PushButton* 按钮2() const { return buttons_[1]; }
+    PushButton* 按钮3() const { return buttons_[2]; }
+    PushButton* 按钮4() const { return buttons_[3]; }
+    StatusBar* 状态条1() const { return statusBar_; }
+    // The control of that name in the description, or nullptr.
+    QWidget* control(std::string_view name) const;
+    // The controls in Tab order as it stands now: Tab stops that are visible and enabled.
+    std::vector<QWidget*> tabOrder() const;
+
+    // The handlers, bound to the window's events by its description.
+    void OnCreated();
+    void OnTextToHexClicked();
+    void OnHexToTextClicked();
+    void OnRemoveSpacesUpperClicked();
+    void OnRemoveSpacesLowerClicked();
+
+    // The caption in the title bar, and the outer width, frame included.
+    void SetWindowCaption(const Text& caption);
+    std::int32_t GetWindowWidth() const;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    friend bool CreateMainWindow();
+    bool build();
+    QWidget* createControl(const ControlEntry& entry);
+    void runHandler(Handler handler);
+    bool handleKey(QWidget* focus, QKeyEvent* key);
+    // Whether a point of the client area lies on no control.
+    bool onBackground(QPoint pos) const;
+    void fitOuterSize();
+
+    std::vector<std::pair<const ControlEntry*, QWidget*>> controls_;  // description order
+    std::array<EditBox*, 3> editBoxes_{};
+    std::array<PushButton*, 4> buttons_{};
+    StatusBar* statusBar_ = nullptr;
+    QPoint startPosition_;
+    bool outerSizeFitted_ = false;
+};
+
+// The window while it exists, else nullptr.
+MainWindow* TheMainWindow();
+
+// Builds the window hidden, runs its created handler, then shows it with the focus in the
+// first edit box. Gives false, with nothing shown, when the window or a control cannot be built.
+bool CreateMainWindow();
+
+namespace testing {
+// For tests: building the control of that name fails (empty name: none fails).
+void FailControlCreation(std::string_view name);
+}  // namespace testing
+
+}  // namespace marvek
+
+namespace marvek::testing {
+// For tests: called with the built, hidden window right before its created event.
+void SetBeforeCreatedHook(void (*hook)(MainWindow&));
+}  // namespace marvek::testing

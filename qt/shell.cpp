@@ -1,0 +1,177 @@
+#include "qt/shell.h"
+
+#include <QEventLoop>
+#include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "qt/application.h"
+#include "linux/memory.h"
+#include "core/alloc.h"
+#include "qt/code_page.h"
+#include "qt/event_gate.h"
+#include "qt/main_window.h"
+#include "window/window_description.h"
+
+namespace marvek {
+namespace {
+
+const WindowDescription* g_startDescription = nullptr;
+ExitRoutine g_exitRoutine = nullptr;
+bool g_loopRunning = false;
+bool g_reporting = false;
+int g_releaseGlobalsRuns = 0;
+void (*g_processEndObserver)(int) = nullptr;
+void (*g_errorBoxObserver)(QMessageBox&) = nullptr;
+
+void OnCoreAllocFailure(std::int64_t bytes) { ReportAllocFailure(bytes); }
+
+[[noreturn]] void EndProcess(int exitCode) {
+    if (g_processEndObserver) g_processEndObserver(exitCode);
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+}
+
+// The start-up steps, in the order ProgramMain takes them.
+void PrepareRuntime();
+void InitGlobals();
+void SetExitRoutine(ExitRoutine routine);
+void LoadStartWindow(const WindowDescription* description);
+void RunMessageLoop();
+void ReleaseGlobals();
+
+std::int32_t ProgramMain() {
+    // Between the steps the program's own code runs: a toolkit request refused in a step and
+    // met from the reserve is reported before the next one.
+    PrepareRuntime();
+    ReportPendingAllocFailure();
+    InitGlobals();
+    SetExitRoutine(&ReleaseGlobals);
+    LoadStartWindow(g_startDescription);
+    ReportPendingAllocFailure();
+    RunMessageLoop();
+    return 0;
+}
+
+void PrepareRuntime() {
+    SetAllocFailureHandler(&OnCoreAllocFailure);
+    QApplication::setQuitOnLastWindowClosed(false);  // the shell decides when the loop ends
+    // The description is constant data, checked when the program is compiled.
+    g_startDescription = &MainWindowDescription();
+}
+
+void InitGlobals() {}
+
+void SetExitRoutine(ExitRoutine routine) { g_exitRoutine = routine; }
+
+void LoadStartWindow(const WindowDescription* description) {
+    if (!description || description->window.name != "MainWindow" || !CreateMainWindow())
+        ReportRuntimeError(0, Utf8ToText("载入启动窗口失败"));
+    if (MainWindow* window = TheMainWindow()) {
+        QObject::connect(window, &QObject::destroyed, [] {
+            // The last window has gone: the loop ends with code 0. Not while the error box is
+            // up: OK ends the process then, with -1.
+            if (g_loopRunning && !ReportBegun()) QCoreApplication::exit(0);
+        });
+    }
+}
+
+void RunMessageLoop() {
+    g_loopRunning = true;
+    if (!TheMainWindow()) return;
+    QApplication::exec();
+}
+
+void ReleaseGlobals() { ++g_releaseGlobalsRuns; }
+
+}  // namespace
+
+void EndProgram(std::int32_t) {
+    BlockEvents();
+    if (ExitRoutine routine = g_exitRoutine) {
+        g_exitRoutine = nullptr;  // at most once
+        routine();
+    }
+    delete TheMainWindow();
+}
+
+QString RuntimeErrorText(std::int32_t code, const Text& message) {
+    QString text = QStringLiteral("运行时出错!\r\n\r\n");
+    if (code != 0) text += QStringLiteral("错误代码：") + QString::number(code) + QStringLiteral("\r\n\r\n");
+    if (!message.empty()) text += QStringLiteral("错误信息：") + TextToQString(message) + QStringLiteral("\r\n");
+    return text;
+}
+
+void ReportRuntimeError(std::int32_t code, const Text& message) {
+    BlockEvents();
+    // A failure while the box itself is being made or shown opens no second box: the process
+    // ends at once.
+    if (g_reporting || !BeginReport()) EndProcess(-1);
+    g_reporting = true;
+    ShowErrorBox(RuntimeErrorText(code, message));
+    g_exitRoutine = nullptr;
+    EndProgram(-1);
+    EndProcess(-1);
+}
+
+void ReportAllocFailure(std::int64_t bytes) {
+    const std::string message = "分配 " + std::to_string(bytes) + " 字节内存失败!";
+    ReportRuntimeError(0, Utf8ToText(message));
+}
+
+void ShowErrorBox(const QString& text) {
+    ReleaseBoxReserve();
+    // The box shows the lines without the final line break.
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (shown.endsWith(QLatin1Char('\n'))) shown.chop(1);
+    if (!qApp) {
+        std::fprintf(stderr, "%s\n", shown.toLocal8Bit().constData());
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), shown, QMessageBox::Ok, nullptr);
+    box.setTextFormat(Qt::PlainText);
+    // Modal to nothing: the main window stays on the screen and takes input, so that the text
+    // can still be selected and copied; its buttons start no handler (the event block counter).
+    box.setWindowModality(Qt::NonModal);
+    QEventLoop loop;
+    QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+    box.show();
+    box.raise();
+    box.activateWindow();
+    ErrorBoxShown();
+    if (g_errorBoxObserver) g_errorBoxObserver(box);
+    loop.exec();
+}
+
+bool MessageLoopRunning() { return g_loopRunning; }
+
+int RunApplication(char* programName, void (*beforeStart)()) {
+    int argc = 1;
+    char* argv[] = {programName, nullptr};
+    PrepareAllocFailureHandling(programName);
+    Application app(argc, argv);
+    WatchAllocFailures();
+    if (beforeStart) beforeStart();
+    int code = 0;
+    try {
+        code = ProgramMain();
+    } catch (const std::bad_alloc&) {
+        // Thrown in start-up code outside any event (events go through Application::notify,
+        // which reports it the same way).
+        ReportBadAlloc();
+    }
+    EndProgram(code);
+    if (g_processEndObserver) g_processEndObserver(code);
+    return code;
+}
+
+namespace testing {
+void SetProcessEndObserver(void (*observer)(int)) { g_processEndObserver = observer; }
+void SetErrorBoxObserver(void (*observer)(QMessageBox&)) { g_errorBoxObserver = observer; }
+int ReleaseGlobalsRuns() { return g_releaseGlobalsRuns; }
+}  // namespace testing
+
+}  // namespace marvek

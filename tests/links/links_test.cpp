@@ -1,0 +1,421 @@
+// The maps behind the linked highlight, without a window: RunMap against a plain list of
+// run starts, the character and piece maps against the toolkit's own code page and the
+// decoder's own pieces, and the links between the boxes through a few conversions.
+// Seeded: a failure names its seed.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <algorithm>
+#include <random>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/hex_to_text.h"
+#include "core/listing_check.h"
+#include "core/small_ops.h"
+#include "core/text_to_hex.h"
+#include "links/char_bytes.h"
+#include "qt/code_page.h"
+#include "links/conversion_links.h"
+#include "links/notices.h"
+#include "links/piece_map.h"
+
+namespace marvek {
+namespace {
+
+using Range = RunMap::Range;
+using Side = RunMap::Side;
+
+std::u16string_view Units(const QString& s) { return {reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size())}; }
+
+// The plain statement: the starts of every run on both sides.
+struct PlainRuns {
+    std::vector<std::int64_t> a{0}, b{0};
+    void add(std::int64_t la, std::int64_t lb, std::int64_t count) {
+        for (std::int64_t i = 0; i < count; ++i) {
+            a.push_back(a.back() + la);
+            b.push_back(b.back() + lb);
+        }
+    }
+    std::int64_t runs() const { return static_cast<std::int64_t>(a.size()) - 1; }
+    const std::vector<std::int64_t>& on(Side s) const { return s == Side::kA ? a : b; }
+    std::int64_t runAt(Side s, std::int64_t pos) const {
+        // The first run that ends after pos.
+        const auto& v = on(s);
+        return std::upper_bound(v.begin() + 1, v.end(), pos) - (v.begin() + 1);
+    }
+};
+
+TEST(RunMap, AgreesWithAPlainListOfRuns) {
+    const std::uint64_t seed = 20261213;
+    std::mt19937_64 rng(seed);
+    auto below = [&](int n) { return static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(n)); };
+    for (int round = 0; round < 40; ++round) {
+        RunMap map;
+        PlainRuns plain;
+        const std::int64_t adds = below(400);
+        for (std::int64_t i = 0; i < adds; ++i) {
+            // Mostly short runs of one or two shapes, now and then a long one, a run with
+            // nothing on a side, or a long repetition.
+            std::int64_t la = 1 + below(2), lb = 1 + below(2), count = 1 + below(3);
+            if (below(10) == 0) la = below(40);
+            if (below(10) == 0) lb = below(3);
+            if (below(12) == 0) count = 1 + below(600);
+            map.add(la, lb, count);
+            plain.add(la, lb, count);
+        }
+        const std::string where = "seed " + std::to_string(seed) + ", round " + std::to_string(round);
+        ASSERT_EQ(map.runs(), plain.runs()) << where;
+        for (Side s : {Side::kA, Side::kB}) {
+            const auto& starts = plain.on(s);
+            ASSERT_EQ(map.total(s), starts.back()) << where;
+            for (std::int64_t k = 0; k <= plain.runs(); ++k)
+                ASSERT_EQ(map.startOn(s, k), starts[static_cast<std::size_t>(k)]) << where << ", run " << k;
+            for (std::int64_t pos = 0; pos <= starts.back(); ++pos)
+                ASSERT_EQ(map.runAt(s, pos), plain.runAt(s, pos)) << where << ", position " << pos;
+            for (int q = 0; q < 50; ++q) {
+                const std::int64_t from = below(static_cast<int>(starts.back()) + 2);
+                const std::int64_t to = from + below(40);
+                const RunMap::Cover c = map.cover(s, {from, to});
+                const std::int64_t end = std::min(to, starts.back());
+                if (from >= end) {
+                    EXPECT_TRUE(c.runs.empty()) << where;
+                    continue;
+                }
+                const std::int64_t first = plain.runAt(s, from), last = plain.runAt(s, end - 1) + 1;
+                EXPECT_EQ(c.runs, (Range{first, last})) << where << ", cover " << from << ".." << to;
+                EXPECT_EQ(c.a, (Range{plain.a[static_cast<std::size_t>(first)], plain.a[static_cast<std::size_t>(last)]})) << where;
+                EXPECT_EQ(c.b, (Range{plain.b[static_cast<std::size_t>(first)], plain.b[static_cast<std::size_t>(last)]})) << where;
+            }
+        }
+    }
+}
+
+TEST(RunMap, TenMillionRunsOfOneShapeTakeAlmostNothing) {
+    RunMap map;
+    map.add(1, 1, 10'000'000);
+    map.add(2, 1, 3);
+    map.add(3, 1, 10'000'000);
+    EXPECT_LT(map.bytesUsed(), 1024u);
+    EXPECT_EQ(map.runAt(Side::kA, 10'000'004), 10'000'002);
+    EXPECT_EQ(map.cover(Side::kB, {10'000'001, 10'000'005}).a, (Range{10'000'002, 10'000'012}));
+}
+
+struct CharCase {
+    const char* name;
+    QString text;
+    std::vector<std::pair<int, int>> runs;  // code units and bytes of each character
+    Substitutions subs;
+};
+
+// Test names and failures show the case by its name.
+void PrintTo(const CharCase& c, std::ostream* os) { *os << c.name; }
+
+class CharactersToBytes : public ::testing::TestWithParam<CharCase> {};
+
+TEST_P(CharactersToBytes, FollowTheCodePage) {
+    const CharCase& c = GetParam();
+    const Text bytes = QStringToText(c.text);
+    RunMap map;
+    Substitutions subs;
+    ASSERT_TRUE(MapCharactersToBytes(Units(c.text), bytes.view(), &map, &subs));
+    ASSERT_EQ(map.runs(), static_cast<std::int64_t>(c.runs.size()));
+    for (std::size_t k = 0; k < c.runs.size(); ++k) {
+        const auto run = static_cast<std::int64_t>(k);
+        EXPECT_EQ(map.startOn(Side::kA, run + 1) - map.startOn(Side::kA, run), c.runs[k].first) << "character " << k;
+        EXPECT_EQ(map.startOn(Side::kB, run + 1) - map.startOn(Side::kB, run), c.runs[k].second) << "character " << k;
+    }
+    EXPECT_EQ(subs, c.subs);
+}
+
+const CharCase kCharCases[] = {
+    {"Ascii", QStringLiteral("AB"), {{1, 1}, {1, 1}}, {}},
+    {"TwoByteCharacters", QStringLiteral("a中b"), {{1, 1}, {1, 2}, {1, 1}}, {}},
+    {"LineBreak", QStringLiteral("A\r\nB"), {{1, 1}, {1, 1}, {1, 1}, {1, 1}}, {}},
+    {"EuroIsOneByte", QStringLiteral("€中"), {{1, 1}, {1, 2}}, {}},
+    {"OutsideTheCodePage", QStringLiteral("ab½中½"), {{1, 1}, {1, 1}, {1, 1}, {1, 2}, {1, 1}}, {2, 0xBD, 2, 2}},
+    {"SurrogatePairIsOneCharacter", QStringLiteral("x\U0001F600y"), {{1, 1}, {2, 1}, {1, 1}}, {1, 0x1F600, 1, 1}},
+    {"LoneSurrogate", QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), {{1, 1}, {1, 1}, {1, 1}}, {1, 0xD800, 1, 1}},
+    {"AQuestionMarkTypedIsNone", QStringLiteral("?中"), {{1, 1}, {1, 2}}, {}},
+    {"TextEndsAtAZero", QStringLiteral("A") + QChar(0) + QStringLiteral("中"), {{1, 1}}, {}},
+};
+INSTANTIATE_TEST_SUITE_P(Links, CharactersToBytes, ::testing::ValuesIn(kCharCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CharactersToBytes, BytesThatAreNotTheTextsAreRefused) {
+    RunMap map;
+    Substitutions subs;
+    EXPECT_FALSE(MapCharactersToBytes(u"AB", "A", &map, &subs));      // a character came out as nothing
+    EXPECT_FALSE(MapCharactersToBytes(u"\u00ADB", "B", &map, &subs));  // likewise, before a letter
+    EXPECT_FALSE(MapCharactersToBytes(u"A", "AB", &map, &subs));      // bytes left over
+    EXPECT_FALSE(MapCharactersToBytes(u"\u4E2D", "\xD6", &map, &subs));
+    EXPECT_EQ(map.runs(), 0);
+}
+
+// Random texts of every kind of character: the map's bytes of each character are what the
+// code page makes of that character alone.
+TEST(CharactersToBytes, EachCharacterAsTheCodePageWritesIt) {
+    const std::uint64_t seed = 936;
+    std::mt19937_64 rng(seed);
+    const char16_t kChars[] = {u'A', u'中', u'€', 0xF8F5, u'\r', u'\n', u' ', u'文', 0xE000, 0x3000, u'é', 0x0410,
+                               u'?', u'½', 0xFFFD, 0xD83D, 0xDE00, 0xD800, 0xDC00, 0x00AD};
+    for (int round = 0; round < 200; ++round) {
+        // Mostly texts without a question mark or a surrogate, which the map takes from the
+        // code units alone, and now and then a zero, where the bytes end.
+        QString s;
+        const int n = static_cast<int>(rng() % 200);
+        const std::size_t kinds = round % 2 ? std::size(kChars) : 4;
+        for (int i = 0; i < n; ++i) s += QChar(kChars[rng() % kinds]);
+        if (round % 7 == 0 && n > 0) s[static_cast<qsizetype>(rng() % static_cast<std::uint64_t>(n))] = QChar(0);
+        const Text bytes = QStringToText(s);
+        RunMap map;
+        Substitutions subs;
+        ASSERT_TRUE(MapCharactersToBytes(Units(s), bytes.view(), &map, &subs)) << "seed " << seed << ", round " << round;
+        std::int64_t questionMarks = 0;
+        for (std::int64_t k = 0; k < map.runs(); ++k) {
+            const std::int64_t u = map.startOn(Side::kA, k), b = map.startOn(Side::kB, k);
+            const QString ch = s.mid(u, map.startOn(Side::kA, k + 1) - u);
+            const std::string_view got = bytes.view().substr(static_cast<std::size_t>(b), static_cast<std::size_t>(map.startOn(Side::kB, k + 1) - b));
+            ASSERT_EQ(got, QStringToText(ch).view()) << "seed " << seed << ", round " << round << ", character " << k;
+            if (got == "?" && ch != QStringLiteral("?")) ++questionMarks;
+        }
+        EXPECT_EQ(subs.count, questionMarks);
+    }
+}
+
+// Random bytes: one run per character that the code page shows, and the unshown ones are
+// exactly the replacement characters.
+TEST(BytesToCharacters, AgreeWithTheCodePage) {
+    const std::uint64_t seed = 1936;
+    std::mt19937_64 rng(seed);
+    for (int round = 0; round < 500; ++round) {
+        // Every other round long enough for many blocks, with runs of ASCII that the map
+        // takes eight bytes at a time.
+        std::string bytes;
+        const int n = static_cast<int>(rng() % (round % 2 ? 400 : 40));
+        for (int i = 0; i < n; ++i) {
+            const unsigned r = static_cast<unsigned>(rng() % 5);
+            if (r == 4 && round % 2) bytes += std::string(rng() % 20, 'a');
+            bytes += static_cast<char>(r == 0 ? 0x20 + rng() % 0x60 : r == 1 ? 0x81 + rng() % 0x7E : 1 + rng() % 255);
+        }
+        const Text text(bytes);
+        const QString shown = TextToQString(text);
+        // From the characters shown, and by a walk over the bytes alone.
+        UnshownBytes unshown, walked;
+        const RunMap map = MapBytesToCharacters(text.view(), Units(shown), &unshown);
+        const RunMap walk = MapBytesToCharacters(text.view(), {}, &walked);
+        const std::string where = "seed " + std::to_string(seed) + ", round " + std::to_string(round);
+        ASSERT_EQ(unshown, walked) << where;
+        ASSERT_EQ(walk.runs(), map.runs()) << where;
+        for (std::int64_t k = 0; k <= map.runs(); ++k) ASSERT_EQ(walk.startOn(Side::kA, k), map.startOn(Side::kA, k)) << where;
+        ASSERT_EQ(map.total(Side::kA), static_cast<std::int64_t>(text.size())) << where;
+        ASSERT_EQ(map.total(Side::kB), shown.size()) << where;
+        ASSERT_EQ(map.runs(), shown.size()) << where;
+        for (std::int64_t k = 0; k < map.runs(); ++k) {
+            const std::int64_t b = map.startOn(Side::kA, k), len = map.startOn(Side::kA, k + 1) - b;
+            const QString alone = TextToQString(Text(text.view().substr(static_cast<std::size_t>(b), static_cast<std::size_t>(len))));
+            ASSERT_EQ(alone.size(), 1) << where << ", character " << k;
+            ASSERT_EQ(alone[0], shown[k]) << where << ", character " << k;
+        }
+        EXPECT_EQ(unshown.count, shown.count(QChar(0xFFFD))) << where;
+        if (unshown.count > 0) {
+            EXPECT_EQ(shown[unshown.firstChar], QChar(0xFFFD)) << where;
+            EXPECT_EQ(shown.indexOf(QChar(0xFFFD)), unshown.firstChar) << where;
+        }
+    }
+}
+
+// The pieces' runs start where the decoder's pieces start, on clean and on messy listings.
+TEST(Pieces, StartWhereTheDecodersPiecesStart) {
+    const std::string kListings[] = {"41 42 43 ", "41 42 43", "41  42", " 41", "41 \r\n42 ", "\xB0 41 4",
+                                     "41 \xD6\xD0 42 ", "414243", "41 00 42 ", "41 \xB0", ""};
+    for (const std::string& listing : kListings) {
+        const Text t(listing);
+        const std::vector<Text> pieces = SplitAtSpaces(t);
+        const auto decoded = static_cast<std::int64_t>(HexToText(t).size());
+        const bool allPairs = CheckListing(t).oddPieces == 0;
+        const PieceMap map = PieceMap::Of(listing, decoded, allPairs);
+        ASSERT_EQ(map.runs(), decoded) << listing;
+        std::int64_t start = 0;
+        for (std::int64_t k = 0; k < decoded; ++k) {
+            EXPECT_EQ(map.startOn(Side::kA, k), start) << listing << ", piece " << k;
+            EXPECT_EQ(map.startOn(Side::kB, k), k);
+            start += static_cast<std::int64_t>(pieces[static_cast<std::size_t>(k)].size()) + 1;
+        }
+        if (decoded == static_cast<std::int64_t>(pieces.size())) {
+            EXPECT_EQ(map.total(Side::kA), static_cast<std::int64_t>(listing.size())) << listing;
+        }
+        if (allPairs) {
+            EXPECT_LT(map.bytesUsed(), 200u) << listing;
+        }
+    }
+}
+
+// Messy listings of every length, long enough for many words of the map, cut short by a
+// decoded zero now and then: every piece starts where the decoder's pieces start, and every
+// byte lies in its own piece.
+TEST(Pieces, MessyListingsAgainstTheDecodersPieces) {
+    const std::uint64_t seed = 3936;
+    std::mt19937_64 rng(seed);
+    const char* const kTokens[] = {"41", "4", "G0", "7a", "\r\n42", "\xD6\xD0", "\xB0 ", "\xA1", "00", "414243", ""};
+    for (int round = 0; round < 300; ++round) {
+        std::string listing;
+        const int n = static_cast<int>(rng() % 120);
+        for (int i = 0; i < n; ++i) {
+            listing += kTokens[rng() % std::size(kTokens)];
+            listing.append(1 + (rng() % 6 == 0 ? rng() % 3 : 0), ' ');
+        }
+        if (rng() % 3 == 0 && !listing.empty()) listing.pop_back();
+        const Text t(listing);
+        const auto decoded = static_cast<std::int64_t>(HexToText(t).size());
+        const PieceMap map = PieceMap::Of(listing, decoded, false);
+        const std::string where = "seed " + std::to_string(seed) + ", round " + std::to_string(round);
+        ASSERT_EQ(map.runs(), decoded) << where;
+        std::vector<std::int64_t> starts{0};
+        for (const Text& piece : SplitAtSpaces(t)) starts.push_back(starts.back() + static_cast<std::int64_t>(piece.size()) + 1);
+        const std::int64_t end = std::min<std::int64_t>(starts[static_cast<std::size_t>(decoded)], static_cast<std::int64_t>(listing.size()));
+        ASSERT_EQ(map.total(Side::kA), end) << where;
+        for (std::int64_t k = 0; k < decoded; ++k) {
+            ASSERT_EQ(map.startOn(Side::kA, k), starts[static_cast<std::size_t>(k)]) << where << ", piece " << k;
+            for (std::int64_t b = starts[static_cast<std::size_t>(k)]; b < std::min(starts[static_cast<std::size_t>(k) + 1], end); ++b)
+                ASSERT_EQ(map.runAt(Side::kA, b), k) << where << ", byte " << b;
+        }
+    }
+}
+
+// Three boxes and the two buttons' conversions, as the handlers make them.
+class Boxes {
+public:
+    QString box[3];
+    ConversionLinks links;
+
+    void edit(int number, const QString& text) {
+        box[number - 1] = text;
+        links.noteChange(number);
+    }
+    void toHex() {
+        const Text source = QStringToText(box[0]);
+        edit(2, TextToQString(TextToHex(source)));
+        RunMap characters;
+        Substitutions subs;
+        if (MapCharactersToBytes(Units(box[0]), source.view(), &characters, &subs)) links.linkListing(std::move(characters));
+    }
+    void toText() {
+        const Text listing = QStringToText(box[1]);
+        const Text decoded = HexToText(listing);
+        edit(3, TextToQString(decoded));
+        RunMap listingChars, decodedChars;
+        PieceMap pieces;
+        Substitutions subs;
+        UnshownBytes unshown;
+        ASSERT_TRUE(MapCharactersToBytes(Units(box[1]), listing.view(), &listingChars, &subs));
+        pieces = PieceMap::Of(listing.view(), static_cast<std::int64_t>(decoded.size()), CheckListing(listing).oddPieces == 0);
+        const QString shown = TextToQString(decoded);
+        decodedChars = MapBytesToCharacters(decoded.view(), Units(shown), &unshown);
+        links.linkDecoded(std::move(listingChars), std::move(pieces), std::move(decodedChars));
+    }
+    // What the selection highlights in each box, as the highlighted text.
+    std::array<QString, 3> select(int number, qsizetype from, qsizetype to) const {
+        const auto h = links.linked(number, {from, to}, Units(box[1]));
+        std::array<QString, 3> shown;
+        for (int i = 0; i < 3; ++i) shown[static_cast<std::size_t>(i)] = box[i].mid(h.box[static_cast<std::size_t>(i)].from, h.box[static_cast<std::size_t>(i)].to - h.box[static_cast<std::size_t>(i)].from);
+        return shown;
+    }
+};
+
+using Shown = std::array<QString, 3>;
+
+TEST(ConversionLinks, SelectionsHighlightWhatBelongsToThem) {
+    Boxes b;
+    b.edit(1, QStringLiteral("A中\r\n½x"));
+    b.toHex();
+    ASSERT_EQ(b.box[1], QStringLiteral("41 D6 D0 0D 0A 3F 78 "));
+    b.toText();
+    ASSERT_EQ(b.box[2], QStringLiteral("A中\r\n?x"));
+    // From the text: its pairs, and what they decode to.
+    EXPECT_EQ(b.select(1, 0, 1), (Shown{"", "41", "A"}));
+    EXPECT_EQ(b.select(1, 1, 2), (Shown{"", "D6 D0", "中"}));
+    EXPECT_EQ(b.select(1, 2, 4), (Shown{"", "0D 0A", "\r\n"}));
+    EXPECT_EQ(b.select(1, 4, 5), (Shown{"", "3F", "?"}));
+    // From the listing: half of a two-byte character is the whole character; a space alone
+    // belongs to the pair before it.
+    EXPECT_EQ(b.select(2, 3, 4), (Shown{"中", "", "中"}));
+    EXPECT_EQ(b.select(2, 7, 8), (Shown{"中", "", "中"}));
+    EXPECT_EQ(b.select(2, 1, 4), (Shown{"A中", "", "A中"}));
+    EXPECT_EQ(b.select(2, 2, 3), (Shown{"A", "", "A"}));
+    // From the decoded text.
+    EXPECT_EQ(b.select(3, 1, 3), (Shown{"中\r", "D6 D0 0D", ""}));
+    EXPECT_EQ(b.select(3, 5, 6), (Shown{"x", "78", ""}));
+    // No selection, no highlight.
+    EXPECT_EQ(b.select(1, 2, 2), (Shown{"", "", ""}));
+}
+
+TEST(ConversionLinks, AnEditEndsTheLinksOfItsBoxUntilTheNextConversion) {
+    Boxes b;
+    b.edit(1, QStringLiteral("中文"));
+    b.toHex();
+    b.toText();
+    ASSERT_EQ(b.select(1, 1, 2), (Shown{"", "CE C4", "文"}));
+    // An edited listing belongs to neither box.
+    b.edit(2, b.box[1] + QStringLiteral("41"));
+    EXPECT_EQ(b.select(1, 1, 2), (Shown{"", "", ""}));
+    EXPECT_EQ(b.select(2, 0, 2), (Shown{"", "", ""}));
+    EXPECT_EQ(b.select(3, 0, 1), (Shown{"", "", ""}));
+    // Decoding it links it to box 3, not to box 1.
+    b.toText();
+    EXPECT_EQ(b.select(2, 12, 14), (Shown{"", "", "A"}));
+    EXPECT_EQ(b.select(3, 0, 1), (Shown{"", "D6 D0", ""}));
+    // Editing the source leaves the listing and its decoding linked.
+    b.toHex();
+    b.toText();
+    b.edit(1, QStringLiteral("x") + b.box[0]);
+    EXPECT_EQ(b.select(3, 0, 1), (Shown{"", "D6 D0", ""}));
+    EXPECT_EQ(b.select(2, 0, 1), (Shown{"", "", "中"}));
+    // Editing the decoded text ends that link too.
+    b.edit(3, b.box[2] + QStringLiteral("!"));
+    EXPECT_EQ(b.select(2, 0, 1), (Shown{"", "", ""}));
+}
+
+TEST(ConversionLinks, AnEditedListingDecodesPieceByPiece) {
+    Boxes b;
+    b.edit(2, QStringLiteral("41  4 \r\n42 d6d0 "));  // A, an empty piece, a single digit, CR LF 42, a long piece
+    b.toText();
+    ASSERT_EQ(TextToHex(HexToText(QStringToText(b.box[1]))).view(), "41 D0 10 AA D6 ");
+    EXPECT_EQ(b.select(2, 0, 1), (Shown{"", "", "A"}));
+    // The empty piece's D0, which the single digit's 10 cannot complete: shown as U+FFFD.
+    EXPECT_EQ(b.select(2, 3, 4), (Shown{"", "", QString(QChar(0xFFFD))}));
+    EXPECT_EQ(b.select(3, 0, 1), (Shown{"", "41", ""}));
+    // AA D6 is one character: the piece of CR LF 42 and the long piece together.
+    EXPECT_EQ(b.select(3, 3, 4), (Shown{"", "\r\n42 d6d0", ""}));
+    EXPECT_EQ(b.select(2, 14, 15), (Shown{"", "", b.box[2].mid(3, 1)}));
+}
+
+}  // namespace
+}  // namespace marvek
+
+namespace marvek {
+namespace {
+
+TEST(Notices, SayHowManyWhichFirstAndWhere) {
+    EXPECT_EQ(SubstitutionNotice(3, 0xBD, 11), QStringLiteral("3 个字符不在代码页 936 中，已写为 3F (?)；第一个：U+00BD，第 12 个字符"));
+    EXPECT_EQ(SubstitutionNotice(1, 0x1F600, 0), QStringLiteral("1 个字符不在代码页 936 中，已写为 3F (?)；第一个：U+1F600，第 1 个字符"));
+    EXPECT_TRUE(SubstitutionNotice(0, 0, -1).isEmpty());
+
+    DecodeFindings f;
+    EXPECT_TRUE(DecodeNotice(f).isEmpty());
+    f.oddPieces = 2;
+    f.firstPiece = QStringLiteral("\r\n42");
+    f.firstPieceChar = 3;
+    EXPECT_EQ(DecodeNotice(f), QStringLiteral("2 个片段不是两位十六进制数；第一个：“␍␊42”，第 4 个字符"));
+    f.firstPiece.clear();
+    f.unshownBytes = 1;
+    f.firstByte = 0xD0;
+    f.firstByteChar = 1;
+    EXPECT_EQ(DecodeNotice(f), QStringLiteral("2 个片段不是两位十六进制数；第一个：空片段，第 4 个字符。"
+                                              "1 个字节不能按代码页 936 显示，已显示为 U+FFFD；第一个：D0，第 2 个字符"));
+    EXPECT_EQ(QuotedPiece(QStringLiteral("0123456789")), QStringLiteral("01234567…"));
+}
+
+}  // namespace
+}  // namespace marvek
