@@ -17,43 +17,6 @@ bool IsIdeographic(char16_t u) {
 
 }  // namespace
 
-CharWidths::CharWidths(const QFont& font) : metrics_(font), table_(new float[0x10000]) {
-    std::fill_n(table_.get(), 0x10000, -1.0f);
-}
-
-QChar CharWidths::shown(QChar c) {
-    const char16_t u = c.unicode();
-    if (u == u'\t') return QLatin1Char(' ');
-    if (u < 0x20) return QChar(char16_t(0x2400 + u));
-    if (u == 0x7F) return QChar(char16_t(0x2421));
-    if (u == 0x2028 || u == 0x2029) return QChar(char16_t(0x21B5));
-    if (c.isSurrogate()) return QChar(QChar::ReplacementCharacter);
-    return c;
-}
-
-qreal CharWidths::measure(char16_t u) const {
-    const float w = static_cast<float>(metrics_.horizontalAdvance(QChar(u)));
-    table_[u] = w;
-    return w;
-}
-
-qreal CharWidths::slowAt(const QString& s, qsizetype i, int* units) const {
-    const QChar c = s[i];
-    if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
-        *units = 2;
-        const char32_t code = QChar::surrogateToUcs4(c, s[i + 1]);
-        auto it = pairs_.constFind(code);
-        if (it != pairs_.constEnd()) return *it;
-        const float w = static_cast<float>(metrics_.horizontalAdvance(s.mid(i, 2)));
-        pairs_.insert(code, w);
-        return w;
-    }
-    *units = 1;
-    const char16_t u = shown(c).unicode();
-    const float w = table_[u];
-    return w >= 0 ? w : measure(u);
-}
-
 EditBoxLines::EditBoxLines() = default;
 
 void EditBoxLines::setWidths(std::shared_ptr<const CharWidths> widths) {
@@ -61,50 +24,48 @@ void EditBoxLines::setWidths(std::shared_ptr<const CharWidths> widths) {
     wrapped_ = false;
 }
 
-void EditBoxLines::setWrapWidth(qreal width) {
+void EditBoxLines::setWrapWidth(double width) {
     if (width == wrapWidth_) return;
     wrapWidth_ = width;
     wrapped_ = false;
 }
 
-void EditBoxLines::setText(const QString& text) {
-    // An own copy with room to grow: the first keystroke in a long text would
-    // otherwise pay for copying it.
-    QString own;
-    own.reserve(text.size() + text.size() / 16 + 64);
-    own.append(text.constData(), text.size());
-    text_ = std::move(own);
+std::u16string EditBoxLines::setText(std::u16string text) {
+    // Room to grow: the first keystroke in a long text would otherwise pay for copying it.
+    text.reserve(text.size() + text.size() / 16 + 64);
+    std::swap(text_, text);
     starts_.assign(1, 0);
     seams_.clear();
     wrapped_ = false;
     tailFrom_ = -1;
+    return text;
 }
 
-void EditBoxLines::append(const QString& text) {
-    if (text.isEmpty()) return;
-    const qsizetype end = text_.size();
+void EditBoxLines::append(std::u16string_view text) {
+    if (text.empty()) return;
+    const Offset end = size();
     text_.append(text);
     if (wrapped_ && tailFrom_ < 0) tailFrom_ = end;
 }
 
-EditBoxLines::Break EditBoxLines::breakAfter(qsizetype start) const {
-    const QChar* s = text_.constData();
-    const qsizetype n = text_.size();
-    qreal x = 0;
-    qsizetype lastChance = -1;  // latest place after `start` where the line may wrap
+EditBoxLines::Break EditBoxLines::breakAfter(Offset start) const {
+    const char16_t* s = text_.data();
+    const Offset n = size();
+    double x = 0;
+    Offset lastChance = -1;  // latest place after `start` where the line may wrap
     // Spaces, which hang past the edge, and characters without width would
     // otherwise make one line of a whole paragraph, and a paint as dear as it.
-    const qsizetype limit = n - start > kMaxLineUnits ? start + kMaxLineUnits : n;
-    for (qsizetype i = start; i < n;) {
-        const char16_t u = s[i].unicode();
-        if (u == u'\r') return {i + 1 < n && s[i + 1] == QLatin1Char('\n') ? i + 2 : i + 1, true};
+    const Offset limit = n - start > kMaxLineUnits ? start + kMaxLineUnits : n;
+    for (Offset i = start; i < n;) {
+        const char16_t u = s[i];
+        if (u == u'\r') return {i + 1 < n && s[i + 1] == u'\n' ? i + 2 : i + 1, true};
         if (u == u'\n') return {i + 1, true};
         if (i >= limit) return {i, true};
         int units = 1;
-        qreal w = 1.0;  // without a font every character is one unit wide
+        double w = 1.0;  // without a font every character is one unit wide
         if (widths_) {
             w = widths_->at(text_, i, &units);
-        } else if (s[i].isHighSurrogate() && i + 1 < n && s[i + 1].isLowSurrogate()) {
+        } else if (IsHighSurrogate(u) && i + 1 < n && IsLowSurrogate(s[i + 1])) {
             units = 2;
         }
         if (IsSpace(u)) {
@@ -134,14 +95,14 @@ void EditBoxLines::wrapAll() const {
 
 // Drops the lines from the one before `pos` on and wraps the rest again.
 // Starting one line earlier lets that line take back what now fits.
-void EditBoxLines::wrapTailFrom(qsizetype pos) const {
+void EditBoxLines::wrapTailFrom(Offset pos) const {
     tailFrom_ = -1;
     settleUpTo(pos, -1);
     auto it = std::upper_bound(starts_.begin(), starts_.end(), pos);
-    const qsizetype line = std::max<qsizetype>(0, (it - starts_.begin()) - 2);
+    const Offset line = std::max<Offset>(0, (it - starts_.begin()) - 2);
     starts_.resize(line + 1);
     seams_.clear();  // all of them lay behind `pos`
-    for (qsizetype start = starts_.back();;) {
+    for (Offset start = starts_.back();;) {
         const Break b = breakAfter(start);
         if (!b.more) break;
         starts_.push_back(b.next);
@@ -157,31 +118,31 @@ void EditBoxLines::ensure() const {
     }
 }
 
-void EditBoxLines::settle(qsizetype maxLines) const {
+void EditBoxLines::settle(Offset maxLines) const {
     ensure();
-    settleUpTo(text_.size(), static_cast<qsizetype>(starts_.size()), maxLines);
+    settleUpTo(size(), static_cast<Offset>(starts_.size()), maxLines);
 }
 
-void EditBoxLines::settleUpTo(qsizetype pos, qsizetype line, qsizetype maxLines) const {
+void EditBoxLines::settleUpTo(Offset pos, Offset line, Offset maxLines) const {
     // In slices, so that a query stops as soon as what it reads is exact.
-    constexpr qsizetype kSlice = 4096;
+    constexpr Offset kSlice = 4096;
     while (!seams_.empty()) {
         const std::size_t seam = seams_.front();
-        if (static_cast<qsizetype>(seam) > line + 1 && starts_[seam - 1] > pos) return;
+        if (static_cast<Offset>(seam) > line + 1 && starts_[seam - 1] > pos) return;
         if (maxLines == 0) return;
-        const qsizetype slice = maxLines < 0 ? kSlice : std::min(maxLines, kSlice);
+        const Offset slice = maxLines < 0 ? kSlice : std::min(maxLines, kSlice);
         rewrap(seam, seam, 0, 0, slice);
         if (maxLines > 0) maxLines -= slice;
     }
 }
 
-bool EditBoxLines::rewrap(std::size_t from, std::size_t keptFrom, qsizetype delta, qsizetype changedEnd,
-                          qsizetype maxLines) const {
+bool EditBoxLines::rewrap(std::size_t from, std::size_t keptFrom, Offset delta, Offset changedEnd,
+                          Offset maxLines) const {
     const std::size_t size = starts_.size();
-    std::vector<qsizetype> fresh;
+    std::vector<Offset> fresh;
     std::size_t kept = keptFrom;  // first kept wrap point not behind the new ones
-    qsizetype start = starts_[from - 1];
-    qsizetype past = 0;  // lines wrapped past `changedEnd`
+    Offset start = starts_[from - 1];
+    Offset past = 0;  // lines wrapped past `changedEnd`
     bool met = false, ended = false;
     for (;;) {
         const Break b = breakAfter(start);
@@ -222,12 +183,12 @@ bool EditBoxLines::rewrap(std::size_t from, std::size_t keptFrom, qsizetype delt
     return met;
 }
 
-void EditBoxLines::replace(qsizetype pos, qsizetype length, const QString& with) {
-    pos = std::clamp<qsizetype>(pos, 0, text_.size());
-    length = std::clamp<qsizetype>(length, 0, text_.size() - pos);
-    if (length == 0 && with.isEmpty()) return;
+void EditBoxLines::replace(Offset pos, Offset length, std::u16string_view with) {
+    pos = std::clamp<Offset>(pos, 0, size());
+    length = std::clamp<Offset>(length, 0, size() - pos);
+    if (length == 0 && with.empty()) return;
     if (!wrapped_) {
-        text_.replace(pos, length, with);
+        text_.replace(static_cast<std::size_t>(pos), static_cast<std::size_t>(length), with);
         return;
     }
     ensure();
@@ -235,69 +196,70 @@ void EditBoxLines::replace(qsizetype pos, qsizetype length, const QString& with)
     settleUpTo(pos, -1);
     // The line holding `pos`, and the one before it, since a shorter first word
     // may now fit at its end.
-    const qsizetype hit = (std::upper_bound(starts_.begin(), starts_.end(), pos) - starts_.begin()) - 1;
-    const std::size_t first = std::max<qsizetype>(0, hit - 1);
+    const Offset hit = (std::upper_bound(starts_.begin(), starts_.end(), pos) - starts_.begin()) - 1;
+    const std::size_t first = std::max<Offset>(0, hit - 1);
     // Old wrap points inside the replaced text are gone; later ones move along.
     const std::size_t keptFrom =
         std::lower_bound(starts_.begin() + hit + 1, starts_.end(), pos + length) - starts_.begin();
-    text_.replace(pos, length, with);
+    text_.replace(static_cast<std::size_t>(pos), static_cast<std::size_t>(length), with);
     // The new text is wrapped whole, which costs what inserting it did. Past
     // it, when the old wrap points do not line up again within this many
     // lines (a long paragraph of equal words), the rest is left to settling
     // so that a keystroke stays quick.
-    constexpr qsizetype kMaxLines = 2000;
-    rewrap(first + 1, keptFrom, with.size() - length, pos + with.size(), kMaxLines);
+    constexpr Offset kMaxLines = 2000;
+    rewrap(first + 1, keptFrom, Size(with) - length, pos + Size(with), kMaxLines);
 }
 
-qsizetype EditBoxLines::lineCount() const {
+Offset EditBoxLines::lineCount() const {
     ensure();
-    return static_cast<qsizetype>(starts_.size());
+    return static_cast<Offset>(starts_.size());
 }
 
-bool EditBoxLines::hasLine(qsizetype line) const {
+bool EditBoxLines::hasLine(Offset line) const {
     if (line < 0) return false;
     ensure();
     settleUpTo(-1, line - 1);
-    return line < static_cast<qsizetype>(starts_.size());
+    return line < static_cast<Offset>(starts_.size());
 }
 
-qsizetype EditBoxLines::lineStart(qsizetype line) const {
+Offset EditBoxLines::lineStart(Offset line) const {
     ensure();
     settleUpTo(-1, line);
-    return starts_[std::clamp<qsizetype>(line, 0, starts_.size() - 1)];
+    return starts_[std::clamp<Offset>(line, 0, starts_.size() - 1)];
 }
 
-qsizetype EditBoxLines::lineNext(qsizetype line) const {
+Offset EditBoxLines::lineNext(Offset line) const {
     ensure();
     settleUpTo(-1, line + 1);
-    line = std::clamp<qsizetype>(line, 0, starts_.size() - 1);
-    return line + 1 < static_cast<qsizetype>(starts_.size()) ? starts_[line + 1] : text_.size();
+    line = std::clamp<Offset>(line, 0, starts_.size() - 1);
+    return line + 1 < static_cast<Offset>(starts_.size()) ? starts_[line + 1] : size();
 }
 
-bool EditBoxLines::endsWithBreak(qsizetype line) const {
-    const qsizetype next = lineNext(line);
+bool EditBoxLines::endsWithBreak(Offset line) const {
+    const Offset next = lineNext(line);
     if (next <= lineStart(line)) return false;
-    const QChar last = text_[next - 1];
-    return last == QLatin1Char('\n') || last == QLatin1Char('\r');
+    const char16_t last = text_[static_cast<std::size_t>(next - 1)];
+    return last == u'\n' || last == u'\r';
 }
 
-qsizetype EditBoxLines::lineEnd(qsizetype line) const {
-    const qsizetype start = lineStart(line);
-    qsizetype end = lineNext(line);
-    if (end > start && text_[end - 1] == QLatin1Char('\n')) {
+Offset EditBoxLines::lineEnd(Offset line) const {
+    const Offset start = lineStart(line);
+    Offset end = lineNext(line);
+    auto at = [&](Offset i) { return text_[static_cast<std::size_t>(i)]; };
+    if (end > start && at(end - 1) == u'\n') {
         --end;
-        if (end > start && text_[end - 1] == QLatin1Char('\r')) --end;
-    } else if (end > start && text_[end - 1] == QLatin1Char('\r')) {
+        if (end > start && at(end - 1) == u'\r') --end;
+    } else if (end > start && at(end - 1) == u'\r') {
         --end;
     }
     return end;
 }
 
-qsizetype EditBoxLines::lineAt(qsizetype pos, bool upstream) const {
+Offset EditBoxLines::lineAt(Offset pos, bool upstream) const {
     ensure();
     settleUpTo(pos, -1);
-    qsizetype line = (std::upper_bound(starts_.begin(), starts_.end(), pos) - starts_.begin()) - 1;
-    line = std::max<qsizetype>(0, line);
+    Offset line = (std::upper_bound(starts_.begin(), starts_.end(), pos) - starts_.begin()) - 1;
+    line = std::max<Offset>(0, line);
     if (upstream && line > 0 && starts_[line] == pos && !endsWithBreak(line - 1)) --line;
     return line;
 }

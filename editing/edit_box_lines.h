@@ -1,47 +1,15 @@
 // EditBoxLines: the text of an edit box and where its visual lines start.
 #pragma once
 
-#include <QFont>
-#include <QFontMetricsF>
-#include <QHash>
-#include <QString>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "editing/char_widths.h"
+#include "editing/utf16.h"
+
 namespace marvek {
-
-// Widths of single characters in one font, as line wrapping adds them up.
-// Looked up once per code unit and kept, so wrapping a long text costs a
-// table lookup per character instead of a shaping pass.
-class CharWidths {
-public:
-    explicit CharWidths(const QFont& font);
-
-    // Width of the character at s[i]; *units is 2 for a surrogate pair, else 1.
-    qreal at(const QString& s, qsizetype i, int* units) const {
-        const char16_t u = s[i].unicode();
-        if ((u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u < 0x2028) || (u > 0x2029 && (u < 0xD800 || u > 0xDFFF))) {
-            *units = 1;
-            const float w = table_[u];
-            return w >= 0 ? w : measure(u);
-        }
-        return slowAt(s, i, units);
-    }
-
-    // What is drawn for a character: breaks are never drawn, a tab looks like a
-    // space; other control characters, Unicode line and paragraph separators
-    // (which would end a laid-out line early) and broken surrogates get a
-    // visible glyph of their own.
-    static QChar shown(QChar c);
-
-private:
-    qreal measure(char16_t u) const;
-    qreal slowAt(const QString& s, qsizetype i, int* units) const;
-
-    QFontMetricsF metrics_;
-    mutable std::unique_ptr<float[]> table_;  // -1: not measured yet
-    mutable QHash<char32_t, float> pairs_;
-};
 
 // Holds the text exactly as given and splits it into visual lines: at every
 // line break ("\r\n", or a lone "\r" or "\n") and where a line would grow
@@ -62,75 +30,76 @@ class EditBoxLines {
 public:
     EditBoxLines();
 
-    const QString& text() const { return text_; }
-    qsizetype size() const { return text_.size(); }
+    const std::u16string& text() const { return text_; }
+    Offset size() const { return Size(text_); }
 
     // Font and width changes invalidate every wrap point.
     void setWidths(std::shared_ptr<const CharWidths> widths);
-    void setWrapWidth(qreal width);
-    qreal wrapWidth() const { return wrapWidth_; }
+    void setWrapWidth(double width);
+    double wrapWidth() const { return wrapWidth_; }
     bool isWrapped() const { return wrapped_; }
 
-    void setText(const QString& text);
+    // Gives back the text it replaces.
+    std::u16string setText(std::u16string text);
     // Wraps the new tail only when lines are next asked for, so many small
     // appends in a row cost no more than one large one.
-    void append(const QString& text);
+    void append(std::u16string_view text);
     // Replaces `length` code units at `pos` (clamped to the text).
-    void replace(qsizetype pos, qsizetype length, const QString& with);
+    void replace(Offset pos, Offset length, std::u16string_view with);
 
     // Whether every wrap point is known exactly; if not, settle() in steps.
     bool isSettled() const { return !wrapped_ || (tailFrom_ < 0 && seams_.empty()); }
     // Closes open seams, wrapping at most about `maxLines` lines (-1: all).
-    void settle(qsizetype maxLines) const;
+    void settle(Offset maxLines) const;
 
     // Visual lines, 0-based; there is always at least one. While not settled
     // the count may be off by the lines still to be put right; hasLine()
     // is exact at any time.
-    qsizetype lineCount() const;
-    bool hasLine(qsizetype line) const;
-    qsizetype lineStart(qsizetype line) const;
+    Offset lineCount() const;
+    bool hasLine(Offset line) const;
+    Offset lineStart(Offset line) const;
     // Start of the next line, or the text's end for the last line.
-    qsizetype lineNext(qsizetype line) const;
+    Offset lineNext(Offset line) const;
     // End of the line's characters, before its line break if it has one.
-    qsizetype lineEnd(qsizetype line) const;
-    bool endsWithBreak(qsizetype line) const;
+    Offset lineEnd(Offset line) const;
+    bool endsWithBreak(Offset line) const;
     // The line that holds `pos`. With `upstream`, a position where a line
     // wraps belongs to the end of the line before rather than the start of
     // the next.
-    qsizetype lineAt(qsizetype pos, bool upstream = false) const;
+    Offset lineAt(Offset pos, bool upstream = false) const;
 
     // Where the line starting at `start` ends: the next line's start and
     // whether there is a next line at all. Public for tests.
     struct Break {
-        qsizetype next;
+        Offset next;
         bool more;
     };
-    Break breakAfter(qsizetype start) const;
+    Break breakAfter(Offset start) const;
     // No line holds more code units than this, whatever their width.
-    static constexpr qsizetype kMaxLineUnits = 4096;
+    static constexpr Offset kMaxLineUnits = 4096;
 
 private:
     void ensure() const;
     void wrapAll() const;
-    void wrapTailFrom(qsizetype pos) const;
+    void wrapTailFrom(Offset pos) const;
     // Makes the wrap points exact at least up to the line after `line` and
     // past `pos`, or for at most `maxLines` lines.
-    void settleUpTo(qsizetype pos, qsizetype line, qsizetype maxLines = -1) const;
+    void settleUpTo(Offset pos, Offset line, Offset maxLines = -1) const;
     // Re-wraps from the line starting at starts_[from - 1], which is exact,
     // until a new wrap point meets a kept one (those from index `keptFrom`
     // on, shifted by `delta`), or the text ends, or `maxLines` lines past
     // `changedEnd` have been wrapped. Puts the new wrap points in place of
     // the ones in between, records a seam where it stopped short, and
     // returns whether it met a kept one.
-    bool rewrap(std::size_t from, std::size_t keptFrom, qsizetype delta, qsizetype changedEnd,
-                qsizetype maxLines) const;
+    bool rewrap(std::size_t from, std::size_t keptFrom, Offset delta, Offset changedEnd,
+                Offset maxLines) const;
 
-    QString text_;
+    std::u16string text_;
     std::shared_ptr<const CharWidths> widths_;
-    qreal wrapWidth_ = 0;
-    mutable std::vector<qsizetype> starts_{0};
+    double wrapWidth_ = 0;
+    mutable std::vector<Offset> starts_{0};
     mutable bool wrapped_ = false;          // starts_ describes the whole text
-    mutable qsizetype tailFrom_ = -1;       // lines from here on are not wrapped yet
+    mutable Offset tailFrom_ = -1;       // lines from here on are not wrapped yet
     // Ascending indices i into starts_ where starts_[i] may not be where the
     // line starting at starts_[i - 1] ends; starts_.size() for "the last line
     // may not run to the end of the text". Every other start follows from

@@ -1,194 +1,301 @@
 #include "editing/edit_box_model.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
+#include <utility>
 
 namespace marvek {
 
 namespace {
 
-bool IsBreak(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
-bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c.unicode() == 0x3000; }
+bool IsBreak(char16_t u) { return u == u'\r' || u == u'\n'; }
+bool IsBlank(char16_t u) { return u == u' ' || u == u'\t' || u == 0x3000; }
 
-// Word classes for Ctrl+arrows and double-click: a word is a run of one class.
+constexpr std::pair<char16_t, char16_t> kWordRanges[] = {
+#include "editing/word_classes.inc"
+};
+
+// Letters, numbers and marks of the first plane, a bit each: moving by words over a text of
+// megabytes costs a lookup per character.
+const std::bitset<0x10000>& WordUnits() {
+    static const std::bitset<0x10000> bits = [] {
+        std::bitset<0x10000> b;
+        for (const auto& [from, to] : kWordRanges) {
+            for (char32_t u = from; u <= to; ++u) b.set(u);
+        }
+        b.set(u'_');
+        return b;
+    }();
+    return bits;
+}
+
+// Word classes for Ctrl+arrows and double-click: a word is a run of one class. A surrogate
+// is taken as part of a word: most characters beyond the first plane are letters.
 enum { kBreak, kBlank, kWord, kOther };
-int ClassOf(QChar c) {
-    if (IsBreak(c)) return kBreak;
-    if (IsBlank(c)) return kBlank;
-    if (c.isLetterOrNumber() || c.isMark() || c.isSurrogate() || c == QLatin1Char('_')) return kWord;
+int ClassOf(char16_t u) {
+    if (IsBreak(u)) return kBreak;
+    if (IsBlank(u)) return kBlank;
+    if (IsSurrogate(u) || WordUnits()[u]) return kWord;
     return kOther;
 }
 
 }  // namespace
 
-QString EditBoxModel::selectedText() const { return text().mid(selectionStart(), selectionEnd() - selectionStart()); }
+bool HasLoneBreaks(std::u16string_view s) {
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (s[i] == u'\r') {
+            if (i + 1 < n && s[i + 1] == u'\n') {
+                ++i;
+            } else {
+                return true;
+            }
+        } else if (s[i] == u'\n') {
+            return true;
+        }
+    }
+    return false;
+}
 
-bool EditBoxModel::moveCaret(qsizetype pos, bool extend, bool upstream) {
-    const qsizetype oldCaret = caret_, oldAnchor = anchor_;
+std::u16string WithCrLf(std::u16string_view s) {
+    std::u16string out;
+    out.reserve(s.size() + s.size() / 8);
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t u = s[i];
+        if (u == u'\r' || u == u'\n') {
+            out += u"\r\n";
+            if (u == u'\r' && i + 1 < n && s[i + 1] == u'\n') ++i;
+        } else {
+            out += u;
+        }
+    }
+    return out;
+}
+
+std::u16string ForClipboard(std::u16string_view s) {
+    std::u16string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n') continue;
+        out += s[i];
+    }
+    return out;
+}
+
+bool IsTypable(std::u16string_view s) {
+    return !s.empty() && std::none_of(s.begin(), s.end(), [](char16_t u) { return u < 0x20 || u == 0x7F; });
+}
+
+std::u16string_view EditBoxModel::selectedText() const {
+    return std::u16string_view(text()).substr(static_cast<std::size_t>(selectionStart()),
+                                              static_cast<std::size_t>(selectionEnd() - selectionStart()));
+}
+
+bool EditBoxModel::moveCaret(Offset pos, bool extend, bool upstream) {
+    const Offset oldCaret = caret_, oldAnchor = anchor_;
     caret_ = snap(pos);
     if (!extend) anchor_ = caret_;
     upstream_ = upstream;
-    mergeTyping_ = false;
+    history_.endStep();
     return caret_ != oldCaret || anchor_ != oldAnchor;
 }
 
-bool EditBoxModel::select(qsizetype anchor, qsizetype caret) {
-    const qsizetype oldAnchor = anchor_;
+bool EditBoxModel::move(CaretMove how, bool extend) {
+    const bool collapse = hasSelection() && !extend;
+    switch (how) {
+    case CaretMove::NextChar: return moveCaret(collapse ? selectionEnd() : nextUnit(caret_), extend);
+    case CaretMove::PreviousChar: return moveCaret(collapse ? selectionStart() : previousUnit(caret_), extend);
+    case CaretMove::NextWord: return moveCaret(nextWord(caret_), extend);
+    case CaretMove::PreviousWord: return moveCaret(previousWord(caret_), extend);
+    case CaretMove::StartOfLine: return moveCaret(lines_.lineStart(caretLine()), extend);
+    case CaretMove::EndOfLine: {
+        const Offset line = caretLine();
+        const Offset end = lines_.lineEnd(line);
+        // At a wrap the end of the line is the next one's start; the caret stays on this one.
+        return moveCaret(end, extend, end == lines_.lineNext(line) && lines_.hasLine(line + 1));
+    }
+    case CaretMove::StartOfDocument: return moveCaret(0, extend);
+    case CaretMove::EndOfDocument: return moveCaret(size(), extend);
+    }
+    return false;
+}
+
+bool EditBoxModel::select(Offset anchor, Offset caret) {
+    const Offset oldAnchor = anchor_;
     anchor_ = snap(anchor);
     return moveCaret(caret, true) || anchor_ != oldAnchor;
 }
 
-EditChange EditBoxModel::setText(const QString& text) {
-    EditChange change{0, lines_.text(), text};  // shares the strings, copies nothing
-    lines_.setText(text);
+EditChange EditBoxModel::setText(std::u16string text) {
+    // The old text goes to the change record as it is, without a copy.
+    EditChange change{0, lines_.setText(std::move(text)), {}};
+    change.inserted = lines_.text();
     caret_ = anchor_ = 0;
     upstream_ = false;
     forgetHistory();
     return change;
 }
 
-EditChange EditBoxModel::append(const QString& text) {
-    EditChange change{lines_.size(), QString(), text};
+EditChange EditBoxModel::append(std::u16string_view text) {
+    const Offset end = size();
     lines_.append(text);
-    caret_ = anchor_ = lines_.size();
+    caret_ = anchor_ = size();
     upstream_ = false;
     forgetHistory();
+    return {end, std::u16string(), std::u16string_view(this->text()).substr(static_cast<std::size_t>(end))};
+}
+
+EditChange EditBoxModel::replace(Offset pos, Offset length, std::u16string_view with, EditKind kind) {
+    pos = std::clamp<Offset>(pos, 0, size());
+    length = std::clamp<Offset>(length, 0, size() - pos);
+    if (length == 0 && with.empty()) return {};
+    EditChange change{pos, text().substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(length)), {}};
+    history_.record(pos, change.removed, with, caret_, anchor_, kind);
+    lines_.replace(pos, length, with);
+    caret_ = anchor_ = pos + Size(with);
+    upstream_ = false;
+    change.inserted = std::u16string_view(text()).substr(static_cast<std::size_t>(pos), with.size());
     return change;
 }
 
-EditChange EditBoxModel::replace(qsizetype pos, qsizetype length, const QString& with, EditKind kind) {
-    const QString& t = lines_.text();
-    pos = std::clamp<qsizetype>(pos, 0, t.size());
-    length = std::clamp<qsizetype>(length, 0, t.size() - pos);
-    if (length == 0 && with.isEmpty()) return {};
-    EditChange change{pos, t.mid(pos, length), with};
+EditChange EditBoxModel::backspace() {
+    if (hasSelection()) return deleteSelection();
+    const Offset from = previousUnit(caret_);
+    return replace(from, caret_ - from, {}, EditKind::Backspace);
+}
 
-    bool merged = false;
-    if (mergeTyping_ && !undo_.empty() && undo_.back().kind == kind) {
-        Step& last = undo_.back();
-        if (kind == EditKind::Typing && length == 0 && last.pos + last.inserted.size() == pos) {
-            last.inserted += with;
-            merged = true;
-        } else if (kind == EditKind::Backspace && with.isEmpty() && last.inserted.isEmpty() &&
-                   pos + length == last.pos) {
-            last.removed.prepend(change.removed);
-            last.pos = pos;
-            merged = true;
-        } else if (kind == EditKind::Delete && with.isEmpty() && last.inserted.isEmpty() && pos == last.pos) {
-            last.removed.append(change.removed);
-            merged = true;
-        }
+EditChange EditBoxModel::deleteForward() {
+    if (hasSelection()) return deleteSelection();
+    return replace(caret_, nextUnit(caret_) - caret_, {}, EditKind::Delete);
+}
+
+EditChange EditBoxModel::deleteWordBackward() {
+    if (hasSelection()) return deleteSelection();
+    const Offset from = previousWord(caret_);
+    return replace(from, caret_ - from, {}, EditKind::Other);
+}
+
+EditChange EditBoxModel::deleteWordForward() {
+    if (hasSelection()) return deleteSelection();
+    return replace(caret_, nextWord(caret_) - caret_, {}, EditKind::Other);
+}
+
+EditChange EditBoxModel::deleteSelection() {
+    if (!hasSelection()) return {};
+    return replaceSelection({}, EditKind::Other);
+}
+
+EditChange EditBoxModel::paste(std::u16string_view s) {
+    if (s.empty()) return {};
+    // Most pastes have only "\r\n" breaks or none: those go in without a copy.
+    if (!HasLoneBreaks(s)) return replaceSelection(s, EditKind::Other);
+    return replaceSelection(WithCrLf(s), EditKind::Other);
+}
+
+EditChange EditBoxModel::drop(Offset pos, bool upstream, std::u16string_view s) {
+    if (s.empty()) return {};
+    moveCaret(pos, false, upstream);
+    return paste(s);
+}
+
+std::u16string EditBoxModel::copyText() const { return ForClipboard(selectedText()); }
+
+EditChange EditBoxModel::commitComposition(Offset from, Offset length, std::u16string_view s) {
+    if (length > 0 && !hasSelection()) {
+        const Offset at = std::clamp<Offset>(caret_ + from, 0, size());
+        return replace(at, length, s, EditKind::Typing);
     }
-    if (!merged) undo_.push_back({pos, change.removed, with, caret_, anchor_, kind});
-    redo_.clear();
-
-    lines_.replace(pos, length, with);
-    caret_ = anchor_ = pos + with.size();
-    upstream_ = false;
-    mergeTyping_ = kind != EditKind::Other;
-    return change;
+    return type(s);
 }
 
 EditChange EditBoxModel::undo() {
-    if (undo_.empty()) return {};
-    Step step = std::move(undo_.back());
-    undo_.pop_back();
-    EditChange change{step.pos, step.inserted, step.removed};
-    lines_.replace(step.pos, step.inserted.size(), step.removed);
-    caret_ = std::clamp<qsizetype>(step.caretBefore, 0, lines_.size());
-    anchor_ = std::clamp<qsizetype>(step.anchorBefore, 0, lines_.size());
+    const UndoHistory::Step* step = history_.undo();
+    if (!step) return {};
+    EditChange change{step->pos, step->inserted, {}};
+    lines_.replace(step->pos, Size(step->inserted), step->removed);
+    change.inserted = std::u16string_view(text()).substr(static_cast<std::size_t>(step->pos), step->removed.size());
+    caret_ = std::clamp<Offset>(step->caretBefore, 0, size());
+    anchor_ = std::clamp<Offset>(step->anchorBefore, 0, size());
     upstream_ = false;
-    mergeTyping_ = false;
-    redo_.push_back(std::move(step));
     return change;
 }
 
 EditChange EditBoxModel::redo() {
-    if (redo_.empty()) return {};
-    Step step = std::move(redo_.back());
-    redo_.pop_back();
-    EditChange change{step.pos, step.removed, step.inserted};
-    lines_.replace(step.pos, step.removed.size(), step.inserted);
-    caret_ = anchor_ = std::min(step.pos + step.inserted.size(), lines_.size());
+    const UndoHistory::Step* step = history_.redo();
+    if (!step) return {};
+    EditChange change{step->pos, step->removed, {}};
+    lines_.replace(step->pos, Size(step->removed), step->inserted);
+    change.inserted = std::u16string_view(text()).substr(static_cast<std::size_t>(step->pos), step->inserted.size());
+    caret_ = anchor_ = std::min(step->pos + Size(step->inserted), size());
     upstream_ = false;
-    mergeTyping_ = false;
-    undo_.push_back(std::move(step));
     return change;
 }
 
-void EditBoxModel::forgetHistory() {
-    undo_.clear();
-    redo_.clear();
-    mergeTyping_ = false;
-}
-
-qsizetype EditBoxModel::nextUnit(qsizetype pos) const {
-    const QString& t = text();
-    if (pos >= t.size()) return t.size();
-    if (pos + 1 < t.size()) {
-        if (t[pos] == QLatin1Char('\r') && t[pos + 1] == QLatin1Char('\n')) return pos + 2;
-        if (t[pos].isHighSurrogate() && t[pos + 1].isLowSurrogate()) return pos + 2;
+Offset EditBoxModel::nextUnit(Offset pos) const {
+    const Offset n = size();
+    if (pos >= n) return n;
+    if (pos + 1 < n) {
+        if (at(pos) == u'\r' && at(pos + 1) == u'\n') return pos + 2;
+        if (IsHighSurrogate(at(pos)) && IsLowSurrogate(at(pos + 1))) return pos + 2;
     }
     return pos + 1;
 }
 
-qsizetype EditBoxModel::previousUnit(qsizetype pos) const {
-    const QString& t = text();
+Offset EditBoxModel::previousUnit(Offset pos) const {
     if (pos <= 0) return 0;
-    pos = std::min(pos, t.size());
+    pos = std::min(pos, size());
     if (pos >= 2) {
-        if (t[pos - 1] == QLatin1Char('\n') && t[pos - 2] == QLatin1Char('\r')) return pos - 2;
-        if (t[pos - 1].isLowSurrogate() && t[pos - 2].isHighSurrogate()) return pos - 2;
+        if (at(pos - 1) == u'\n' && at(pos - 2) == u'\r') return pos - 2;
+        if (IsLowSurrogate(at(pos - 1)) && IsHighSurrogate(at(pos - 2))) return pos - 2;
     }
     return pos - 1;
 }
 
-qsizetype EditBoxModel::snap(qsizetype pos) const {
-    const QString& t = text();
-    pos = std::clamp<qsizetype>(pos, 0, t.size());
-    if (pos > 0 && pos < t.size()) {
-        if (t[pos] == QLatin1Char('\n') && t[pos - 1] == QLatin1Char('\r')) return pos - 1;
-        if (t[pos].isLowSurrogate() && t[pos - 1].isHighSurrogate()) return pos - 1;
+Offset EditBoxModel::snap(Offset pos) const {
+    pos = std::clamp<Offset>(pos, 0, size());
+    if (pos > 0 && pos < size()) {
+        if (at(pos) == u'\n' && at(pos - 1) == u'\r') return pos - 1;
+        if (IsLowSurrogate(at(pos)) && IsHighSurrogate(at(pos - 1))) return pos - 1;
     }
     return pos;
 }
 
-qsizetype EditBoxModel::nextWord(qsizetype pos) const {
-    const QString& t = text();
-    const qsizetype n = t.size();
+Offset EditBoxModel::nextWord(Offset pos) const {
+    const Offset n = size();
     if (pos >= n) return n;
-    const int cls = ClassOf(t[pos]);
+    const int cls = ClassOf(at(pos));
     if (cls == kBreak) {
         pos = nextUnit(pos);
     } else if (cls != kBlank) {
-        while (pos < n && ClassOf(t[pos]) == cls) ++pos;
+        while (pos < n && ClassOf(at(pos)) == cls) ++pos;
     }
-    while (pos < n && ClassOf(t[pos]) == kBlank) ++pos;
+    while (pos < n && ClassOf(at(pos)) == kBlank) ++pos;
     return snap(pos);
 }
 
-qsizetype EditBoxModel::previousWord(qsizetype pos) const {
-    const QString& t = text();
-    pos = std::min(pos, t.size());
-    while (pos > 0 && ClassOf(t[pos - 1]) == kBlank) --pos;
+Offset EditBoxModel::previousWord(Offset pos) const {
+    pos = std::min(pos, size());
+    while (pos > 0 && ClassOf(at(pos - 1)) == kBlank) --pos;
     if (pos == 0) return 0;
-    const int cls = ClassOf(t[pos - 1]);
+    const int cls = ClassOf(at(pos - 1));
     if (cls == kBreak) return previousUnit(pos);
-    while (pos > 0 && ClassOf(t[pos - 1]) == cls) --pos;
+    while (pos > 0 && ClassOf(at(pos - 1)) == cls) --pos;
     return snap(pos);
 }
 
-void EditBoxModel::wordAt(qsizetype pos, qsizetype* start, qsizetype* end) const {
-    const QString& t = text();
+void EditBoxModel::wordAt(Offset pos, Offset* start, Offset* end) const {
     *start = *end = pos;
-    qsizetype i = pos;
-    if (i >= t.size() || IsBreak(t[i])) {
-        if (i == 0 || IsBreak(t[i - 1])) return;
+    Offset i = pos;
+    if (i >= size() || IsBreak(at(i))) {
+        if (i == 0 || IsBreak(at(i - 1))) return;
         --i;
     }
-    const int cls = ClassOf(t[i]);
-    qsizetype s = i, e = i;
-    while (s > 0 && ClassOf(t[s - 1]) == cls) --s;
-    while (e < t.size() && ClassOf(t[e]) == cls) ++e;
+    const int cls = ClassOf(at(i));
+    Offset s = i, e = i;
+    while (s > 0 && ClassOf(at(s - 1)) == cls) --s;
+    while (e < size() && ClassOf(at(e)) == cls) ++e;
     *start = snap(s);
     *end = snap(e);
 }

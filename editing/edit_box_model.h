@@ -1,106 +1,131 @@
-// EditBoxModel: what an edit box edits, without the widget.
+// EditBoxModel: what an edit box edits, and the commands that edit it, without a widget.
 #pragma once
 
-#include <QString>
 #include <algorithm>
-#include <vector>
+#include <string>
+#include <string_view>
 
 #include "editing/edit_box_lines.h"
+#include "editing/undo_history.h"
+#include "editing/utf16.h"
 
 namespace marvek {
 
-// One change of the text: at `pos`, `removed` gave way to `inserted`. Every
-// edit of the model returns one, and the widget raises its notifications
-// from it.
+// One change of the text: at `pos`, `removed` gave way to `inserted`. Every edit of the
+// model returns one, and the front end raises its notifications from it. `inserted` points
+// into the model's text: it holds until the next edit.
 struct EditChange {
-    qsizetype pos = 0;
-    QString removed;
-    QString inserted;
+    Offset pos = 0;
+    std::u16string removed;
+    std::u16string_view inserted;
 
-    bool isEmpty() const { return removed.isEmpty() && inserted.isEmpty(); }
+    bool isEmpty() const { return removed.empty() && inserted.empty(); }
 };
 
-// The text and its visual lines, the caret and the selection's anchor,
-// movement by caret units and words, and the undo history. Offsets count
-// UTF-16 code units of text(); the caret never stops inside a "\r\n" or a
-// surrogate pair. No widget and no view: a box shows a model, and tests
-// drive one without a window.
+// Where a caret movement that needs no view goes.
+enum class CaretMove {
+    NextChar, PreviousChar, NextWord, PreviousWord, StartOfLine, EndOfLine, StartOfDocument, EndOfDocument,
+};
+
+// Line breaks on their way in and out. Inside a box a break is "\r\n"; other programs on the
+// desktop may give and expect "\n".
+bool HasLoneBreaks(std::u16string_view s);
+std::u16string WithCrLf(std::u16string_view s);
+std::u16string ForClipboard(std::u16string_view s);
+// Whether typed text goes into a box: no control characters.
+bool IsTypable(std::u16string_view s);
+
+// The text and its visual lines, the caret and the selection's anchor, movement by caret
+// units, words and lines, the edit commands and the undo history. Offsets count UTF-16 code
+// units of text(); the caret never stops inside a "\r\n" or a surrogate pair. No widget and
+// no view: a box shows a model, and tests drive one without a window.
 class EditBoxModel {
 public:
-    // How an edit joins the undo step before it: typing, Backspace and Delete
-    // in a row make one step each; anything else is a step of its own.
-    enum class EditKind { Typing, Backspace, Delete, Other };
+    using EditKind = marvek::EditKind;
 
-    const QString& text() const { return lines_.text(); }
-    qsizetype size() const { return lines_.size(); }
-    // The lines are the model's; the box sets their font and width.
+    const std::u16string& text() const { return lines_.text(); }
+    Offset size() const { return lines_.size(); }
+    // The lines are the model's; the front end sets their widths and wrap width.
     EditBoxLines& lines() { return lines_; }
     const EditBoxLines& lines() const { return lines_; }
 
-    qsizetype caret() const { return caret_; }
-    qsizetype anchor() const { return anchor_; }
+    Offset caret() const { return caret_; }
+    Offset anchor() const { return anchor_; }
     // The caret shows at the end of a wrapped line rather than the next one's start.
     bool isUpstream() const { return upstream_; }
     bool hasSelection() const { return caret_ != anchor_; }
-    qsizetype selectionStart() const { return std::min(caret_, anchor_); }
-    qsizetype selectionEnd() const { return std::max(caret_, anchor_); }
-    QString selectedText() const;
-    qsizetype caretLine() const { return lines_.lineAt(caret_, upstream_); }
+    Offset selectionStart() const { return std::min(caret_, anchor_); }
+    Offset selectionEnd() const { return std::max(caret_, anchor_); }
+    std::u16string_view selectedText() const;
+    Offset caretLine() const { return lines_.lineAt(caret_, upstream_); }
 
-    // Moves the caret to `pos` (snapped to a caret stop), with the anchor
-    // too unless `extend`; ends the typing step. Returns whether the caret
-    // or the anchor moved.
-    bool moveCaret(qsizetype pos, bool extend, bool upstream = false);
+    // Moves the caret to `pos` (snapped to a caret stop), with the anchor too unless
+    // `extend`; ends the typing step. Returns whether the caret or the anchor moved.
+    bool moveCaret(Offset pos, bool extend, bool upstream = false);
+    // A movement by units, words, lines or to either end. A collapsing move of a
+    // selection by a character lands on its edge.
+    bool move(CaretMove how, bool extend);
     // Selects from `anchor` to `caret`, both clamped and snapped.
-    bool select(qsizetype anchor, qsizetype caret);
+    bool select(Offset anchor, Offset caret);
+    bool selectAll() { return select(0, size()); }
 
     // Replaces the whole text: caret at the start, history forgotten.
-    EditChange setText(const QString& text);
+    EditChange setText(std::u16string text);
     // Adds at the end: caret after it, history forgotten.
-    EditChange append(const QString& text);
-    // Replaces [pos, pos + length) with `with` as an undoable edit and puts
-    // the caret after it. An empty change when nothing changes.
-    EditChange replace(qsizetype pos, qsizetype length, const QString& with, EditKind kind);
+    EditChange append(std::u16string_view text);
+    // Replaces [pos, pos + length) with `with` as an undoable edit and puts the caret after
+    // it. An empty change when nothing changes.
+    EditChange replace(Offset pos, Offset length, std::u16string_view with, EditKind kind);
     // Replaces the selection, or inserts at the caret.
-    EditChange replaceSelection(const QString& with, EditKind kind) {
+    EditChange replaceSelection(std::u16string_view with, EditKind kind) {
         return replace(selectionStart(), selectionEnd() - selectionStart(), with, kind);
     }
 
-    bool canUndo() const { return !undo_.empty(); }
-    bool canRedo() const { return !redo_.empty(); }
+    // The user's edits, each by the rules its key has.
+    EditChange type(std::u16string_view s) { return replaceSelection(s, EditKind::Typing); }
+    EditChange insertBreak() { return type(u"\r\n"); }
+    // The selection, or the unit before / after the caret.
+    EditChange backspace();
+    EditChange deleteForward();
+    // The selection, or up to the start of the word before / the next word's start.
+    EditChange deleteWordBackward();
+    EditChange deleteWordForward();
+    EditChange deleteSelection();
+    // Text from the clipboard or dropped at `pos`, with its breaks made "\r\n": one step.
+    EditChange paste(std::u16string_view s);
+    EditChange drop(Offset pos, bool upstream, std::u16string_view s);
+    // The selection as other programs take it; empty without one.
+    std::u16string copyText() const;
+    // An input method's result: replaces `length` units from `from` relative to the caret
+    // (none when there is a selection), or the selection, as typing does.
+    EditChange commitComposition(Offset from, Offset length, std::u16string_view s);
+
+    bool canUndo() const { return history_.canUndo(); }
+    bool canRedo() const { return history_.canRedo(); }
     // Each takes back or redoes one step and restores its caret.
     EditChange undo();
     EditChange redo();
-    void forgetHistory();
+    void forgetHistory() { history_.clear(); }
     // Typing after this starts a new undo step.
-    void endTypingStep() { mergeTyping_ = false; }
+    void endTypingStep() { history_.endStep(); }
 
     // Caret stops and words. A "\r\n" and a surrogate pair are one unit.
-    qsizetype nextUnit(qsizetype pos) const;
-    qsizetype previousUnit(qsizetype pos) const;
-    qsizetype snap(qsizetype pos) const;
-    qsizetype nextWord(qsizetype pos) const;
-    qsizetype previousWord(qsizetype pos) const;
+    Offset nextUnit(Offset pos) const;
+    Offset previousUnit(Offset pos) const;
+    Offset snap(Offset pos) const;
+    Offset nextWord(Offset pos) const;
+    Offset previousWord(Offset pos) const;
     // The word (a run of one class of characters) at or before `pos`.
-    void wordAt(qsizetype pos, qsizetype* start, qsizetype* end) const;
+    void wordAt(Offset pos, Offset* start, Offset* end) const;
 
 private:
-    struct Step {
-        qsizetype pos;
-        QString removed;
-        QString inserted;
-        qsizetype caretBefore;
-        qsizetype anchorBefore;
-        EditKind kind;
-    };
+    char16_t at(Offset i) const { return text()[static_cast<std::size_t>(i)]; }
 
     EditBoxLines lines_;
-    qsizetype caret_ = 0;
-    qsizetype anchor_ = 0;
+    Offset caret_ = 0;
+    Offset anchor_ = 0;
     bool upstream_ = false;
-    std::vector<Step> undo_;
-    std::vector<Step> redo_;
-    bool mergeTyping_ = false;
+    UndoHistory history_;
 };
 
 }  // namespace marvek

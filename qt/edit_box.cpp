@@ -12,7 +12,9 @@
 #include <QtMath>
 #include <algorithm>
 
+#include "editing/control_pictures.h"
 #include "qt/edit_box_accessible.h"
+#include "qt/qstring_units.h"
 
 namespace marvek {
 
@@ -22,47 +24,18 @@ namespace {
 constexpr int kMarginX = 2;
 constexpr int kMarginTop = 1;
 
-// Pasted text may come with any line break; inside the box a break is "\r\n".
-// One pass, and none at all for a text that has only "\r\n" already: a paste
-// may be many megabytes.
-QString WithCrLf(const QString& s) {
-    const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
-    const qsizetype n = s.size();
-    qsizetype lone = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (p[i] == u'\r') {
-            if (i + 1 < n && p[i + 1] == u'\n') {
-                ++i;
-            } else {
-                ++lone;
-            }
-        } else if (p[i] == u'\n') {
-            ++lone;
-        }
+// Widths as the box's font draws characters one at a time.
+class FontMeasure : public TextMeasure {
+public:
+    explicit FontMeasure(const QFont& font) : metrics_(font) {}
+    double unitWidth(char16_t u) const override { return metrics_.horizontalAdvance(QChar(u)); }
+    double codePointWidth(char32_t c) const override {
+        return metrics_.horizontalAdvance(QString::fromUcs4(&c, 1));
     }
-    if (lone == 0) return s;
-    QString out(n + lone, Qt::Uninitialized);
-    char16_t* o = reinterpret_cast<char16_t*>(out.data());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = p[i];
-        if (u == u'\r' || u == u'\n') {
-            *o++ = u'\r';
-            *o++ = u'\n';
-            if (u == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
-        } else {
-            *o++ = u;
-        }
-    }
-    return out;
-}
 
-bool IsTypable(const QString& s) {
-    if (s.isEmpty()) return false;
-    for (QChar c : s) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
-    }
-    return true;
-}
+private:
+    QFontMetricsF metrics_;
+};
 
 // What a key does in the box.
 enum class KeyAction {
@@ -134,7 +107,7 @@ KeyBinding BindingOf(const QKeyEvent* e) {
     } else if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
                !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         action = KeyAction::InsertBreak;
-    } else if (!(mods & (Qt::ControlModifier | Qt::MetaModifier)) && IsTypable(e->text())) {
+    } else if (!(mods & (Qt::ControlModifier | Qt::MetaModifier)) && IsTypable(Units(e->text()))) {
         action = KeyAction::Type;
     }
     return {QKeySequence::UnknownKey, action, false};
@@ -182,43 +155,49 @@ void EditBox::setUpFont() {
     const QFontMetricsF fm(layoutFont_);
     lineHeight_ = std::max(1, qCeil(std::max(fm.lineSpacing(), line.height())));
     ascent_ = qCeil(std::max(fm.ascent(), line.ascent()));
-    if (lines_.isWrapped() && keepTopAt_ < 0) {
-        keepTopAt_ = lines_.lineStart(followedTop());
+    const qsizetype top = lines_.isWrapped() ? lines_.lineStart(topLine()) : -1;
+    widths_ = std::make_shared<CharWidths>(std::make_shared<FontMeasure>(layoutFont_));
+    lines_.setWidths(widths_);
+    if (top >= 0) {
+        firstLine_ = lines_.lineAt(top);
         followCaret_ = false;
     }
-    widths_ = std::make_shared<CharWidths>(layoutFont_);
-    lines_.setWidths(widths_);
     viewport()->update();
 }
 
 // ---- the public interface ----
 
-QString EditBox::text() const { return model_.text(); }
+QString EditBox::text() const { return ToQString(model_.text()); }
 
-void EditBox::setText(const QString& text) {
-    const EditChange change = model_.setText(text);
+void EditBox::setText(std::u16string text) {
+    fitWrapWidth();
+    const EditChange change = model_.setText(std::move(text));
     goalX_ = -1;
     firstLine_ = 0;
-    keepTopAt_ = -1;
     followCaret_ = false;
-    changed(change);
+    changed(change, false);
 }
 
-void EditBox::appendText(const QString& text) {
+void EditBox::setText(const QString& text) { setText(std::u16string(Units(text))); }
+
+void EditBox::appendText(std::u16string_view text) {
+    fitWrapWidth();
     const EditChange change = model_.append(text);
     goalX_ = -1;
     followCaret_ = true;
-    changed(change);
+    changed(change, false);
 }
 
+void EditBox::appendText(const QString& text) { appendText(Units(text)); }
+
 void EditBox::replace(qsizetype pos, qsizetype length, const QString& with) {
-    replaceRange(pos, length, with, EditKind::Other);
+    edit([&] { return model_.replace(pos, length, Units(with), EditKind::Other); });
 }
 
 qsizetype EditBox::caretPosition() const { return model_.caret(); }
 qsizetype EditBox::selectionStart() const { return model_.selectionStart(); }
 qsizetype EditBox::selectionEnd() const { return model_.selectionEnd(); }
-QString EditBox::selectedText() const { return model_.selectedText(); }
+QString EditBox::selectedText() const { return ToQString(model_.selectedText()); }
 
 void EditBox::setSelection(qsizetype start, qsizetype length) {
     const qsizetype size = model_.size();
@@ -272,15 +251,9 @@ bool EditBox::isCaretInView() const {
 
 qsizetype EditBox::firstVisibleLine() const { return topLine(); }
 
-qsizetype EditBox::lineCount() const {
-    rewrapIfNeeded();
-    return lines_.lineCount();
-}
+qsizetype EditBox::lineCount() const { return lines_.lineCount(); }
 
-qsizetype EditBox::lineStart(qsizetype line) const {
-    rewrapIfNeeded();
-    return lines_.lineStart(line);
-}
+qsizetype EditBox::lineStart(qsizetype line) const { return lines_.lineStart(line); }
 
 QRect EditBox::caretRect() const {
     const qsizetype top = topLine();
@@ -315,25 +288,23 @@ qsizetype EditBox::positionAt(const QPoint& point) const {
 
 // ---- wrapping and the view ----
 
-void EditBox::rewrapIfNeeded() const {
-    const qreal width = std::max(1, contentsRect().width() - 2 * kMarginX);
-    if (width != lines_.wrapWidth()) {
-        if (lines_.isWrapped() && keepTopAt_ < 0) {
-            // The text at the top of the view as it stands, a pending follow of
-            // the caret included, stays at the top.
-            keepTopAt_ = lines_.lineStart(followedTop());
-            followCaret_ = false;
-        }
-        lines_.setWrapWidth(width);
+qreal EditBox::wrapWidthForFrame() const { return std::max(1, contentsRect().width() - 2 * kMarginX); }
+
+void EditBox::fitWrapWidth() {
+    const qreal width = wrapWidthForFrame();
+    if (width == lines_.wrapWidth()) return;
+    // The text at the top of the view, a pending follow of the caret included, stays at the
+    // top: the view has not moved, its lines have.
+    const qsizetype top = lines_.isWrapped() ? lines_.lineStart(topLine()) : -1;
+    lines_.setWrapWidth(width);
+    if (top >= 0) {
+        firstLine_ = lines_.lineAt(top);
+        followCaret_ = false;
     }
-    if (keepTopAt_ >= 0) {
-        // The same text stays at the top: the view has not moved, its lines have.
-        firstLine_ = lines_.lineAt(std::min(keepTopAt_, lines_.size()));
-        keepTopAt_ = -1;
-    }
+    viewport()->update();
 }
 
-qsizetype EditBox::followedTop() const {
+qsizetype EditBox::topLine() const {
     qsizetype top = std::clamp<qsizetype>(firstLine_, 0, maxFirstLine());
     if (followCaret_) {
         const qsizetype line = caretLine();
@@ -347,12 +318,8 @@ qsizetype EditBox::followedTop() const {
     return top;
 }
 
-qsizetype EditBox::topLine() const {
-    rewrapIfNeeded();
-    return followedTop();
-}
-
-void EditBox::ensureLayout() const {
+void EditBox::ensureLayout() {
+    fitWrapWidth();
     firstLine_ = topLine();
     followCaret_ = false;
 }
@@ -373,15 +340,13 @@ void EditBox::setFirstLine(qsizetype line) {
 
 QString EditBox::shownLine(qsizetype line) const {
     const qsizetype start = lines_.lineStart(line);
-    QString s = lines_.text().mid(start, lines_.lineEnd(line) - start);
-    QChar* p = s.data();
+    QString s = ToQString(std::u16string_view(lines_.text()).substr(start, lines_.lineEnd(line) - start));
+    char16_t* p = reinterpret_cast<char16_t*>(s.data());
     for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = p[i];
-        if (c.isHighSurrogate() && i + 1 < s.size() && p[i + 1].isLowSurrogate()) {
+        if (IsHighSurrogate(p[i]) && i + 1 < s.size() && IsLowSurrogate(p[i + 1])) {
             ++i;
-        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.isSurrogate() || c.unicode() == 0x2028 ||
-                   c.unicode() == 0x2029) {
-            p[i] = CharWidths::shown(c);
+        } else if (HasOwnPicture(p[i]) || IsSurrogate(p[i])) {
+            p[i] = ShownUnit(p[i]);
         }
     }
     return s;
@@ -472,25 +437,24 @@ void EditBox::setReadOnly(bool readOnly) {
     update();
 }
 
-void EditBox::replaceRange(qsizetype pos, qsizetype length, const QString& with, EditKind kind) {
+template <typename Command>
+void EditBox::edit(Command command) {
     if (readOnly_) return;
-    const EditChange change = model_.replace(pos, length, with, kind);
+    const EditChange change = command();
     if (change.isEmpty()) return;
     goalX_ = -1;
     followCaret_ = true;
-    restartBlink();
     changed(change);
 }
 
-void EditBox::insertTyped(const QString& s, EditKind kind) {
-    replaceRange(selectionStart(), selectionEnd() - selectionStart(), s, kind);
-}
-
-void EditBox::changed(const EditChange& change) {
+void EditBox::changed(const EditChange& change, bool byUser) {
     settleLater();
-    // Only the user's own edits restart the caret's blink (replaceRange); a text that the
-    // window sets or appends just shows the caret.
-    caretOn_ = focused_;
+    if (byUser) {
+        restartBlink();
+    } else {
+        // A text that the window sets or appends just shows the caret.
+        caretOn_ = focused_;
+    }
     viewport()->update();
     // A highlight that belonged to the old text goes with it.
     linkedFrom_ = linkedTo_ = 0;
@@ -500,14 +464,14 @@ void EditBox::changed(const EditChange& change) {
         return;
     }
     const int pos = static_cast<int>(change.pos);
-    if (change.inserted.isEmpty()) {
-        QAccessibleTextRemoveEvent ev(this, pos, change.removed);
+    if (change.inserted.empty()) {
+        QAccessibleTextRemoveEvent ev(this, pos, ToQString(change.removed));
         QAccessible::updateAccessibility(&ev);
-    } else if (change.removed.isEmpty()) {
-        QAccessibleTextInsertEvent ev(this, pos, change.inserted);
+    } else if (change.removed.empty()) {
+        QAccessibleTextInsertEvent ev(this, pos, ToQString(change.inserted));
         QAccessible::updateAccessibility(&ev);
     } else {
-        QAccessibleTextUpdateEvent ev(this, pos, change.removed, change.inserted);
+        QAccessibleTextUpdateEvent ev(this, pos, ToQString(change.removed), ToQString(change.inserted));
         QAccessible::updateAccessibility(&ev);
     }
     notifyCaret();
@@ -520,29 +484,15 @@ void EditBox::settleLater() {
 }
 
 void EditBox::undo() {
-    if (readOnly_) return;
-    const EditChange change = model_.undo();
-    if (change.isEmpty()) return;
-    goalX_ = -1;
-    followCaret_ = true;
-    changed(change);
+    edit([&] { return model_.undo(); });
 }
 
 void EditBox::redo() {
-    if (readOnly_) return;
-    const EditChange change = model_.redo();
-    if (change.isEmpty()) return;
-    goalX_ = -1;
-    followCaret_ = true;
-    changed(change);
+    edit([&] { return model_.redo(); });
 }
 
 void EditBox::copy() const {
-    if (!hasSelection()) return;
-    // Other programs on this desktop expect "\n" breaks; pasting turns them back.
-    QString s = selectedText();
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QGuiApplication::clipboard()->setText(s);
+    if (hasSelection()) QGuiApplication::clipboard()->setText(ToQString(model_.copyText()));
 }
 
 void EditBox::cut() {
@@ -553,11 +503,11 @@ void EditBox::cut() {
 
 void EditBox::paste() {
     const QString s = QGuiApplication::clipboard()->text();
-    if (!s.isEmpty()) insertTyped(WithCrLf(s), EditKind::Other);
+    edit([&] { return model_.paste(Units(s)); });
 }
 
 void EditBox::deleteSelection() {
-    if (hasSelection()) insertTyped(QString(), EditKind::Other);
+    edit([&] { return model_.deleteSelection(); });
 }
 
 void EditBox::selectAll() { setSelection(0, model_.size()); }
@@ -565,9 +515,7 @@ void EditBox::selectAll() { setSelection(0, model_.size()); }
 void EditBox::copyToSelectionClipboard() const {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (hasSelection() && clipboard->supportsSelection()) {
-        QString s = selectedText();
-        s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        clipboard->setText(s, QClipboard::Selection);
+        clipboard->setText(ToQString(model_.copyText()), QClipboard::Selection);
     }
 }
 
@@ -625,17 +573,17 @@ bool EditBox::handleKey(QKeyEvent* e) {
     if (binding.action == KeyAction::None) return false;
     ensureLayout();
     const bool extend = binding.extend;
-    const qsizetype caret = model_.caret();
-    const qsizetype line = caretLine();
+    auto move = [&](CaretMove how) {
+        const bool moved = model_.move(how, extend);
+        goalX_ = -1;
+        caretMoved();
+        if (moved) notifyCaret();
+    };
     switch (binding.action) {
-    case KeyAction::NextChar:
-        moveCaret(hasSelection() && !extend ? selectionEnd() : model_.nextUnit(caret), extend);
-        break;
-    case KeyAction::PreviousChar:
-        moveCaret(hasSelection() && !extend ? selectionStart() : model_.previousUnit(caret), extend);
-        break;
-    case KeyAction::NextWord: moveCaret(model_.nextWord(caret), extend); break;
-    case KeyAction::PreviousWord: moveCaret(model_.previousWord(caret), extend); break;
+    case KeyAction::NextChar: move(CaretMove::NextChar); break;
+    case KeyAction::PreviousChar: move(CaretMove::PreviousChar); break;
+    case KeyAction::NextWord: move(CaretMove::NextWord); break;
+    case KeyAction::PreviousWord: move(CaretMove::PreviousWord); break;
     case KeyAction::NextLine: moveVertically(1, extend); break;
     case KeyAction::PreviousLine: moveVertically(-1, extend); break;
     case KeyAction::NextPage:
@@ -646,40 +594,26 @@ bool EditBox::handleKey(QKeyEvent* e) {
         moveVertically(page, extend);
         break;
     }
-    case KeyAction::StartOfLine: moveCaret(lines_.lineStart(line), extend); break;
-    case KeyAction::EndOfLine: {
-        const qsizetype end = lines_.lineEnd(line);
-        moveCaret(end, extend, end == lines_.lineNext(line) && lines_.hasLine(line + 1));
-        break;
-    }
-    case KeyAction::StartOfDocument: moveCaret(0, extend); break;
-    case KeyAction::EndOfDocument: moveCaret(model_.size(), extend); break;
+    case KeyAction::StartOfLine: move(CaretMove::StartOfLine); break;
+    case KeyAction::EndOfLine: move(CaretMove::EndOfLine); break;
+    case KeyAction::StartOfDocument: move(CaretMove::StartOfDocument); break;
+    case KeyAction::EndOfDocument: move(CaretMove::EndOfDocument); break;
     case KeyAction::Undo: undo(); break;
     case KeyAction::Redo: redo(); break;
     case KeyAction::Cut: cut(); break;
     case KeyAction::Copy: copy(); break;
     case KeyAction::Paste: paste(); break;
     case KeyAction::SelectAll: selectAll(); break;
-    case KeyAction::DeleteStartOfWord:
-    case KeyAction::DeleteEndOfWord:
-    case KeyAction::Delete:
-    case KeyAction::Backspace:
-        if (hasSelection()) {
-            deleteSelection();
-        } else if (binding.action == KeyAction::DeleteStartOfWord) {
-            const qsizetype from = model_.previousWord(caret);
-            replaceRange(from, caret - from, QString(), EditKind::Other);
-        } else if (binding.action == KeyAction::DeleteEndOfWord) {
-            replaceRange(caret, model_.nextWord(caret) - caret, QString(), EditKind::Other);
-        } else if (binding.action == KeyAction::Delete) {
-            replaceRange(caret, model_.nextUnit(caret) - caret, QString(), EditKind::Delete);
-        } else {
-            const qsizetype from = model_.previousUnit(caret);
-            replaceRange(from, caret - from, QString(), EditKind::Backspace);
-        }
+    case KeyAction::DeleteStartOfWord: edit([&] { return model_.deleteWordBackward(); }); break;
+    case KeyAction::DeleteEndOfWord: edit([&] { return model_.deleteWordForward(); }); break;
+    case KeyAction::Delete: edit([&] { return model_.deleteForward(); }); break;
+    case KeyAction::Backspace: edit([&] { return model_.backspace(); }); break;
+    case KeyAction::InsertBreak: edit([&] { return model_.insertBreak(); }); break;
+    case KeyAction::Type: {
+        const QString typed = e->text();
+        edit([&] { return model_.type(Units(typed)); });
         break;
-    case KeyAction::InsertBreak: insertTyped(QStringLiteral("\r\n")); break;
-    case KeyAction::Type: insertTyped(e->text()); break;
+    }
     case KeyAction::None: break;
     }
     return true;
@@ -689,12 +623,8 @@ void EditBox::inputMethodEvent(QInputMethodEvent* e) {
     ensureLayout();
     const bool commits = !e->commitString().isEmpty() || e->replacementLength() > 0;
     if (commits) {
-        if (e->replacementLength() > 0 && !hasSelection()) {
-            const qsizetype from = std::clamp<qsizetype>(model_.caret() + e->replacementStart(), 0, model_.size());
-            replaceRange(from, e->replacementLength(), e->commitString(), EditKind::Typing);
-        } else {
-            insertTyped(e->commitString());
-        }
+        const QString commit = e->commitString();
+        edit([&] { return model_.commitComposition(e->replacementStart(), e->replacementLength(), Units(commit)); });
     } else if (!e->preeditString().isEmpty() && hasSelection()) {
         // Composing replaces the selection, as typing would.
         deleteSelection();
@@ -720,14 +650,12 @@ QVariant EditBox::inputMethodQuery(Qt::InputMethodQuery query) const {
     // Surrounding text is the caret's visual line: a whole paragraph can be
     // many megabytes long.
     auto base = [&] {
-        rewrapIfNeeded();
         return lines_.lineStart(caretLine());
     };
     auto lineText = [&] {
-        rewrapIfNeeded();
         const qsizetype line = caretLine();
         const qsizetype start = lines_.lineStart(line);
-        return lines_.text().mid(start, lines_.lineEnd(line) - start);
+        return ToQString(std::u16string_view(lines_.text()).substr(start, lines_.lineEnd(line) - start));
     };
     switch (query) {
     case Qt::ImEnabled: return true;
@@ -813,6 +741,7 @@ void EditBox::paintEvent(QPaintEvent*) {
 
 void EditBox::resizeEvent(QResizeEvent* e) {
     QAbstractScrollArea::resizeEvent(e);
+    fitWrapWidth();
     viewport()->update();
 }
 
@@ -820,8 +749,11 @@ void EditBox::changeEvent(QEvent* e) {
     QAbstractScrollArea::changeEvent(e);
     if (e->type() == QEvent::FontChange) {
         setUpFont();
-    } else if (e->type() == QEvent::StyleChange || e->type() == QEvent::PaletteChange ||
-               e->type() == QEvent::EnabledChange) {
+    } else if (e->type() == QEvent::StyleChange) {
+        // The frame's width may have changed, and with it the room for text.
+        fitWrapWidth();
+        viewport()->update();
+    } else if (e->type() == QEvent::PaletteChange || e->type() == QEvent::EnabledChange) {
         viewport()->update();
     }
 }
@@ -838,7 +770,7 @@ void EditBox::mousePressEvent(QMouseEvent* e) {
     } else if (e->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
         const QString s = QGuiApplication::clipboard()->text(QClipboard::Selection);
         moveCaret(pos, false, upstream);
-        if (!s.isEmpty()) insertTyped(WithCrLf(s), EditKind::Other);
+        edit([&] { return model_.paste(Units(s)); });
         e->accept();
     } else if (e->button() == Qt::RightButton && !hasSelection()) {
         // The context menu acts where the user clicked.
@@ -918,16 +850,12 @@ QMenu* EditBox::createStandardContextMenu() {
 
 // Text dropped from another program goes where it is dropped, as one undoable
 // step, the way a paste does.
-void EditBox::dragEnterEvent(QDragEnterEvent* e) {
-    if (!readOnly_ && e->mimeData()->hasText()) {
-        e->acceptProposedAction();
-    } else {
-        e->ignore();
-    }
-}
+bool EditBox::takesDrop(const QMimeData* data) const { return !readOnly_ && data->hasText(); }
+
+void EditBox::dragEnterEvent(QDragEnterEvent* e) { dragMoveEvent(e); }
 
 void EditBox::dragMoveEvent(QDragMoveEvent* e) {
-    if (!readOnly_ && e->mimeData()->hasText()) {
+    if (takesDrop(e->mimeData())) {
         e->acceptProposedAction();
     } else {
         e->ignore();
@@ -936,15 +864,14 @@ void EditBox::dragMoveEvent(QDragMoveEvent* e) {
 
 void EditBox::dropEvent(QDropEvent* e) {
     const QString s = e->mimeData()->text();
-    if (readOnly_ || s.isEmpty()) {
+    if (!takesDrop(e->mimeData()) || s.isEmpty()) {
         e->ignore();
         return;
     }
     ensureLayout();
     bool upstream = false;
     const qsizetype pos = posAtPoint(e->position().toPoint(), &upstream);
-    moveCaret(pos, false, upstream);
-    insertTyped(WithCrLf(s), EditKind::Other);
+    edit([&] { return model_.drop(pos, upstream, Units(s)); });
     e->acceptProposedAction();
 }
 

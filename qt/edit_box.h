@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "editing/edit_box_model.h"
+#include "editing/utf16.h"
 
 class QMenu;
+class QMimeData;
 class QTextLayout;
 
 namespace marvek {
@@ -33,8 +35,10 @@ public:
     // The whole content as the user sees it; changes nothing in the box.
     QString text() const;
     // Replaces the content: caret at the start, view at the top, not undoable.
+    void setText(std::u16string text);
     void setText(const QString& text);
     // Adds at the end: caret after it, view following, not undoable.
+    void appendText(std::u16string_view text);
     void appendText(const QString& text);
 
     // Caret and selection as offsets into text(), so a line break counts two.
@@ -49,7 +53,7 @@ public:
     bool isCaretInView() const;
 
     // Index of the first visible line and the number of wrapped lines. These
-    // getters report the view as the next paint shows it and move nothing.
+    // getters report the view as the next paint shows it and change nothing.
     qsizetype firstVisibleLine() const;
     qsizetype lineCount() const;
     qsizetype lineStart(qsizetype line) const;
@@ -125,16 +129,14 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
-    using EditKind = EditBoxModel::EditKind;
-
-    // Brings wrapping, and the view if it has to follow the caret, up to date.
-    void ensureLayout() const;
-    // The first line the view shows once brought up to date, without moving it.
+    // Moves the view to the caret if it is to follow.
+    void ensureLayout();
+    // The first line the view shows: the top kept in range, and moved to the caret if it is
+    // to follow.
     qsizetype topLine() const;
-    // The same on the current wrap: the top kept in range, and moved to the
-    // caret if it is to follow.
-    qsizetype followedTop() const;
-    void rewrapIfNeeded() const;
+    // Wraps at the width the frame leaves, keeping the text at the top of the view there.
+    void fitWrapWidth();
+    qreal wrapWidthForFrame() const;
     int fullLinesInView() const;
     qsizetype maxFirstLine() const;
     void setFirstLine(qsizetype line);
@@ -154,10 +156,14 @@ private:
     bool hasSelection() const { return model_.hasSelection(); }
     // Replaces [pos, pos + length) with `with` as one undoable edit and puts the
     // caret after it.
-    void replaceRange(qsizetype pos, qsizetype length, const QString& with, EditKind kind);
-    void insertTyped(const QString& s, EditKind kind = EditKind::Typing);
-    // The one place that shows and announces a change of the text.
-    void changed(const EditChange& change);
+    // The one place that shows and announces a change of the text. A user's edit (not the
+    // program's setText or appendText) also restarts the caret's blink.
+    void changed(const EditChange& change, bool byUser = true);
+    // Runs one of the model's edit commands on the user's behalf; nothing in a read-only box.
+    template <typename Command>
+    void edit(Command command);
+    // Whether a drag may drop its text here.
+    bool takesDrop(const QMimeData* data) const;
     void restartBlink();
     void settleLater();
     void notifyCaret();
@@ -174,9 +180,8 @@ private:
     int ascent_ = 0;
 
     qreal goalX_ = -1;          // kept across Up/Down, -1 when unset
-    mutable qsizetype firstLine_ = 0;
-    mutable qsizetype keepTopAt_ = -1;  // text offset to keep at the top over a re-wrap
-    mutable bool followCaret_ = false;
+    qsizetype firstLine_ = 0;
+    bool followCaret_ = false;
 
     QString preedit_;
     int preeditCursor_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "qt/edit_box.h"
+#include "qt/qstring_units.h"
 
 namespace marvek {
 
@@ -75,10 +76,10 @@ int EditBoxAccessible::cursorPosition() const { return static_cast<int>(box()->c
 void EditBoxAccessible::setCursorPosition(int position) { box()->setSelection(position, 0); }
 
 QString EditBoxAccessible::text(int startOffset, int endOffset) const {
-    const QString& t = box()->model().text();
-    const qsizetype from = std::clamp<qsizetype>(startOffset, 0, t.size());
-    const qsizetype to = std::clamp<qsizetype>(endOffset, from, t.size());
-    return t.mid(from, to - from);
+    const std::u16string_view t = box()->model().text();
+    const qsizetype from = std::clamp<qsizetype>(startOffset, 0, Size(t));
+    const qsizetype to = std::clamp<qsizetype>(endOffset, from, Size(t));
+    return ToQString(t.substr(from, to - from));
 }
 
 QString EditBoxAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,

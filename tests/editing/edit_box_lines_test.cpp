@@ -1,253 +1,254 @@
-// Wrapping of the edit box's text into visual lines, without a widget.
-#include <QGuiApplication>
-#include <QRandomGenerator>
-#include <QTest>
-#include <algorithm>
-#include <cmath>
+// Wrapping of an edit box's text into visual lines, without a toolkit.
+#include <gtest/gtest.h>
+
+#include <memory>
 
 #include "editing/edit_box_lines.h"
+#include "tests/editing/edit_test_util.h"
 
-using marvek::EditBoxLines;
-
+namespace marvek {
 namespace {
 
+using testing::Printable;
+using testing::Random;
+using testing::Repeat;
+using testing::Seeds;
+using testing::Starts;
+
 // The lines as strings, breaks included, so a failure shows where it wrapped.
-QStringList Lines(const EditBoxLines& l) {
-    QStringList out;
-    for (qsizetype i = 0; i < l.lineCount(); ++i) out << l.text().mid(l.lineStart(i), l.lineNext(i) - l.lineStart(i));
+std::vector<std::string> Lines(const EditBoxLines& l) {
+    std::vector<std::string> out;
+    for (Offset i = 0; i < l.lineCount(); ++i) {
+        out.push_back(Printable(std::u16string_view(l.text()).substr(l.lineStart(i), l.lineNext(i) - l.lineStart(i))));
+    }
     return out;
 }
 
-std::vector<qsizetype> Starts(const EditBoxLines& l) {
-    std::vector<qsizetype> out;
-    for (qsizetype i = 0; i < l.lineCount(); ++i) out.push_back(l.lineStart(i));
-    return out;
-}
-
-// Without a font each character is one unit wide, so widths are counts.
-EditBoxLines Wrapped(const QString& text, qreal width) {
+// Without a measure each character is one unit wide, so widths are counts.
+EditBoxLines Wrapped(std::u16string text, double width) {
     EditBoxLines l;
     l.setWrapWidth(width);
-    l.setText(text);
+    l.setText(std::move(text));
     return l;
 }
 
-}  // namespace
-
-class EditBoxLinesTest : public QObject {
-    Q_OBJECT
-private slots:
-    void wrap_data();
-    void wrap();
-    void lineEndsExcludeBreaks();
-    void editsAgreeWithFreshWrap_data();
-    void editsAgreeWithFreshWrap();
-    void appendsAgreeWithOneWrap();
-    void largeEditsAgreeWithFreshWrap_data();
-    void largeEditsAgreeWithFreshWrap();
+struct WrapCase {
+    const char* name;
+    std::u16string text;
+    double width;
+    std::vector<std::u16string> lines;
 };
 
-void EditBoxLinesTest::wrap_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<qreal>("width");
-    QTest::addColumn<QStringList>("lines");
-    QTest::newRow("empty") << QString() << 5.0 << QStringList{""};
-    QTest::newRow("fits") << "abc" << 5.0 << QStringList{"abc"};
-    QTest::newRow("at spaces") << "aaa bbb ccc" << 7.0 << QStringList{"aaa bbb ", "ccc"};
-    QTest::newRow("spaces hang past the edge") << "aaaa    b" << 4.0 << QStringList{"aaaa    ", "b"};
-    QTest::newRow("run without spaces") << "abcdefghij" << 4.0 << QStringList{"abcd", "efgh", "ij"};
-    QTest::newRow("word then long run") << "ab cdefghijkl" << 5.0 << QStringList{"ab ", "cdefg", "hijkl"};
-    QTest::newRow("listing") << "41 42 D6 D0 " << 6.0 << QStringList{"41 42 ", "D6 D0 "};
-    QTest::newRow("crlf") << "ab\r\ncd" << 9.0 << QStringList{"ab\r\n", "cd"};
-    QTest::newRow("trailing crlf") << "ab\r\n" << 9.0 << QStringList{"ab\r\n", ""};
-    QTest::newRow("empty lines") << "\r\n\r\n" << 9.0 << QStringList{"\r\n", "\r\n", ""};
-    QTest::newRow("lone lf and cr") << "a\nb\rc" << 9.0 << QStringList{"a\n", "b\r", "c"};
-    QTest::newRow("cr then crlf") << "a\r\r\nb" << 9.0 << QStringList{"a\r", "\r\n", "b"};
-    QTest::newRow("one unit per line at least") << "abc" << 0.0 << QStringList{"a", "b", "c"};
-    QTest::newRow("surrogate pair kept whole") << QString::fromUtf8("a😀b") << 2.0
-                                               << QStringList{QString::fromUtf8("a😀"), "b"};
-    QTest::newRow("a line holds a bounded number of units")
-        << QString(EditBoxLines::kMaxLineUnits + 5, QLatin1Char(' ')) + "ab" << 9.0
-        << QStringList{QString(EditBoxLines::kMaxLineUnits, QLatin1Char(' ')), "     ab"};
-    QTest::newRow("ideographs fill the line") << QString::fromUtf8("abc 中文中文中文") << 6.0
-                                              << QStringList{QString::fromUtf8("abc 中文"), QString::fromUtf8("中文中文")};
+const WrapCase kWrapCases[] = {
+    {"empty", u"", 5, {u""}},
+    {"fits", u"abc", 5, {u"abc"}},
+    {"at_spaces", u"aaa bbb ccc", 7, {u"aaa bbb ", u"ccc"}},
+    {"spaces_hang_past_the_edge", u"aaaa    b", 4, {u"aaaa    ", u"b"}},
+    {"run_without_spaces", u"abcdefghij", 4, {u"abcd", u"efgh", u"ij"}},
+    {"word_then_long_run", u"ab cdefghijkl", 5, {u"ab ", u"cdefg", u"hijkl"}},
+    {"listing", u"41 42 D6 D0 ", 6, {u"41 42 ", u"D6 D0 "}},
+    {"crlf", u"ab\r\ncd", 9, {u"ab\r\n", u"cd"}},
+    {"trailing_crlf", u"ab\r\n", 9, {u"ab\r\n", u""}},
+    {"empty_lines", u"\r\n\r\n", 9, {u"\r\n", u"\r\n", u""}},
+    {"lone_lf_and_cr", u"a\nb\rc", 9, {u"a\n", u"b\r", u"c"}},
+    {"cr_then_crlf", u"a\r\r\nb", 9, {u"a\r", u"\r\n", u"b"}},
+    {"one_unit_per_line_at_least", u"abc", 0, {u"a", u"b", u"c"}},
+    {"surrogate_pair_kept_whole", u"a😀b", 2, {u"a😀", u"b"}},
+    {"a_line_holds_a_bounded_number_of_units", Repeat(u" ", EditBoxLines::kMaxLineUnits + 5) + u"ab", 9,
+     {Repeat(u" ", EditBoxLines::kMaxLineUnits), u"     ab"}},
+    {"ideographs_fill_the_line", u"abc 中文中文中文", 6, {u"abc 中文", u"中文中文"}},
+};
+
+class Wrap : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(Wrap, GivesLines) {
+    const WrapCase& c = GetParam();
+    std::vector<std::string> expected;
+    for (const auto& line : c.lines) expected.push_back(Printable(line));
+    EXPECT_EQ(Lines(Wrapped(c.text, c.width)), expected);
 }
 
-void EditBoxLinesTest::wrap() {
-    QFETCH(QString, text);
-    QFETCH(qreal, width);
-    QFETCH(QStringList, lines);
-    QCOMPARE(Lines(Wrapped(text, width)), lines);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, Wrap, ::testing::ValuesIn(kWrapCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-void EditBoxLinesTest::lineEndsExcludeBreaks() {
-    const EditBoxLines l = Wrapped("ab\r\ncd\nef\rgh ij", 3.0);
-    const QList<qsizetype> ends{2, 6, 9, 13, 15};
-    QCOMPARE(l.lineCount(), ends.size());
-    for (int i = 0; i < ends.size(); ++i) QCOMPARE(l.lineEnd(i), ends[i]);
-    QVERIFY(l.endsWithBreak(0));
-    QVERIFY(!l.endsWithBreak(3));
+TEST(EditBoxLines, LineEndsExcludeBreaks) {
+    const EditBoxLines l = Wrapped(u"ab\r\ncd\nef\rgh ij", 3);
+    const std::vector<Offset> ends{2, 6, 9, 13, 15};
+    ASSERT_EQ(l.lineCount(), static_cast<Offset>(ends.size()));
+    for (std::size_t i = 0; i < ends.size(); ++i) EXPECT_EQ(l.lineEnd(static_cast<Offset>(i)), ends[i]) << i;
+    EXPECT_TRUE(l.endsWithBreak(0));
+    EXPECT_FALSE(l.endsWithBreak(3));
     // A position where a line wraps belongs to the next line, or upstream to this one.
-    QCOMPARE(l.lineAt(13), 4);
-    QCOMPARE(l.lineAt(13, true), 3);
-    QCOMPARE(l.lineAt(4, true), 1);  // after a hard break there is no upstream
+    EXPECT_EQ(l.lineAt(13), 4);
+    EXPECT_EQ(l.lineAt(13, true), 3);
+    EXPECT_EQ(l.lineAt(4, true), 1);  // after a hard break there is no upstream
 }
 
-// Random edits, incremental re-wrapping and lazy settling must give exactly
-// the lines that wrapping the final text from scratch gives.
-void EditBoxLinesTest::editsAgreeWithFreshWrap_data() {
-    QTest::addColumn<QString>("base");
-    QTest::addColumn<quint32>("seed");
-    QTest::addColumn<qreal>("width");  // 0: chosen at random
-    QTest::newRow("mixed") << QString() << 1u << 0.0;
-    QTest::newRow("mixed, other seed") << QString() << 77u << 0.0;
-    // Equal words filling each line exactly: an edit shifts every later line,
-    // far beyond what one keystroke re-wraps at once.
-    QTest::newRow("equal words") << QString("41 ").repeated(20000) << 5u << 11.0;
-    QTest::newRow("one long run") << QString("4142").repeated(8000) << 9u << 0.0;
+TEST(EditBoxLines, MeasuredWidthsWrapIdeographsAsWide) {
+    EditBoxLines l;
+    l.setWidths(std::make_shared<CharWidths>(std::make_shared<testing::FixedMeasure>()));
+    l.setWrapWidth(6);
+    l.setText(u"ab 中文中文\t\x01x");
+    // Ideographs are two wide here; a tab hangs past the edge as a space does, and a control
+    // character is measured as its picture.
+    EXPECT_EQ(Lines(l), (std::vector<std::string>{"ab \\u4E2D", "\\u6587\\u4E2D\\u6587\\u0009", "\\u0001x"}));
 }
 
-void EditBoxLinesTest::editsAgreeWithFreshWrap() {
-    QFETCH(QString, base);
-    QFETCH(quint32, seed);
-    QFETCH(qreal, width);
-    QRandomGenerator rng(seed);
-    const QStringList pieces{"a", "bb", " ", "  ", "\r\n", "\r", "\n", QString::fromUtf8("中文"), QString::fromUtf8("😀"),
-                             "word ", "41 42 ", QString("x").repeated(40)};
-    auto randomText = [&](int n) {
-        QString s;
-        for (int i = 0; i < n; ++i) s += pieces[rng.bounded(pieces.size())];
+// Random edits, incremental re-wrapping and lazy settling must give exactly the lines that
+// wrapping the final text from scratch gives.
+struct SmallEditsCase {
+    const char* name;
+    std::u16string base;
+    std::uint32_t seed;
+    double width;  // 0: chosen at random
+};
+
+const SmallEditsCase kSmallEdits[] = {
+    {"mixed", u"", 1, 0},
+    {"mixed_other_seed", u"", 77, 0},
+    // Equal words filling each line exactly: an edit shifts every later line, far beyond
+    // what one keystroke re-wraps at once.
+    {"equal_words", Repeat(u"41 ", 20000), 5, 11},
+    {"one_long_run", Repeat(u"4142", 8000), 9, 0},
+};
+
+class SmallEdits : public ::testing::TestWithParam<SmallEditsCase> {};
+
+TEST_P(SmallEdits, AgreeWithFreshWrap) {
+    const SmallEditsCase& c = GetParam();
+    Random rng(c.seed);
+    const std::u16string pieces[] = {u"a", u"bb", u" ", u"  ", u"\r\n", u"\r", u"\n", u"中文", u"😀",
+                                     u"word ", u"41 42 ", Repeat(u"x", 40)};
+    auto randomText = [&](Offset n) {
+        std::u16string s;
+        for (Offset i = 0; i < n; ++i) s += pieces[rng.below(std::size(pieces))];
         return s;
     };
     EditBoxLines l;
-    l.setWrapWidth(width > 0 ? width : 10 + rng.bounded(20));
-    l.setText(base.isEmpty() ? randomText(300) : base);
+    l.setWrapWidth(c.width > 0 ? c.width : double(10 + rng.below(20)));
+    l.setText(c.base.empty() ? randomText(300) : c.base);
     l.lineCount();
     for (int step = 0; step < 120; ++step) {
-        const qsizetype size = l.size();
-        const qsizetype pos = rng.bounded(int(size + 1));
-        const qsizetype length = rng.bounded(int(std::min<qsizetype>(size - pos, 30) + 1));
-        const int how = rng.bounded(4);
+        const Offset size = l.size();
+        const Offset pos = rng.below(size + 1);
+        const Offset length = rng.below(std::min<Offset>(size - pos, 30) + 1);
+        const Offset how = rng.below(4);
         if (how == 0) {
-            l.append(randomText(1 + rng.bounded(3)));
+            l.append(randomText(1 + rng.below(3)));
         } else {
-            l.replace(pos, length, how == 1 ? QString() : randomText(1 + rng.bounded(4)));
+            l.replace(pos, length, how == 1 ? std::u16string() : randomText(1 + rng.below(4)));
         }
-        if (rng.bounded(3) == 0) l.settle(rng.bounded(50));
+        if (rng.below(3) == 0) l.settle(rng.below(50));
 
         EditBoxLines fresh;
         fresh.setWrapWidth(l.wrapWidth());
         fresh.setText(l.text());
         // Asked-for lines are exact before settling is done ...
-        const qsizetype probe = rng.bounded(int(l.size() + 1));
-        QVERIFY2(l.lineStart(l.lineAt(probe)) == fresh.lineStart(fresh.lineAt(probe)),
-                 qPrintable(QString("seed %1 step %2 pos %3").arg(seed).arg(step).arg(probe)));
+        const Offset probe = rng.below(l.size() + 1);
+        ASSERT_EQ(l.lineStart(l.lineAt(probe)), fresh.lineStart(fresh.lineAt(probe)))
+            << "seed " << c.seed << " step " << step << " pos " << probe;
         // ... and all of them once it is.
         l.settle(-1);
-        QVERIFY(l.isSettled());
-        QVERIFY2(Starts(l) == Starts(fresh), qPrintable(QString("seed %1 step %2").arg(seed).arg(step)));
+        ASSERT_TRUE(l.isSettled());
+        ASSERT_EQ(Starts(l), Starts(fresh)) << "seed " << c.seed << " step " << step;
     }
 }
 
-void EditBoxLinesTest::appendsAgreeWithOneWrap() {
-    const QString listing = QString("41 42 D6 D0 \r\n").repeated(300);
+INSTANTIATE_TEST_SUITE_P(Cases, SmallEdits, ::testing::ValuesIn(kSmallEdits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EditBoxLines, AppendsAgreeWithOneWrap) {
+    const std::u16string listing = Repeat(u"41 42 D6 D0 \r\n", 300);
     EditBoxLines pieces;
     pieces.setWrapWidth(17);
     pieces.lineCount();  // wrapped, so appends take the incremental path
-    for (qsizetype i = 0; i < listing.size(); i += 3) {
-        pieces.append(listing.mid(i, 3));
+    for (std::size_t i = 0; i < listing.size(); i += 3) {
+        pieces.append(std::u16string_view(listing).substr(i, 3));
         if (i % 97 == 0) pieces.lineCount();
     }
-    QCOMPARE(pieces.text(), listing);
-    QCOMPARE(Starts(pieces), Starts(Wrapped(listing, 17)));
+    EXPECT_EQ(pieces.text(), listing);
+    EXPECT_EQ(Starts(pieces), Starts(Wrapped(listing, 17)));
 }
 
-// Edits of any size, from one character to megabytes, at random places, some
-// of them while earlier ones are still being settled: what a reader of the
-// lines sees must always be a fresh wrap of the text. A failure names its seed;
-// EDIT_BOX_LINES_SEED=<seed> runs that seed alone.
-void EditBoxLinesTest::largeEditsAgreeWithFreshWrap_data() {
-    QTest::addColumn<quint32>("seed");
-    const QByteArray only = qgetenv("EDIT_BOX_LINES_SEED");
-    if (!only.isEmpty()) {
-        QTest::newRow(only.constData()) << only.toUInt();
-        return;
-    }
-    for (quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u}) QTest::newRow(qPrintable(QString::number(seed))) << seed;
-}
+// Edits of any size, from one character to megabytes, at random places, some of them while
+// earlier ones are still being settled: what a reader of the lines sees must always be a
+// fresh wrap of the text. A failure names its seed; EDIT_BOX_LINES_SEED=<seed> runs that seed
+// alone. Odd seeds wrap against measured widths, even ones count characters.
+class LargeEdits : public ::testing::TestWithParam<std::uint32_t> {};
 
-void EditBoxLinesTest::largeEditsAgreeWithFreshWrap() {
-    QFETCH(quint32, seed);
-    QRandomGenerator rng(seed);
-    // Sizes spread evenly over their magnitude, from 1 to `max`.
-    auto anySize = [&](qsizetype max) {
-        const double e = rng.generateDouble() * std::log(double(max));
-        return std::clamp<qsizetype>(qsizetype(std::exp(e)), 1, max);
-    };
-    const QStringList pieces{"a", "bb", " ", "\r\n", "\r", "\n", QString::fromUtf8("中文"), QString::fromUtf8("😀"),
-                             "word ", "41 ", "41 42 ", QString("x").repeated(50)};
-    // A text of `n` code units: a random stretch repeated, or equal words,
-    // which shift every later wrap point when something before them changes.
-    auto anyText = [&](qsizetype n) {
-        QString unit;
-        if (rng.bounded(3) == 0) {
-            unit = QStringLiteral("41 ");
+TEST_P(LargeEdits, AgreeWithFreshWrap) {
+    const std::uint32_t seed = GetParam();
+    Random rng(seed);
+    const std::u16string pieces[] = {u"a", u"bb", u" ", u"\r\n", u"\r", u"\n", u"中文", u"😀",
+                                     u"word ", u"41 ", u"41 42 ", Repeat(u"x", 50)};
+    // A text of `n` code units: a random stretch repeated, or equal words, which shift every
+    // later wrap point when something before them changes.
+    auto anyText = [&](Offset n) {
+        std::u16string unit;
+        if (rng.below(3) == 0) {
+            unit = u"41 ";
         } else {
-            const int count = 1 + rng.bounded(rng.bounded(2) ? 8 : 400);
-            for (int i = 0; i < count; ++i) unit += pieces[rng.bounded(pieces.size())];
+            const Offset count = 1 + rng.below(rng.below(2) ? 8 : 400);
+            for (Offset i = 0; i < count; ++i) unit += pieces[rng.below(std::size(pieces))];
         }
-        QString s = unit.repeated(n / unit.size() + 1);
-        s.truncate(n);
+        std::u16string s = Repeat(unit, static_cast<std::size_t>(n) / unit.size() + 1);
+        s.resize(static_cast<std::size_t>(n));
         return s;
     };
-    constexpr qsizetype kMax = 3 << 20;
+    std::shared_ptr<const CharWidths> widths;
+    if (seed % 2) widths = std::make_shared<CharWidths>(std::make_shared<testing::FixedMeasure>());
+    constexpr Offset kMax = 3 << 20;
     EditBoxLines l;
-    l.setWrapWidth(9 + rng.bounded(3) * 3);  // a multiple of 3 or not: equal words may fill lines exactly
-    l.setText(anyText(anySize(1 << 20)));
+    l.setWidths(widths);
+    // A multiple of 3 or not: equal words may fill lines exactly.
+    l.setWrapWidth(double(9 + rng.below(3) * 3));
+    l.setText(anyText(rng.anySize(1 << 20)));
     l.lineCount();
     for (int step = 0; step < 40; ++step) {
-        const qsizetype size = l.size();
-        const int how = rng.bounded(6);
-        QString what;
+        const Offset size = l.size();
+        const Offset how = rng.below(6);
+        std::string what;
         if (how == 0) {
-            what = QString("append");
-            l.append(anyText(anySize(kMax / 4)));
+            what = "append";
+            l.append(anyText(rng.anySize(kMax / 4)));
         } else if (how == 1 || size == 0) {
-            what = QString("replace all");
-            l.replace(0, size, anyText(anySize(size > kMax / 2 ? kMax / 8 : kMax)));
+            what = "replace all";
+            l.replace(0, size, anyText(rng.anySize(size > kMax / 2 ? kMax / 8 : kMax)));
         } else {
-            const qsizetype pos = rng.bounded(size + 1);
-            const qsizetype length = how == 2 ? 0 : std::min(size - pos, anySize(size + 1));
-            const qsizetype inserted = how == 3 ? 0 : anySize(size > kMax / 2 ? kMax / 8 : kMax / 2);
-            what = QString("replace %1 at %2 by %3").arg(length).arg(pos).arg(inserted);
+            const Offset pos = rng.below(size + 1);
+            const Offset length = how == 2 ? 0 : std::min(size - pos, rng.anySize(size + 1));
+            const Offset inserted = how == 3 ? 0 : rng.anySize(size > kMax / 2 ? kMax / 8 : kMax / 2);
+            what = "replace " + std::to_string(length) + " at " + std::to_string(pos) + " by " + std::to_string(inserted);
             l.replace(pos, length, anyText(inserted));
         }
-        const QString where = QString("seed %1 step %2 (%3)").arg(seed).arg(step).arg(what);
-        if (rng.bounded(2)) l.settle(rng.bounded(3000));
+        const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " (" + what + ")";
+        if (rng.below(2)) l.settle(rng.below(3000));
 
         EditBoxLines fresh;
+        fresh.setWidths(widths);
         fresh.setWrapWidth(l.wrapWidth());
         fresh.setText(l.text());
-        // Lines that are read before settling is done, as paint, hit-testing
-        // and caret movement read them, are exact already.
+        // Lines that are read before settling is done, as paint, hit-testing and caret
+        // movement read them, are exact already.
         for (int probes = 0; probes < 3; ++probes) {
-            const qsizetype pos = rng.bounded(l.size() + 1);
-            const qsizetype line = l.lineAt(pos);
-            QVERIFY2(line == fresh.lineAt(pos), qPrintable(where));
-            for (qsizetype i = line; i < line + 4 && i < fresh.lineCount(); ++i) {
-                QVERIFY2(l.lineStart(i) == fresh.lineStart(i) && l.lineNext(i) == fresh.lineNext(i),
-                         qPrintable(QString("%1, line %2").arg(where).arg(i)));
+            const Offset pos = rng.below(l.size() + 1);
+            const Offset line = l.lineAt(pos);
+            ASSERT_EQ(line, fresh.lineAt(pos)) << where;
+            for (Offset i = line; i < line + 4 && i < fresh.lineCount(); ++i) {
+                ASSERT_TRUE(l.lineStart(i) == fresh.lineStart(i) && l.lineNext(i) == fresh.lineNext(i))
+                    << where << ", line " << i;
             }
         }
-        // All of them once settled; a copy settles so the edits go on over an
-        // unsettled model.
+        // All of them once settled; a copy settles so the edits go on over an unsettled model.
         EditBoxLines settled = l;
         settled.settle(-1);
-        QVERIFY2(settled.isSettled(), qPrintable(where));
-        QVERIFY2(Starts(settled) == Starts(fresh), qPrintable(where));
-        if (l.size() > kMax) l.replace(0, l.size() - kMax, QString());
+        ASSERT_TRUE(settled.isSettled()) << where;
+        ASSERT_EQ(Starts(settled), Starts(fresh)) << where;
+        if (l.size() > kMax) l.replace(0, l.size() - kMax, std::u16string());
     }
 }
 
-QTEST_MAIN(EditBoxLinesTest)
-#include "edit_box_lines_test.moc"
+INSTANTIATE_TEST_SUITE_P(Seeds, LargeEdits, ::testing::ValuesIn(Seeds("EDIT_BOX_LINES_SEED", {1, 2, 3, 4, 5, 6})));
+
+}  // namespace
+}  // namespace marvek

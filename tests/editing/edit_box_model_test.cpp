@@ -1,131 +1,236 @@
-// The editing model without a widget: change records, undo and redo of edits
-// of any size, and the lines after each of them.
-#include <QRandomGenerator>
-#include <QTest>
-#include <algorithm>
-#include <cmath>
+// The editing model without a toolkit: change records, the edit commands with their undo
+// steps and line-break rules, undo and redo of edits of any size, and the lines after each.
+#include <gtest/gtest.h>
+
+#include <functional>
 
 #include "editing/edit_box_model.h"
+#include "tests/editing/edit_test_util.h"
 
-using marvek::EditBoxLines;
-using marvek::EditBoxModel;
-using marvek::EditChange;
-using Kind = EditBoxModel::EditKind;
-
+namespace marvek {
 namespace {
 
-std::vector<qsizetype> Starts(const EditBoxLines& l) {
-    std::vector<qsizetype> out;
-    for (qsizetype i = 0; l.hasLine(i); ++i) out.push_back(l.lineStart(i));
-    return out;
+using testing::Printable;
+using testing::Random;
+using testing::Seeds;
+using testing::Starts;
+
+::testing::AssertionResult Same(const EditChange& c, Offset pos, std::u16string_view removed,
+                                std::u16string_view inserted) {
+    if (c.pos == pos && c.removed == removed && c.inserted == inserted) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "at " << c.pos << " \"" << Printable(c.removed) << "\" -> \""
+                                         << Printable(c.inserted) << "\"";
 }
 
-bool Same(const EditChange& c, qsizetype pos, const QString& removed, const QString& inserted) {
-    return c.pos == pos && c.removed == removed && c.inserted == inserted;
+TEST(EditBoxModel, ChangesSayWhatChanged) {
+    EditBoxModel m;
+    EXPECT_TRUE(Same(m.setText(u"one two"), 0, u"", u"one two"));
+    EXPECT_FALSE(m.canUndo());
+    m.moveCaret(3, false);
+    EXPECT_TRUE(Same(m.type(u"x"), 3, u"", u"x"));
+    EXPECT_TRUE(Same(m.type(u"y"), 4, u"", u"y"));  // one typing step
+    EXPECT_TRUE(m.select(0, 3));
+    EXPECT_TRUE(Same(m.deleteSelection(), 0, u"one", u""));
+    EXPECT_EQ(m.text(), u"xy two");
+    EXPECT_TRUE(m.deleteSelection().isEmpty());  // nothing to delete
+    EXPECT_TRUE(Same(m.undo(), 0, u"", u"one"));
+    EXPECT_EQ(m.selectedText(), u"one");  // the selection comes back with it
+    EXPECT_TRUE(Same(m.undo(), 3, u"xy", u""));
+    EXPECT_EQ(m.caret(), 3);
+    EXPECT_TRUE(m.undo().isEmpty());
+    EXPECT_TRUE(Same(m.redo(), 3, u"", u"xy"));
+    EXPECT_TRUE(Same(m.append(u"!"), 9, u"", u"!"));
+    EXPECT_TRUE(!m.canRedo() && !m.canUndo());  // appending forgets the history
+    EXPECT_EQ(m.caret(), 10);
 }
 
-}  // namespace
+// Each command on a text with the caret (|) or a selection ([...]) gives a text, and one
+// undo gives back the text it started from.
+struct CommandCase {
+    const char* name;
+    std::u16string text;
+    Offset anchor, caret;
+    std::function<EditChange(EditBoxModel&)> command;
+    std::u16string after;
+    Offset caretAfter;
 
-class EditBoxModelTest : public QObject {
-    Q_OBJECT
-private slots:
-    void changesSayWhatChanged();
-    void undoRedoOfAnySizeAgreesWithFreshWrap_data();
-    void undoRedoOfAnySizeAgreesWithFreshWrap();
+    friend void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 };
 
-void EditBoxModelTest::changesSayWhatChanged() {
+const CommandCase kCommands[] = {
+    {"backspace_a_unit", u"ab", 2, 2, [](auto& m) { return m.backspace(); }, u"a", 1},
+    {"backspace_a_crlf_whole", u"a\r\nb", 3, 3, [](auto& m) { return m.backspace(); }, u"ab", 1},
+    {"backspace_a_surrogate_pair_whole", u"a😀", 3, 3, [](auto& m) { return m.backspace(); }, u"a", 1},
+    {"backspace_the_selection", u"abcd", 1, 3, [](auto& m) { return m.backspace(); }, u"ad", 1},
+    {"delete_a_unit", u"ab", 0, 0, [](auto& m) { return m.deleteForward(); }, u"b", 0},
+    {"delete_a_crlf_whole", u"a\r\nb", 1, 1, [](auto& m) { return m.deleteForward(); }, u"ab", 1},
+    {"delete_at_the_end", u"ab", 2, 2, [](auto& m) { return m.deleteForward(); }, u"ab", 2},
+    {"delete_word_backward", u"one two", 7, 7, [](auto& m) { return m.deleteWordBackward(); }, u"one ", 4},
+    {"delete_word_forward", u"one two", 0, 0, [](auto& m) { return m.deleteWordForward(); }, u"two", 0},
+    {"delete_word_forward_stops_at_break", u"ab\r\ncd", 2, 2, [](auto& m) { return m.deleteWordForward(); }, u"abcd", 2},
+    {"type_replaces_the_selection", u"abcd", 3, 1, [](auto& m) { return m.type(u"中"); }, u"a中d", 2},
+    {"insert_break_is_crlf", u"ab", 1, 1, [](auto& m) { return m.insertBreak(); }, u"a\r\nb", 3},
+    {"paste_makes_lone_breaks_crlf", u"ab", 1, 1, [](auto& m) { return m.paste(u"x\ny\rz\r\n"); },
+     u"ax\r\ny\r\nz\r\nb", 10},
+    {"paste_over_the_selection", u"abcd", 0, 4, [](auto& m) { return m.paste(u"41 42 "); }, u"41 42 ", 6},
+    {"drop_goes_where_it_lands", u"abcd", 0, 1, [](auto& m) { return m.drop(3, false, u"\n"); }, u"abc\r\nd", 5},
+    {"composition_replaces_before_the_caret", u"abc", 3, 3,
+     [](auto& m) { return m.commitComposition(-2, 2, u"中文"); }, u"a中文", 3},
+    {"composition_replaces_the_selection", u"abc", 0, 2,
+     [](auto& m) { return m.commitComposition(-2, 2, u"中"); }, u"中c", 1},
+};
+
+class Command : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(Command, EditsAndUndoes) {
+    const CommandCase& c = GetParam();
     EditBoxModel m;
-    QVERIFY(Same(m.setText("one two"), 0, "", "one two"));
-    QVERIFY(!m.canUndo());
-    m.moveCaret(3, false);
-    QVERIFY(Same(m.replaceSelection("x", Kind::Typing), 3, "", "x"));
-    QVERIFY(Same(m.replaceSelection("y", Kind::Typing), 4, "", "y"));  // one typing step
-    QVERIFY(m.select(0, 3));
-    QVERIFY(Same(m.replaceSelection(QString(), Kind::Other), 0, "one", ""));
-    QCOMPARE(m.text(), "xy two");
-    QVERIFY(m.replaceSelection(QString(), Kind::Other).isEmpty());  // nothing to delete
-    QVERIFY(Same(m.undo(), 0, "", "one"));
-    QCOMPARE(m.selectedText(), "one");  // the selection comes back with it
-    QVERIFY(Same(m.undo(), 3, "xy", ""));
-    QCOMPARE(m.caret(), 3);
-    QVERIFY(m.undo().isEmpty());
-    QVERIFY(Same(m.redo(), 3, "", "xy"));
-    QVERIFY(Same(m.append("!"), 9, "", "!"));
-    QVERIFY(!m.canRedo() && !m.canUndo());  // appending forgets the history
-    QCOMPARE(m.caret(), 10);
+    m.setText(c.text);
+    m.select(c.anchor, c.caret);
+    const bool changes = c.after != c.text;
+    EXPECT_EQ(c.command(m).isEmpty(), !changes);
+    EXPECT_EQ(Printable(m.text()), Printable(c.after));
+    EXPECT_EQ(m.caret(), c.caretAfter);
+    EXPECT_FALSE(m.hasSelection());
+    EXPECT_EQ(m.canUndo(), changes);
+    m.undo();
+    EXPECT_EQ(Printable(m.text()), Printable(c.text));
 }
 
-// Seeded random edits from one character to megabytes, undone and redone in
-// random order: the text is always the one the history says, and the lines
-// those of a fresh wrap. EDIT_BOX_MODEL_SEED=<seed> runs one seed alone.
-void EditBoxModelTest::undoRedoOfAnySizeAgreesWithFreshWrap_data() {
-    QTest::addColumn<quint32>("seed");
-    const QByteArray only = qgetenv("EDIT_BOX_MODEL_SEED");
-    if (!only.isEmpty()) {
-        QTest::newRow(only.constData()) << only.toUInt();
-        return;
-    }
-    for (quint32 seed : {11u, 12u, 13u}) QTest::newRow(qPrintable(QString::number(seed))) << seed;
+INSTANTIATE_TEST_SUITE_P(Cases, Command, ::testing::ValuesIn(kCommands),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EditBoxModel, KeysInARowAreOneStepEach) {
+    EditBoxModel m;
+    m.setText(u"0123456789");
+    m.moveCaret(5, false);
+    m.type(u"a");
+    m.type(u"b");
+    m.backspace();  // another kind: a step of its own
+    m.backspace();
+    m.backspace();
+    EXPECT_EQ(m.text(), u"012356789");
+    m.undo();
+    EXPECT_EQ(m.text(), u"01234ab56789");
+    m.undo();
+    EXPECT_EQ(m.text(), u"0123456789");
+    m.moveCaret(0, false);
+    m.deleteForward();
+    m.deleteForward();
+    m.moveCaret(3, false);  // moving the caret ends the step
+    m.deleteForward();
+    m.undo();
+    EXPECT_EQ(m.text(), u"23456789");
+    m.undo();
+    EXPECT_EQ(m.text(), u"0123456789");
 }
 
-void EditBoxModelTest::undoRedoOfAnySizeAgreesWithFreshWrap() {
-    QFETCH(quint32, seed);
-    QRandomGenerator rng(seed);
-    auto anySize = [&](qsizetype max) {
-        return std::clamp<qsizetype>(qsizetype(std::exp(rng.generateDouble() * std::log(double(max)))), 1, max);
-    };
-    const QString unit = QString::fromUtf8("Mixed 中文 and ASCII words\r\n41 42 ");
-    auto anyText = [&](qsizetype n) {
-        QString s = unit.mid(rng.bounded(unit.size())).repeated(n / 8 + 2);
-        s.truncate(n);
+TEST(EditBoxModel, ClipboardTakesPlainBreaks) {
+    EditBoxModel m;
+    m.setText(u"a\r\nb\rc");
+    m.selectAll();
+    EXPECT_EQ(m.copyText(), u"a\nb\rc");
+    EXPECT_TRUE(IsTypable(u"中a"));
+    EXPECT_FALSE(IsTypable(u"a\t"));
+    EXPECT_FALSE(IsTypable(u""));
+}
+
+// Movement by words: a word is a run of one class, and the class of a character comes from
+// the project's own table, the same on every platform.
+struct WordCase {
+    const char* name;
+    std::u16string text;
+    Offset from;
+    Offset next, previous;
+};
+
+const WordCase kWords[] = {
+    {"latin_words", u"one two", 0, 4, 0},
+    {"from_inside_a_word", u"one two", 5, 7, 4},
+    {"punctuation_is_its_own_class", u"ab,,cd", 0, 2, 0},
+    {"ideographs_are_letters", u"中文 abc", 0, 3, 0},
+    {"marks_belong_to_the_word", u"e\u0301x y", 0, 4, 0},
+    {"underscore_joins", u"a_b c", 5, 5, 4},
+    {"full_width_space_is_blank", u"甲\u3000乙", 0, 2, 0},
+    {"a_break_is_a_stop", u"ab\r\ncd", 2, 4, 0},
+};
+
+class Words : public ::testing::TestWithParam<WordCase> {};
+
+TEST_P(Words, MoveByClass) {
+    const WordCase& c = GetParam();
+    EditBoxModel m;
+    m.setText(c.text);
+    EXPECT_EQ(m.nextWord(c.from), c.next);
+    EXPECT_EQ(m.previousWord(c.from), c.previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Words, ::testing::ValuesIn(kWords),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Seeded random edits from one character to megabytes, undone and redone in random order:
+// the text is always the one the history says, and the lines those of a fresh wrap.
+// EDIT_BOX_MODEL_SEED=<seed> runs one seed alone.
+class UndoRedo : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(UndoRedo, OfAnySizeAgreesWithFreshWrap) {
+    const std::uint32_t seed = GetParam();
+    Random rng(seed);
+    const std::u16string unit = u"Mixed 中文 and ASCII words\r\n41 42 ";
+    auto anyText = [&](Offset n) {
+        std::u16string s = testing::Repeat(std::u16string_view(unit).substr(rng.below(Size(unit))),
+                                           static_cast<std::size_t>(n / 8 + 2));
+        s.resize(static_cast<std::size_t>(n));
         return s;
     };
     EditBoxModel m;
     m.lines().setWrapWidth(12);
-    m.setText(anyText(anySize(1 << 20)));
-    std::vector<QString> before, after;  // the texts undo and redo give back
+    m.setText(anyText(rng.anySize(1 << 20)));
+    std::vector<std::u16string> before, after;  // the texts undo and redo give back
     for (int step = 0; step < 40; ++step) {
-        const int how = rng.bounded(4);
-        const QString was = m.text();
-        QString what;
+        const Offset how = rng.below(4);
+        const std::u16string was = m.text();
+        std::string what;
         if (how == 0 && !before.empty()) {
             what = "undo";
             m.undo();
-            QCOMPARE(m.text(), before.back());
+            ASSERT_TRUE(m.text() == before.back()) << "seed " << seed << " step " << step;
             after.push_back(was);
             before.pop_back();
         } else if (how == 1 && !after.empty()) {
             what = "redo";
             m.redo();
-            QCOMPARE(m.text(), after.back());
+            ASSERT_TRUE(m.text() == after.back()) << "seed " << seed << " step " << step;
             before.push_back(was);
             after.pop_back();
         } else {
-            const qsizetype pos = rng.bounded(m.size() + 1);
-            m.select(pos, pos + std::min(m.size() - pos, anySize(m.size() + 1)));
-            const QString with = rng.bounded(4) == 0 ? QString() : anyText(anySize(2 << 20));
-            what = QString("replace %1 at %2 by %3").arg(m.selectionEnd() - pos).arg(pos).arg(with.size());
-            if (m.replaceSelection(with, Kind::Other).isEmpty()) continue;
+            const Offset pos = rng.below(m.size() + 1);
+            m.select(pos, pos + std::min(m.size() - pos, rng.anySize(m.size() + 1)));
+            const std::u16string with = rng.below(4) == 0 ? std::u16string() : anyText(rng.anySize(2 << 20));
+            what = "replace " + std::to_string(m.selectionEnd() - pos) + " at " + std::to_string(pos) + " by " +
+                   std::to_string(with.size());
+            if (m.replaceSelection(with, EditKind::Other).isEmpty()) continue;
             before.push_back(was);
             after.clear();
         }
         EditBoxLines fresh;
         fresh.setWrapWidth(12);
         fresh.setText(m.text());
-        const QString where = QString("seed %1 step %2 (%3)").arg(seed).arg(step).arg(what);
+        const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " (" + what + ")";
         // The caret's line is exact at once, the rest once settled.
-        const qsizetype line = m.caretLine();
-        QVERIFY2(m.lines().lineStart(line) == fresh.lineStart(line) && m.lines().lineNext(line) == fresh.lineNext(line),
-                 qPrintable(where));
-        QVERIFY2(Starts(m.lines()) == Starts(fresh), qPrintable(where));
+        const Offset line = m.caretLine();
+        ASSERT_TRUE(m.lines().lineStart(line) == fresh.lineStart(line) && m.lines().lineNext(line) == fresh.lineNext(line))
+            << where;
+        ASSERT_EQ(Starts(m.lines()), Starts(fresh)) << where;
         if (m.size() > (4 << 20)) {
-            m.setText(m.text().left(1 << 20));
+            m.setText(m.text().substr(0, 1 << 20));
             before.clear();
             after.clear();
         }
     }
 }
 
-QTEST_GUILESS_MAIN(EditBoxModelTest)
-#include "edit_box_model_test.moc"
+INSTANTIATE_TEST_SUITE_P(Seeds, UndoRedo, ::testing::ValuesIn(Seeds("EDIT_BOX_MODEL_SEED", {11, 12, 13})));
+
+}  // namespace
+}  // namespace marvek
