@@ -14,6 +14,15 @@ namespace {
 constexpr UINT kCodePage = 936;
 constexpr std::uint16_t kQuestionMark = '?';
 
+// A lead byte without a trail byte after it forms no character. Windows' converter would turn
+// it into '?' and take the next byte along (a line feed or a digit vanishes); the toolkit's,
+// in the Linux build, shows U+FFFD and the next byte as itself. Marvek does the latter on both:
+// the notice for such bytes says so, and every byte of a listing stays visible. Every whole
+// character decodes alike in both converters.
+constexpr wchar_t kReplacement = 0xFFFD;
+bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+
 bool IsSurrogate(wchar_t u) { return u >= 0xD800 && u <= 0xDFFF; }
 bool IsHighSurrogate(wchar_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(wchar_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
@@ -74,14 +83,35 @@ void ForEachCharacter(std::wstring_view text, const EncodeTable& table, Put&& pu
 
 std::wstring TextToWide(const Text& text) {
     if (text.empty()) return std::wstring();
-    // A Text holds at most 2^31 - 1 bytes, which is what the converter takes.
+    const std::string_view bytes = text.view();
+    // Each byte gives at most one unit: one buffer at the text's size, cut to the result.
+    std::wstring s(bytes.size(), L'\0');
+    std::size_t units = 0;
+    // A run of whole characters, through the platform's converter. A Text holds at most
+    // 2^31 - 1 bytes, which is what the converter takes.
     static_assert(kMaxTextBytes <= std::numeric_limits<int>::max());
-    const int n = static_cast<int>(text.size());
-    // Each byte gives at most one unit; the converter's own count would walk the text twice.
-    std::wstring s(text.size(), L'\0');
-    const int units = MultiByteToWideChar(kCodePage, 0, text.data(), n, s.data(), n);
-    if (units == 0) throw std::bad_alloc();  // the code page is always there: only memory fails
-    s.resize(static_cast<std::size_t>(units));
+    const auto decode = [&](std::size_t from, std::size_t to) {
+        if (from == to) return;
+        const int n = static_cast<int>(to - from);
+        const int got = MultiByteToWideChar(kCodePage, 0, bytes.data() + from, n, s.data() + units, n);
+        if (got == 0) throw std::bad_alloc();  // the code page is always there: only memory fails
+        units += static_cast<std::size_t>(got);
+    };
+    const auto at = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    std::size_t start = 0, i = 0;
+    while (i < bytes.size()) {
+        if (!IsLeadByte(at(i))) {
+            ++i;
+        } else if (i + 1 < bytes.size() && IsTrailByte(at(i + 1))) {
+            i += 2;
+        } else {
+            decode(start, i);
+            s[units++] = kReplacement;
+            start = ++i;
+        }
+    }
+    decode(start, bytes.size());
+    s.resize(units);
     return s;
 }
 

@@ -11,7 +11,8 @@
 
 namespace marvek {
 
-// Bytes that form no character come out as the platform's decoder makes them.
+// Bytes that form no character: a lead byte (81-FE) without a trail byte after it becomes
+// U+FFFD, and the byte after it is read on its own.
 std::wstring TextToWide(const Text& text);
 // A character that the code page lacks becomes a question mark, one per character; none is
 // dropped. The text ends at its first U+0000.

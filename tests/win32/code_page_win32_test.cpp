@@ -58,8 +58,9 @@ TEST_P(Decode, GivesThePlatformsText) {
     EXPECT_EQ(TextToWide(Text(GetParam().bytes)), GetParam().text);
 }
 
-// Bytes that form no character: a lead byte with no trail byte after it becomes one '?', and
-// takes the byte after it along, as code page 936 does on Windows.
+// Bytes that form no character: a lead byte with no trail byte after it becomes U+FFFD and
+// the byte after it stays itself, as in the Linux build (Windows' converter alone would give
+// one '?' for both).
 INSTANTIATE_TEST_SUITE_P(
     Bytes, Decode,
     ::testing::Values(
@@ -67,10 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Empty", "", L""},
         DecodeCase{"ByteFF", "\xFF", L"\uF8F5"},
         DecodeCase{"UserDefinedArea", "\xAA\xA1", L"\uE000"},
-        DecodeCase{"LeadByteLast", "A\x81", L"A?"},
-        DecodeCase{"LeadByteBeforeALineFeed", "\x81\nB", L"?B"},
-        DecodeCase{"LeadByteBeforeADigit", "\x81" "0B", L"?B"},
-        DecodeCase{"LeadByteBeforeFF", "\x81\xFF", L"?"}),
+        DecodeCase{"LeadByteLast", "A\x81", L"A\uFFFD"},
+        DecodeCase{"LeadByteBeforeALineFeed", "\x81\nB", L"\uFFFD\nB"},
+        DecodeCase{"LeadByteBeforeADigit", "\x81" "0B", L"\uFFFD" L"0B"},
+        DecodeCase{"LeadByteBefore7F", "\xD6\x7F\xD6\xD0", L"\uFFFD\x7F\u4E2D"},
+        DecodeCase{"LeadByteBeforeFF", "\x81\xFF", L"\uFFFD\uF8F5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CodePageWin32, FixedTextsFromUtf8) {
