@@ -1,6 +1,8 @@
 #include "core/alloc.h"
 
+#ifndef _WIN32
 #include <sys/mman.h>
+#endif
 
 #include <cstdlib>
 #include <new>
@@ -16,6 +18,7 @@ std::int64_t g_failAfter = 0;
     throw std::bad_alloc();
 }
 
+#ifndef _WIN32
 // Large buffers are advised to use huge pages: where the memory is fresh, one first-touch
 // fault then serves 2 MiB instead of 4 KiB (a fresh 4 KiB page costs about 11 µs on these
 // machines). Up to 32 MiB, glibc's malloc reuses freed blocks (its largest dynamic mmap
@@ -41,6 +44,12 @@ void* AllocateLarge(std::uint64_t n) {
     if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
     return p;
 }
+#else
+// Windows has no hint for huge pages: its large pages need the lock-pages privilege and are
+// committed whole up front, so an ordinary block serves. malloc keeps every block one that
+// ShrinkBytes may realloc and FreeBytes may free (an _aligned_malloc block could be neither).
+void* AllocateLarge(std::uint64_t n) { return std::malloc(n); }
+#endif
 }  // namespace
 
 void SetAllocFailureHandler(AllocFailureHandler handler) noexcept { g_handler = handler; }

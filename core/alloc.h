@@ -25,8 +25,9 @@ inline constexpr std::uint64_t kMaxTextBytes = 0x7FFFFFFF;
 
 // A result buffer of n bytes. A request above kMaxTextBytes cannot be represented and
 // fails like one the system cannot meet: the handler gets n, then std::bad_alloc.
-// Buffers of kHugeBytes and more are 2 MiB-aligned and advised to use huge pages, since
-// the first touch of fresh 4 KiB pages dominates the cost of large results.
+// On Linux, buffers of kHugeBytes and more are advised to use huge pages (and from 32 MiB on
+// are 2 MiB-aligned for them), since the first touch of fresh 4 KiB pages dominates the cost
+// of large results. Windows offers no such hint, and its buffers are plain ones.
 inline constexpr std::uint64_t kHugeBytes = std::uint64_t{2} << 20;
 void* AllocateBytes(std::uint64_t n);
 // Gives back the unused tail of a buffer from AllocateBytes when it is large enough to

@@ -95,9 +95,13 @@ TEST(Alloc, LargeResults) {
     EXPECT_EQ(listing.size(), std::size_t{3} << 20);
     const Text back = HexToText(listing);  // asks for 3 MiB, keeps 1 MiB
     EXPECT_EQ(back, text);
-    // From 32 MiB on, buffers are fresh mappings, 2 MiB-aligned (nothing is touched here).
+    // From 32 MiB on, buffers are fresh mappings (nothing is touched here), 2 MiB-aligned on
+    // Linux for its huge pages.
     void* p = AllocateBytes(std::uint64_t{33} << 20);
+    ASSERT_NE(p, nullptr);
+#ifndef _WIN32
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % kHugeBytes, 0u);
+#endif
     FreeBytes(p, std::uint64_t{33} << 20);
 }
 

@@ -1,0 +1,95 @@
+// Writes the code-page boundary's tables to a file, so that those of the Windows build and of
+// the Linux build can be compared byte for byte:
+//   U+XXXX HH [HH]          the bytes of each code point of the basic plane, as one text
+//   HH [HH] U+XXXX ...      the UTF-16 units of each one- and two-byte text (no zero byte),
+//                           undecodable ones included
+// Usage: code_page_dump FILE
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "core/text.h"
+
+#ifdef _WIN32
+#include "win32/code_page_win32.h"
+namespace {
+marvek::Text Encode(char16_t unit) {
+    const wchar_t w = static_cast<wchar_t>(unit);
+    return marvek::WideToText(std::wstring_view(&w, 1));
+}
+std::u16string Decode(const marvek::Text& text) {
+    const std::wstring s = marvek::TextToWide(text);
+    return std::u16string(s.begin(), s.end());
+}
+}  // namespace
+#else
+#include "qt/code_page.h"
+namespace {
+marvek::Text Encode(char16_t unit) { return marvek::QStringToText(QStringView(&unit, 1)); }
+std::u16string Decode(const marvek::Text& text) { return marvek::TextToQString(text).toStdU16String(); }
+}  // namespace
+#endif
+
+namespace {
+
+void PutBytes(std::string& line, std::string_view bytes) {
+    char hex[4];
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        std::snprintf(hex, sizeof hex, i ? " %02X" : "%02X", static_cast<unsigned char>(bytes[i]));
+        line += hex;
+    }
+}
+
+void PutUnit(std::string& line, char16_t unit) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(unit));
+    line += hex;
+}
+
+void DecodeLine(std::string& out, std::string_view bytes) {
+    std::string line;
+    PutBytes(line, bytes);
+    for (const char16_t u : Decode(marvek::Text(bytes))) {
+        line += ' ';
+        PutUnit(line, u);
+    }
+    out += line;
+    out += '\n';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: code_page_dump FILE\n");
+        return 2;
+    }
+    std::string out;
+    out.reserve(std::size_t{4} << 20);
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        std::string line;
+        PutUnit(line, static_cast<char16_t>(c));
+        const marvek::Text bytes = Encode(static_cast<char16_t>(c));
+        if (!bytes.empty()) line += ' ';
+        PutBytes(line, bytes.view());
+        out += line;
+        out += '\n';
+    }
+    for (int a = 1; a < 0x100; ++a) {
+        const char one[] = {static_cast<char>(a)};
+        DecodeLine(out, std::string_view(one, 1));
+    }
+    for (int a = 1; a < 0x100; ++a) {
+        for (int b = 1; b < 0x100; ++b) {
+            const char two[] = {static_cast<char>(a), static_cast<char>(b)};
+            DecodeLine(out, std::string_view(two, 2));
+        }
+    }
+    // Binary, so that Windows writes the same line ends as Linux.
+    std::FILE* f = std::fopen(argv[1], "wb");
+    if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size() || std::fclose(f) != 0) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    return 0;
+}

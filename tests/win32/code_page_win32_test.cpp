@@ -1,0 +1,83 @@
+// The Windows boundary to code page 936: every character becomes a real character of the
+// code page or one question mark, none vanishes, and the bytes are code page 936's whatever
+// the system's ANSI code page is.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "core/text.h"
+#include "win32/code_page_win32.h"
+
+namespace marvek {
+namespace {
+
+struct EncodeCase {
+    const char* name;
+    std::wstring_view text;
+    std::string_view bytes;
+};
+
+void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.name; }
+
+class Encode : public ::testing::TestWithParam<EncodeCase> {};
+
+TEST_P(Encode, GivesTheCodePagesBytes) {
+    EXPECT_EQ(WideToText(GetParam().text).view(), GetParam().bytes);
+}
+
+// No best fit: a character that the code page lacks is never turned into a look-alike.
+INSTANTIATE_TEST_SUITE_P(
+    Characters, Encode,
+    ::testing::Values(
+        EncodeCase{"ChineseAndTheEuroSign", L"\u4E2D\u20ACA", "\xD6\xD0\x80" "A"},
+        EncodeCase{"FullWidthSpaceAndCrLf", L"\u3000\r\n", "\xA1\xA1\r\n"},
+        EncodeCase{"NoBestFit", L"\u00E4\u00E9", "?\xA8\xA6"},
+        EncodeCase{"InvisibleCharacters", L"A\u200BB\u00ADC\uFEFFD", "A?B?C?D"},
+        EncodeCase{"VariationSelector", L"\u4E2D\uFE0F", "\xD6\xD0?"},
+        EncodeCase{"BeyondTheBasicPlane", L"\U0001F600A", "?A"},
+        EncodeCase{"LoneHighSurrogateLast", L"A\xD800", "A?"},
+        EncodeCase{"LoneHighSurrogateInside", L"\xD800" L"A", "?A"},
+        EncodeCase{"LowBeforeHigh", L"\xDC00\xD800", "??"},
+        EncodeCase{"EndsAtU0000", std::wstring_view(L"A\0B", 3), "A"},
+        EncodeCase{"U0000First", std::wstring_view(L"\0B", 2), ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DecodeCase {
+    const char* name;
+    std::string_view bytes;
+    std::wstring_view text;
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
+class Decode : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Decode, GivesThePlatformsText) {
+    EXPECT_EQ(TextToWide(Text(GetParam().bytes)), GetParam().text);
+}
+
+// Bytes that form no character: a lead byte with no trail byte after it becomes U+FFFD and
+// the byte after it stays itself, as in the Linux build (Windows' converter alone would give
+// one '?' for both).
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, Decode,
+    ::testing::Values(
+        DecodeCase{"ChineseEuroFullWidthSpaceCrLf", "\xD6\xD0\x80" "A\xA1\xA1\r\n", L"\u4E2D\u20ACA\u3000\r\n"},
+        DecodeCase{"Empty", "", L""},
+        DecodeCase{"ByteFF", "\xFF", L"\uF8F5"},
+        DecodeCase{"UserDefinedArea", "\xAA\xA1", L"\uE000"},
+        DecodeCase{"LeadByteLast", "A\x81", L"A\uFFFD"},
+        DecodeCase{"LeadByteBeforeALineFeed", "\x81\nB", L"\uFFFD\nB"},
+        DecodeCase{"LeadByteBeforeADigit", "\x81" "0B", L"\uFFFD" L"0B"},
+        DecodeCase{"LeadByteBefore7F", "\xD6\x7F\xD6\xD0", L"\uFFFD\x7F\u4E2D"},
+        DecodeCase{"LeadByteBeforeFF", "\x81\xFF", L"\uFFFD\uF8F5"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CodePageWin32, FixedTextsFromUtf8) {
+    EXPECT_EQ(Utf8ToText("\xE9\x94\x99\xE8\xAF\xAF").view(), "\xB4\xED\xCE\xF3");  // 错误
+}
+
+}  // namespace
+}  // namespace marvek
