@@ -47,6 +47,16 @@ marvek_sanitizer_tests() {
   return $rc
 }
 
+# The core and the layers both front ends share, with their tests, in a build where Qt cannot
+# be found: nothing there may need it.
+marvek_no_toolkit_tests() {
+  local dir=$1
+  marvek_build "$dir" -DMARVEK_NO_TOOLKIT=ON -DMARVEK_BUILD_BENCH=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON || return
+  ctest --test-dir "$dir" --output-on-failure --timeout 600 >"$dir/ctest.log" \
+    || { cat "$dir/ctest.log"; return 1; }
+  tail -n 3 "$dir/ctest.log" | head -n 1
+}
+
 # The core and its tests with char unsigned, as it is on some platforms: no byte of any
 # result may change.
 marvek_unsigned_char_tests() {
