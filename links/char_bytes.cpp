@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/listing_check.h"
+#include "core/code_page_936.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,9 +16,6 @@ namespace {
 
 constexpr bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 constexpr bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-// The first byte of a two-byte character of code page 936, and the bytes that may follow it.
-constexpr bool IsLeadByte(std::uint8_t b) { return b >= 0x81 && b <= 0xFE; }
-constexpr bool IsTrailByte(std::uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE); }
 
 }  // namespace
 
@@ -70,9 +67,9 @@ inline bool ClassifyBlock(const char16_t* u, UnitClasses& c, std::uint64_t* two)
     for (int j = 0; j < 8; ++j) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + 8 * j));
         auto eq = [&x](char16_t v) { return _mm_cmpeq_epi16(x, _mm_set1_epi16(static_cast<short>(v))); };
-        const __m128i replacement = eq(0xFFFD);
+        const __m128i replacement = eq(cp936::kUnshown);
         const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(x, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
-        const __m128i single = _mm_or_si128(_mm_or_si128(ascii, eq(0x20AC)), _mm_or_si128(eq(0xF8F5), replacement));
+        const __m128i single = _mm_or_si128(_mm_or_si128(ascii, eq(cp936::kByte80)), _mm_or_si128(eq(cp936::kByteFF), replacement));
         const __m128i surrogate = _mm_cmpeq_epi16(_mm_and_si128(x, _mm_set1_epi16(static_cast<short>(0xF800))),
                                                   _mm_set1_epi16(static_cast<short>(0xD800)));
         // A match is all ones, -1: subtracting counts it.
@@ -121,8 +118,8 @@ UnitClasses ClassifyUnits(std::u16string_view units) {
             }
             c.questionMarks += x == u'?';
             c.surrogates += (x & 0xF800) == 0xD800;
-            c.replacements += x == 0xFFFD;
-            two |= static_cast<std::uint64_t>((x >= 0x80) & (x != 0x20AC) & (x != 0xF8F5) & (x != 0xFFFD)) << (k - i);
+            c.replacements += x == cp936::kUnshown;
+            two |= static_cast<std::uint64_t>((x >= 0x80) & (x != cp936::kByte80) & (x != cp936::kByteFF) & (x != cp936::kUnshown)) << (k - i);
         }
         if (k > i) c.blocks.push_back({static_cast<std::int64_t>(i), c.bytes, 0, two});
         c.bytes += static_cast<std::int64_t>(k - i) + std::popcount(two);
@@ -196,7 +193,7 @@ bool MapCharactersToBytes(std::u16string_view units, std::string_view text, RunM
     unsigned r = 0;
     while (i < n && p < m) {
         const unsigned pair = IsHighSurrogate(u[i]) & IsLowSurrogate(i + 1 < n ? u[i + 1] : 0);
-        const unsigned two = IsLeadByte(bytes[p]);
+        const unsigned two = cp936::IsLeadByte(bytes[p]);
         const unsigned asWritten = (bytes[p] == '?') & (u[i] != u'?');
         if (asWritten && written == 0 && subs) {
             subs->first = pair ? 0x10000 + ((static_cast<char32_t>(u[i]) - 0xD800) << 10) + (u[i + 1] - 0xDC00) : u[i];
@@ -248,7 +245,7 @@ RunMap MapBytesToCharacters(std::string_view text, std::u16string_view shown, Un
             map = RunMap::Dense(std::move(c.blocks), static_cast<std::int64_t>(c.units), c.bytes,
                                 static_cast<std::int64_t>(c.units));
             if ((unshown->count = c.replacements) > 0) {
-                const auto first = static_cast<std::int64_t>(std::find(shown.begin(), shown.end(), u'\uFFFD') - shown.begin());
+                const auto first = static_cast<std::int64_t>(std::find(shown.begin(), shown.end(), cp936::kUnshown) - shown.begin());
                 unshown->firstChar = first;
                 unshown->firstByte = map.startOn(RunMap::kA, first);
                 unshown->first = bytes[unshown->firstByte];
@@ -276,8 +273,8 @@ RunMap MapBytesToCharacters(std::string_view text, std::u16string_view shown, Un
             }
             continue;
         }
-        const unsigned lead = IsLeadByte(bytes[p]);
-        const unsigned trail = IsTrailByte(p + 1 < m ? bytes[p + 1] : 0);
+        const unsigned lead = cp936::IsLeadByte(bytes[p]);
+        const unsigned trail = cp936::IsTrailByte(p + 1 < m ? bytes[p + 1] : 0);
         const unsigned two = lead & trail;
         const unsigned alone = lead & (trail ^ 1);
         if (alone && count == 0) {
