@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "core/code_page_936.h"
@@ -17,21 +18,20 @@ namespace {
 constexpr bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 constexpr bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-}  // namespace
-
-namespace {
-
-// Whether every byte is below 0x80, eight at a time.
-bool AllAscii(std::string_view bytes) {
+// Whether every byte or code unit is below 0x80, eight bytes at a time.
+template <typename Unit>
+bool AllAscii(std::basic_string_view<Unit> units) {
+    constexpr std::size_t kPerWord = 8 / sizeof(Unit);
+    constexpr std::uint64_t kHigh = sizeof(Unit) == 1 ? 0x8080808080808080ull : 0xFF80FF80FF80FF80ull;
     std::size_t i = 0;
     std::uint64_t any = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
+    for (; i + kPerWord <= units.size(); i += kPerWord) {
         std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
+        std::memcpy(&word, units.data() + i, 8);
         any |= word;
     }
-    for (; i < bytes.size(); ++i) any |= static_cast<std::uint8_t>(bytes[i]);
-    return (any & 0x8080808080808080ull) == 0;
+    for (; i < units.size(); ++i) any |= static_cast<std::make_unsigned_t<Unit>>(units[i]);
+    return (any & kHigh) == 0;
 }
 
 std::int64_t CountQuestionMarks(const std::uint8_t* p, std::size_t n) {
@@ -130,18 +130,6 @@ UnitClasses ClassifyUnits(std::u16string_view units) {
     return c;
 }
 
-bool AllAscii16(std::u16string_view units) {
-    std::size_t i = 0;
-    std::uint64_t any = 0;
-    for (; i + 4 <= units.size(); i += 4) {
-        std::uint64_t word;
-        std::memcpy(&word, units.data() + i, 8);
-        any |= word;
-    }
-    for (; i < units.size(); ++i) any |= units[i];
-    return (any & 0xFF80FF80FF80FF80ull) == 0;
-}
-
 }  // namespace
 
 bool MapCharactersToBytes(std::u16string_view units, std::string_view text, RunMap* map, Substitutions* subs) {
@@ -156,7 +144,7 @@ bool MapCharactersToBytes(std::u16string_view units, std::string_view text, RunM
         // out as nothing would leave fewer bytes than code units; a character that did not
         // fit is any that is not ASCII itself.
         map->add(1, 1, static_cast<std::int64_t>(n));
-        if (subs && !AllAscii16(units)) {
+        if (subs && !AllAscii(units)) {
             for (std::size_t i = 0; i < n; ++i) {
                 if (u[i] < 0x80) continue;
                 if (subs->count++ == 0) {
