@@ -1,8 +1,7 @@
-#include "core/hex_to_text.h"
-
 #include <array>
 
-#include "core/kernels.h"
+#include "core/detail/kernels.h"
+#include "core/pieces.h"
 #include "core/small_ops.h"
 
 namespace marvek {
@@ -53,14 +52,8 @@ inline std::size_t DecodePiece(const std::uint8_t* in, std::size_t n, std::size_
         byte = ByteOf(d1, kUpperValue[b2]);
         j = i + (b2 >= 0x80 ? 3 : 2);
     }
-    // The rest of the piece does not count: find the separating space, stepping over
-    // two-byte units (a byte >= 0x80 at the very end stops the scan).
-    while (j < n) {
-        const std::uint8_t b = in[j];
-        if (b == 0x20) return j + 1;
-        j += b >= 0x80 ? 2 : 1;
-    }
-    return n;
+    // The rest of the piece does not count.
+    return PieceAt(in, n, j).next;
 }
 
 }  // namespace
@@ -222,10 +215,5 @@ MARVEK_AVX2 std::size_t kernels::DecodeAvx2(const std::uint8_t* in, std::size_t 
     return o;
 }
 #endif
-
-// Every piece takes at least one byte of the listing and gives at most one byte.
-Text HexToTextOn(Path path, const Text& listing) { return kernels::ShrinkingResult(kernels::For(path).decode, listing); }
-
-Text HexToText(const Text& listing) { return HexToTextOn(BestPath(), listing); }
 
 }  // namespace marvek

@@ -1,27 +1,10 @@
-#include "core/listing_check.h"
-
-#include "core/simd.h"
+#include "core/detail/kernels.h"
 
 namespace marvek {
 namespace {
 
 constexpr bool IsHexDigit(std::uint8_t b) {
     return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'F') || (b >= 'a' && b <= 'f');
-}
-
-// The piece that starts at i (< n): where its bytes end, and where the next piece starts
-// (n when it is the last). The cut is the decoder's: a single 0x20 separates, and a byte of
-// 0x80 or above takes the byte after it along (at the very end it stays in the piece).
-struct PieceEnd {
-    std::size_t end, next;
-};
-inline PieceEnd EndOfPiece(const std::uint8_t* in, std::size_t n, std::size_t i) {
-    while (i < n) {
-        const std::uint8_t b = in[i];
-        if (b == 0x20) return {i, i + 1};
-        i += b >= 0x80 ? 2 : 1;
-    }
-    return {n, n};  // also after a byte >= 0x80 at the very end, which stays in the piece
 }
 
 inline void CountPiece(const std::uint8_t* in, std::size_t start, std::size_t end, ListingCheck& c) {
@@ -38,18 +21,22 @@ inline void CountPiece(const std::uint8_t* in, std::size_t start, std::size_t en
 
 // One piece from i; returns where the next starts.
 inline std::size_t CheckPiece(const std::uint8_t* in, std::size_t n, std::size_t i, ListingCheck& c) {
-    const PieceEnd e = EndOfPiece(in, n, i);
+    const PieceBounds e = PieceAt(in, n, i);
     CountPiece(in, i, e.end, c);
     return e.next;
 }
 
-ListingCheck CheckScalar(const std::uint8_t* in, std::size_t n) {
+}  // namespace
+
+ListingCheck kernels::CheckListingScalar(const std::uint8_t* in, std::size_t n) {
     ListingCheck c;
     for (std::size_t i = 0; i < n;) i = CheckPiece(in, n, i, c);
     return c;
 }
 
 #if MARVEK_HAVE_AVX2
+namespace {
+
 // Whether the 96 bytes at in are 32 pieces "XY " of hex digits: a space at every third
 // byte, a hex digit at every other one. Such bytes hold no byte >= 0x80 (no digit is one),
 // so the decoder cuts them exactly there.
@@ -93,10 +80,12 @@ MARVEK_AVX2 std::size_t CheckWindowAvx2(const std::uint8_t* in, std::size_t i, L
     return static_cast<std::size_t>(last) + 1;
 }
 
+}  // namespace
+
 // Blocks of 32 good pairs where they fit, windows of any pieces elsewhere, and single pieces
 // where neither serves (long pieces, the end). After a block that is not one the next 16 steps
 // go without one, so that a messy listing does not pay for a try at every step.
-MARVEK_AVX2 ListingCheck CheckAvx2(const std::uint8_t* in, std::size_t n) {
+MARVEK_AVX2 ListingCheck kernels::CheckListingAvx2(const std::uint8_t* in, std::size_t n) {
     constexpr int kStepsAfterMiss = 16;
     ListingCheck c;
     int wait = 0;
@@ -123,22 +112,5 @@ MARVEK_AVX2 ListingCheck CheckAvx2(const std::uint8_t* in, std::size_t n) {
     return c;
 }
 #endif
-
-}  // namespace
-
-PieceBounds PieceAt(std::string_view listing, std::size_t start) {
-    const PieceEnd e = EndOfPiece(reinterpret_cast<const std::uint8_t*>(listing.data()), listing.size(), start);
-    return {e.end, e.next};
-}
-
-ListingCheck CheckListingOn([[maybe_unused]] Path path, const Text& listing) {
-    const auto* in = reinterpret_cast<const std::uint8_t*>(listing.data());
-#if MARVEK_HAVE_AVX2
-    if (path == Path::kAvx2 && PathAvailable(Path::kAvx2)) return CheckAvx2(in, listing.size());
-#endif
-    return CheckScalar(in, listing.size());
-}
-
-ListingCheck CheckListing(const Text& listing) { return CheckListingOn(BestPath(), listing); }
 
 }  // namespace marvek

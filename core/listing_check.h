@@ -1,12 +1,10 @@
 // What a listing holds besides pairs of hex digits, for telling the user why a decoded byte
-// is what it is. The pieces are cut as the decoder cuts them.
+// is what it is. The pieces are cut as core/pieces.h says, as the decoder cuts them.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <string_view>
 
-#include "core/paths.h"
+#include "core/pieces.h"
 #include "core/text.h"
 
 namespace marvek {
@@ -22,15 +20,7 @@ struct ListingCheck {
     friend bool operator==(const ListingCheck&, const ListingCheck&) = default;
 };
 
-// The piece that starts at start (< the listing's length): its bytes end at end, and the next
-// piece starts at next (the listing's length when this one is the last).
-struct PieceBounds {
-    std::size_t end, next;
-};
-PieceBounds PieceAt(std::string_view listing, std::size_t start);
-
 // Every piece is counted, also those after a decoded zero byte.
 ListingCheck CheckListing(const Text& listing);
-ListingCheck CheckListingOn(Path path, const Text& listing);
 
 }  // namespace marvek

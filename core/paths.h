@@ -1,8 +1,10 @@
-// The code paths of the fast operations. TextToHex, HexToText and RemoveSpaces pick the
-// best path this processor supports at run time; tests call each path directly to check
-// that all of them give the same bytes.
+// For the tests and the benchmark: the code paths of the fast operations, each to be run
+// directly, so that all of them can be checked to give the same results. The operations
+// themselves (TextToHex, HexToText, RemoveSpaces, CheckListing) run on the best path this
+// processor supports, chosen once at run time.
 #pragma once
 
+#include "core/listing_check.h"
 #include "core/text.h"
 
 namespace marvek {
@@ -14,12 +16,13 @@ enum class Path {
 
 // Whether this processor (and build) can run the path. kScalar always can.
 bool PathAvailable(Path path) noexcept;
-// The path that TextToHex, HexToText and RemoveSpaces use.
+// The path that the operations use.
 Path BestPath() noexcept;
 
-// The same operations on a chosen path; an unavailable path falls back to kScalar.
+// The operations on a chosen path; an unavailable path falls back to kScalar.
 Text TextToHexOn(Path path, const Text& text);
 Text HexToTextOn(Path path, const Text& listing);
 Text RemoveSpacesOn(Path path, const Text& text);
+ListingCheck CheckListingOn(Path path, const Text& listing);
 
 }  // namespace marvek

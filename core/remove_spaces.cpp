@@ -1,8 +1,6 @@
-#include "core/remove_spaces.h"
-
 #include <array>
 
-#include "core/kernels.h"
+#include "core/detail/kernels.h"
 
 namespace marvek {
 namespace {
@@ -84,11 +82,5 @@ MARVEK_AVX2 std::size_t kernels::RemoveSpacesAvx2(const std::uint8_t* in, std::s
     return o;
 }
 #endif
-
-Text RemoveSpacesOn(Path path, const Text& text) {
-    return kernels::ShrinkingResult(kernels::For(path).removeSpaces, text);
-}
-
-Text RemoveSpaces(const Text& text) { return RemoveSpacesOn(BestPath(), text); }
 
 }  // namespace marvek

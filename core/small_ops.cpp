@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/pieces.h"
+
 namespace marvek {
 
 std::int32_t ByteCodeAt(const Text& text, std::int32_t position) {
@@ -36,20 +38,11 @@ Text JoinTexts(std::initializer_list<Text> parts) {
 std::vector<Text> SplitAtSpaces(const Text& text) {
     std::vector<Text> pieces;
     const std::string_view v = text.view();
-    std::size_t start = 0, i = 0;
-    while (i < v.size()) {
-        const auto c = static_cast<std::uint8_t>(v[i]);
-        if (c == 0x20) {
-            pieces.emplace_back(v.substr(start, i - start));
-            start = ++i;
-        } else if (c >= 0x80) {
-            if (i + 1 >= v.size()) break;
-            i += 2;
-        } else {
-            ++i;
-        }
+    for (std::size_t start = 0; start < v.size();) {
+        const PieceBounds piece = PieceAt(v, start);
+        pieces.emplace_back(v.substr(start, piece.end - start));
+        start = piece.next;
     }
-    if (start < v.size()) pieces.emplace_back(v.substr(start));
     return pieces;
 }
 

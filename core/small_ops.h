@@ -22,7 +22,7 @@ Text HexDigits(std::int32_t value);
 Text RightBytes(const Text& text, std::int32_t count);
 Text JoinTexts(std::initializer_list<Text> parts);
 
-// The pieces between single spaces; a byte >= 0x80 takes the byte after it along.
+// The pieces of a listing, cut as core/pieces.h says.
 std::vector<Text> SplitAtSpaces(const Text& text);
 // a to z upper-cased; the byte after one >= 0x80 stays as it is.
 Text UpperCaseAscii(const Text& text);

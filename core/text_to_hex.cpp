@@ -1,9 +1,7 @@
-#include "core/text_to_hex.h"
-
 #include <array>
 #include <cstring>
 
-#include "core/kernels.h"
+#include "core/detail/kernels.h"
 
 namespace marvek {
 namespace {
@@ -87,17 +85,5 @@ MARVEK_AVX2 void kernels::EncodeAvx2(const std::uint8_t* in, std::size_t n, std:
     EncodeScalar(in + i, n - i, out);
 }
 #endif
-
-Text TextToHexOn(Path path, const Text& text) {
-    const std::size_t n = text.size();
-    // n is at most kMaxTextBytes, so 3n is exact in 64 bits; a listing longer than
-    // kMaxTextBytes fails in AllocateBytes with its full size.
-    Text out = Text::Uninitialized(std::uint64_t{3} * n);
-    kernels::For(path).encode(reinterpret_cast<const std::uint8_t*>(text.data()), n,
-                              reinterpret_cast<std::uint8_t*>(out.MutableData()));
-    return out;
-}
-
-Text TextToHex(const Text& text) { return TextToHexOn(BestPath(), text); }
 
 }  // namespace marvek

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
-#include "core/listing_check.h"
+#include "core/code_page_936.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,25 +17,21 @@ namespace {
 
 constexpr bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 constexpr bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-// The first byte of a two-byte character of code page 936, and the bytes that may follow it.
-constexpr bool IsLeadByte(std::uint8_t b) { return b >= 0x81 && b <= 0xFE; }
-constexpr bool IsTrailByte(std::uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE); }
 
-}  // namespace
-
-namespace {
-
-// Whether every byte is below 0x80, eight at a time.
-bool AllAscii(std::string_view bytes) {
+// Whether every byte or code unit is below 0x80, eight bytes at a time.
+template <typename Unit>
+bool AllAscii(std::basic_string_view<Unit> units) {
+    constexpr std::size_t kPerWord = 8 / sizeof(Unit);
+    constexpr std::uint64_t kHigh = sizeof(Unit) == 1 ? 0x8080808080808080ull : 0xFF80FF80FF80FF80ull;
     std::size_t i = 0;
     std::uint64_t any = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
+    for (; i + kPerWord <= units.size(); i += kPerWord) {
         std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
+        std::memcpy(&word, units.data() + i, 8);
         any |= word;
     }
-    for (; i < bytes.size(); ++i) any |= static_cast<std::uint8_t>(bytes[i]);
-    return (any & 0x8080808080808080ull) == 0;
+    for (; i < units.size(); ++i) any |= static_cast<std::make_unsigned_t<Unit>>(units[i]);
+    return (any & kHigh) == 0;
 }
 
 std::int64_t CountQuestionMarks(const std::uint8_t* p, std::size_t n) {
@@ -70,9 +67,9 @@ inline bool ClassifyBlock(const char16_t* u, UnitClasses& c, std::uint64_t* two)
     for (int j = 0; j < 8; ++j) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + 8 * j));
         auto eq = [&x](char16_t v) { return _mm_cmpeq_epi16(x, _mm_set1_epi16(static_cast<short>(v))); };
-        const __m128i replacement = eq(0xFFFD);
+        const __m128i replacement = eq(cp936::kUnshown);
         const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(x, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
-        const __m128i single = _mm_or_si128(_mm_or_si128(ascii, eq(0x20AC)), _mm_or_si128(eq(0xF8F5), replacement));
+        const __m128i single = _mm_or_si128(_mm_or_si128(ascii, eq(cp936::kByte80)), _mm_or_si128(eq(cp936::kByteFF), replacement));
         const __m128i surrogate = _mm_cmpeq_epi16(_mm_and_si128(x, _mm_set1_epi16(static_cast<short>(0xF800))),
                                                   _mm_set1_epi16(static_cast<short>(0xD800)));
         // A match is all ones, -1: subtracting counts it.
@@ -121,8 +118,8 @@ UnitClasses ClassifyUnits(std::u16string_view units) {
             }
             c.questionMarks += x == u'?';
             c.surrogates += (x & 0xF800) == 0xD800;
-            c.replacements += x == 0xFFFD;
-            two |= static_cast<std::uint64_t>((x >= 0x80) & (x != 0x20AC) & (x != 0xF8F5) & (x != 0xFFFD)) << (k - i);
+            c.replacements += x == cp936::kUnshown;
+            two |= static_cast<std::uint64_t>((x >= 0x80) & (x != cp936::kByte80) & (x != cp936::kByteFF) & (x != cp936::kUnshown)) << (k - i);
         }
         if (k > i) c.blocks.push_back({static_cast<std::int64_t>(i), c.bytes, 0, two});
         c.bytes += static_cast<std::int64_t>(k - i) + std::popcount(two);
@@ -131,18 +128,6 @@ UnitClasses ClassifyUnits(std::u16string_view units) {
     }
     c.units = i;
     return c;
-}
-
-bool AllAscii16(std::u16string_view units) {
-    std::size_t i = 0;
-    std::uint64_t any = 0;
-    for (; i + 4 <= units.size(); i += 4) {
-        std::uint64_t word;
-        std::memcpy(&word, units.data() + i, 8);
-        any |= word;
-    }
-    for (; i < units.size(); ++i) any |= units[i];
-    return (any & 0xFF80FF80FF80FF80ull) == 0;
 }
 
 }  // namespace
@@ -159,7 +144,7 @@ bool MapCharactersToBytes(std::u16string_view units, std::string_view text, RunM
         // out as nothing would leave fewer bytes than code units; a character that did not
         // fit is any that is not ASCII itself.
         map->add(1, 1, static_cast<std::int64_t>(n));
-        if (subs && !AllAscii16(units)) {
+        if (subs && !AllAscii(units)) {
             for (std::size_t i = 0; i < n; ++i) {
                 if (u[i] < 0x80) continue;
                 if (subs->count++ == 0) {
@@ -196,7 +181,7 @@ bool MapCharactersToBytes(std::u16string_view units, std::string_view text, RunM
     unsigned r = 0;
     while (i < n && p < m) {
         const unsigned pair = IsHighSurrogate(u[i]) & IsLowSurrogate(i + 1 < n ? u[i + 1] : 0);
-        const unsigned two = IsLeadByte(bytes[p]);
+        const unsigned two = cp936::IsLeadByte(bytes[p]);
         const unsigned asWritten = (bytes[p] == '?') & (u[i] != u'?');
         if (asWritten && written == 0 && subs) {
             subs->first = pair ? 0x10000 + ((static_cast<char32_t>(u[i]) - 0xD800) << 10) + (u[i + 1] - 0xDC00) : u[i];
@@ -248,7 +233,7 @@ RunMap MapBytesToCharacters(std::string_view text, std::u16string_view shown, Un
             map = RunMap::Dense(std::move(c.blocks), static_cast<std::int64_t>(c.units), c.bytes,
                                 static_cast<std::int64_t>(c.units));
             if ((unshown->count = c.replacements) > 0) {
-                const auto first = static_cast<std::int64_t>(std::find(shown.begin(), shown.end(), u'\uFFFD') - shown.begin());
+                const auto first = static_cast<std::int64_t>(std::find(shown.begin(), shown.end(), cp936::kUnshown) - shown.begin());
                 unshown->firstChar = first;
                 unshown->firstByte = map.startOn(RunMap::kA, first);
                 unshown->first = bytes[unshown->firstByte];
@@ -276,8 +261,8 @@ RunMap MapBytesToCharacters(std::string_view text, std::u16string_view shown, Un
             }
             continue;
         }
-        const unsigned lead = IsLeadByte(bytes[p]);
-        const unsigned trail = IsTrailByte(p + 1 < m ? bytes[p + 1] : 0);
+        const unsigned lead = cp936::IsLeadByte(bytes[p]);
+        const unsigned trail = cp936::IsTrailByte(p + 1 < m ? bytes[p + 1] : 0);
         const unsigned two = lead & trail;
         const unsigned alone = lead & (trail ^ 1);
         if (alone && count == 0) {

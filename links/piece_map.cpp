@@ -4,7 +4,52 @@
 #include <bit>
 #include <cstring>
 
+#include "core/pieces.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace marvek {
+namespace {
+
+// Which of 64 bytes are >= 0x80 and which are spaces, bit k for byte k.
+struct WindowBits {
+    std::uint64_t high, spaces;
+};
+
+#if defined(__SSE2__)
+inline WindowBits BitsOf(const std::uint8_t* p) {
+    WindowBits bits{0, 0};
+    const __m128i space = _mm_set1_epi8(0x20);
+    for (int k = 0; k < 4; ++k) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        bits.high |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(x))) << (16 * k);
+        bits.spaces |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, space))))
+                       << (16 * k);
+    }
+    return bits;
+}
+#else
+// The low bit of each of eight bytes, gathered into eight bits.
+constexpr std::uint64_t Gather(std::uint64_t lowBits) { return (lowBits * 0x0102040810204080ull) >> 56; }
+
+inline WindowBits BitsOf(const std::uint8_t* p) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    WindowBits bits{0, 0};
+    for (int k = 0; k < 8; ++k) {
+        std::uint64_t word;
+        std::memcpy(&word, p + 8 * k, 8);
+        const std::uint64_t x = word ^ 0x2020202020202020ull;  // 0 where a space is
+        const std::uint64_t space = (~(((x & kLow7) + kLow7) | x | kLow7)) >> 7;
+        bits.high |= Gather((word >> 7) & kOnes) << (8 * k);
+        bits.spaces |= Gather(space) << (8 * k);
+    }
+    return bits;
+}
+#endif
+
+}  // namespace
 
 PieceMap PieceMap::Of(std::string_view listing, std::int64_t decoded, bool allPairs) {
     PieceMap map;
@@ -15,8 +60,8 @@ PieceMap PieceMap::Of(std::string_view listing, std::int64_t decoded, bool allPa
         map.bytes_ = std::min(3 * map.runs_, n);
         return map;
     }
-    // Pieces start at the first byte and after every separator: a single 0x20 that is not the
-    // second byte of a two-byte unit (a byte >= 0x80 takes the byte after it along).
+    // Pieces start at the first byte and after every separator, 64 bytes a window; a window
+    // that ends on the first byte of a unit leaves the unit's second byte to the one before.
     map.regular_ = false;
     const auto* in = reinterpret_cast<const std::uint8_t*>(listing.data());
     const auto words = static_cast<std::size_t>((n + 63) / 64);
@@ -24,33 +69,21 @@ PieceMap PieceMap::Of(std::string_view listing, std::int64_t decoded, bool allPa
     // final space starts none, and those bits are dropped.
     map.starts_.assign(words + 1, 0);
     map.starts_[0] = 1;
-    // Adds up to 9 start bits from byte pos on.
-    auto mark = [&map](std::int64_t pos, std::uint64_t bits) {
-        const auto w = static_cast<std::size_t>(pos >> 6);
-        const int shift = static_cast<int>(pos & 63);
-        map.starts_[w] |= bits << shift;
-        if (shift > 55) map.starts_[w + 1] |= bits >> (64 - shift);
-    };
+    std::uint8_t last[64];
     for (std::int64_t i = 0; i < n;) {
-        if (n - i >= 8) {
-            // Eight bytes: the spaces before the first byte >= 0x80 separate. A flag in each
-            // byte that is a space, then the flags gathered into the low eight bits.
-            std::uint64_t word;
-            std::memcpy(&word, in + i, 8);
-            const std::uint64_t high = word & 0x8080808080808080ull;
-            const int ascii = high ? std::countr_zero(high) / 8 : 8;
-            const std::uint64_t x = word ^ 0x2020202020202020ull;  // 0 where a space is
-            const std::uint64_t low = 0x7F7F7F7F7F7F7F7Full;
-            const std::uint64_t flags = (~(((x & low) + low) | x | low)) >> 7;
-            const std::uint64_t bits = (flags * 0x0102040810204080ull) >> 56;
-            mark(i + 1, ascii == 8 ? bits : bits & ((std::uint64_t{1} << ascii) - 1));
-            // A byte >= 0x80 and the byte after it, whatever that is, are one unit.
-            i += ascii == 8 ? 8 : ascii + 2;
-            continue;
+        const std::uint8_t* window = in + i;
+        if (n - i < 64) {  // zeros after the end: neither spaces nor bytes >= 0x80
+            std::memset(last, 0, sizeof last);
+            std::memcpy(last, window, static_cast<std::size_t>(n - i));
+            window = last;
         }
-        const std::uint8_t b = in[i];
-        if (b == 0x20) mark(i + 1, 1);
-        i += b >= 0x80 ? 2 : 1;
+        const WindowBits bits = BitsOf(window);
+        const std::uint64_t separators = Separators(bits.high, bits.spaces);
+        const auto w = static_cast<std::size_t>((i + 1) >> 6);
+        const int shift = static_cast<int>((i + 1) & 63);
+        map.starts_[w] |= separators << shift;
+        if (shift != 0) map.starts_[w + 1] |= separators >> (64 - shift);
+        i += 64 + static_cast<std::int64_t>(UnitLeads(bits.high) >> 63);
     }
     if (n % 64 != 0) map.starts_[words - 1] &= (std::uint64_t{1} << (n % 64)) - 1;
     map.starts_.resize(words);

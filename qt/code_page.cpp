@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <new>
 
+#include "core/code_page_936.h"
+
 namespace marvek {
 namespace {
 constexpr const char* kCodePage = "CP936";
@@ -82,7 +84,7 @@ QString TextToQString(const Text& text) {
     // The converter holds back a final byte that may begin a two-byte character, waiting for
     // more input. A text is complete: a zero byte ends the input, so a lone final byte comes
     // out as one in the middle does, and the zero's own character is dropped again.
-    if (static_cast<unsigned char>(bytes.back()) >= 0x80) {
+    if (cp936::IsLeadByte(static_cast<std::uint8_t>(bytes.back()))) {
         const QString tail = decoder.decode(QByteArrayView("\0", 1));
         s += tail.chopped(1);
     }

@@ -1,5 +1,6 @@
-// Internal: whether the AVX2 kernels are compiled in (x86-64 with GCC or Clang; the
-// kernels carry their own target attribute, so the build needs no -mavx2).
+// Private to the core: whether the AVX2 kernels are compiled in (x86-64 with GCC or Clang;
+// the kernels carry their own target attribute, so the build needs no -mavx2), and the
+// helpers they share.
 #pragma once
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -12,6 +13,9 @@
 
 #if MARVEK_HAVE_AVX2
 #include <cstdint>
+
+#include "core/pieces.h"
+
 namespace marvek {
 // 32 bytes from p, which need not be aligned: input at any offset, or a constant table.
 MARVEK_AVX2 inline __m256i Load32(const std::uint8_t* p) {
@@ -24,22 +28,13 @@ MARVEK_AVX2 inline __m256i Between(__m256i x, char lo, char hi) {
                             _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(hi + 1)), x));
 }
 
-// The separating spaces among 32 bytes of a listing whose first byte starts a unit: the
-// spaces that are not the second byte of a two-byte unit. A byte after one below 0x80 always
-// begins a unit (as does the first byte), so a run of bytes >= 0x80 begins with a unit and
-// then alternates: first byte, second byte, first byte... Adding the run's start bit to the
-// run clears it, which picks out the runs that start at an even position.
+// The separating spaces among 32 bytes of a listing whose first byte starts a unit.
 // The mask is 64 bits wide because a piece may start at bit 31, and asking whether it is one
 // byte long shifts by 32: defined (and 0) in 64 bits, undefined behaviour in 32.
 MARVEK_AVX2 inline std::uint64_t SeparatorMask(__m256i x) {
-    constexpr std::uint32_t kEven = 0x55555555;
     const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(x));
     const auto spaces = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x20))));
-    const std::uint32_t runStarts = high & ~(high << 1);
-    const std::uint32_t fromEven = high & ~(high + (runStarts & kEven));
-    const std::uint32_t fromOdd = high & ~fromEven;
-    const std::uint32_t leads = (fromEven & kEven) | (fromOdd & ~kEven);
-    return spaces & ~(leads << 1);
+    return Separators(high, spaces);
 }
 }  // namespace marvek
 #endif
