@@ -5,6 +5,7 @@
 #include <QStringEncoder>
 #include <cstdint>
 #include <new>
+#include <optional>
 
 #include "core/code_page_936.h"
 
@@ -76,16 +77,51 @@ void ForEachCharacter(QStringView text, const EncodeTable& table, Put&& put) {
 }  // namespace
 
 QString TextToQString(const Text& text) {
-    if (text.empty()) return QString();
-    QStringDecoder decoder(kCodePage);
-    RequireValid(decoder);
     const std::string_view bytes = text.view();
-    QString s = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (bytes.empty()) return QString();
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    QString s;
+    s.reserve(static_cast<qsizetype>(n));
+    std::optional<QStringDecoder> decoder;
+    // Bytes below 80 are ASCII characters in the code page: long runs of them (a listing is
+    // nothing else) are widened here, the rest goes through the converter. A run is cut off
+    // only where no two-byte character can span the cut: after a byte below 80 that follows
+    // another, which is never a lead byte waiting for its trail.
+    auto convert = [&](std::size_t from, std::size_t to) {
+        if (from == to) return;
+        if (!decoder) {
+            decoder.emplace(kCodePage);
+            RequireValid(*decoder);
+        }
+        s += decoder->decode(QByteArrayView(bytes.data() + from, static_cast<qsizetype>(to - from)));
+    };
+    constexpr std::size_t kLongRun = 32;
+    std::size_t pending = 0;  // where the bytes for the converter begin
+    for (std::size_t i = 0; i < n;) {
+        if (b[i] >= 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < n && b[end] < 0x80) ++end;
+        const std::size_t from = i > 0 ? i + 1 : i;
+        if (end >= from + kLongRun) {
+            convert(pending, from);
+            const qsizetype at = s.size();
+            s.resize(at + static_cast<qsizetype>(end - from));
+            char16_t* out = reinterpret_cast<char16_t*>(s.data()) + at;
+            for (std::size_t k = from; k < end; ++k) *out++ = b[k];
+            pending = end;
+        }
+        i = end;
+    }
+    convert(pending, n);
     // The converter holds back a final byte that may begin a two-byte character, waiting for
     // more input. A text is complete: a zero byte ends the input, so a lone final byte comes
     // out as one in the middle does, and the zero's own character is dropped again.
-    if (cp936::IsLeadByte(static_cast<std::uint8_t>(bytes.back()))) {
-        const QString tail = decoder.decode(QByteArrayView("\0", 1));
+    if (decoder && cp936::IsLeadByte(static_cast<std::uint8_t>(bytes.back()))) {
+        const QString tail = decoder->decode(QByteArrayView("\0", 1));
         s += tail.chopped(1);
     }
     return s;

@@ -124,6 +124,29 @@ private slots:
         QFETCH(QByteArray, bytes);
         QCOMPARE(Bytes(QStringToText(text)), bytes);
     }
+
+    // Long runs of ASCII are widened without the converter: the result must be the
+    // converter's for the whole text, wherever the runs meet two-byte characters, broken ones
+    // and single bytes of 80 and above.
+    void decodingWithAsciiRunsIsTheConvertersOwn() {
+        const QList<QByteArray> pieces{QByteArray(40, 'A'), QByteArray(31, 'b'), "\xD6\xD0", "\x81", "\x81\x0A",
+                                       "\x80", "\xFF", "\x81\x41", QByteArray(70, '4'), "\xD6"};
+        std::uint32_t state = 7;
+        for (int round = 0; round < 2000; ++round) {
+            QByteArray bytes;
+            const int count = 1 + static_cast<int>((state = state * 1664525u + 1013904223u) >> 28);
+            for (int i = 0; i < count; ++i) {
+                state = state * 1664525u + 1013904223u;
+                bytes += pieces[static_cast<int>((state >> 16) % pieces.size())];
+            }
+            QStringDecoder decoder("CP936");
+            QString expected = decoder.decode(bytes);
+            if (static_cast<unsigned char>(bytes.back()) >= 0x81 && static_cast<unsigned char>(bytes.back()) <= 0xFE) {
+                expected += QString(decoder.decode(QByteArrayView("\0", 1))).chopped(1);
+            }
+            QCOMPARE(TextToQString(Text(std::string_view(bytes.constData(), bytes.size()))), expected);
+        }
+    }
 };
 
 QTEST_APPLESS_MAIN(CodePageTest)
