@@ -7,6 +7,7 @@ namespace marvek {
 CharWidths::CharWidths(std::shared_ptr<const TextMeasure> measure)
     : measure_(std::move(measure)), table_(new float[0x10000]) {
     std::fill_n(table_.get(), 0x10000, -1.0f);
+    for (char16_t u = 0x20; u < 0x7F; ++u) CharWidths::measure(u);
 }
 
 double CharWidths::measure(char16_t u) const {

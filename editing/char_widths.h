@@ -37,6 +37,10 @@ public:
         return slowAt(s, i, units);
     }
 
+    // Widths of the printable ASCII characters, measured up front: wrapping a listing reads
+    // nothing else.
+    const float* ascii() const { return table_.get(); }
+
 private:
     double measure(char16_t u) const;
     double slowAt(std::u16string_view s, Offset i, int* units) const;

@@ -56,8 +56,23 @@ EditBoxLines::Break EditBoxLines::breakAfter(Offset start) const {
     // Spaces, which hang past the edge, and characters without width would
     // otherwise make one line of a whole paragraph, and a paint as dear as it.
     const Offset limit = n - start > kMaxLineUnits ? start + kMaxLineUnits : n;
+    const float* ascii = widths_ ? widths_->ascii() : nullptr;
     for (Offset i = start; i < n;) {
         const char16_t u = s[i];
+        // Printable ASCII first, by the same rules as below with nothing to look up: a
+        // listing has no other characters.
+        if (u >= 0x20 && u < 0x7F && i < limit) {
+            const double w = ascii ? ascii[u] : 1.0;
+            if (u == u' ') {
+                x += w;
+                lastChance = ++i;
+                continue;
+            }
+            if (x + w > wrapWidth_ && i > start) return {lastChance > start ? lastChance : i, true};
+            x += w;
+            ++i;
+            continue;
+        }
         if (u == u'\r') return {i + 1 < n && s[i + 1] == u'\n' ? i + 2 : i + 1, true};
         if (u == u'\n') return {i + 1, true};
         if (i >= limit) return {i, true};
