@@ -47,9 +47,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "linux/memory.h"
-#include "qt/shell.h"
 #include "core/alloc.h"
+#include "linux/alloc_interposer.h"
+#include "qt/shell.h"
 #include "qt/code_page.h"
 #include "qt/edit_box.h"
 #include "qt/edit_text.h"
@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s COMMAND [ARG...]; the commands are listed at the top of testhost.cpp\n", argv[0]);
         return 2;
     }
-    // Before start-up: the process that shows the box when the program cannot is forked there.
+    // Also in the process that shows the box when the program cannot: it runs this main again.
     marvek::testing::SetErrorBoxObserver(&OnErrorBox);
-    return marvek::RunApplication(argv[0], &BeforeStart);
+    return marvek::RunApplication(argv, &BeforeStart);
 }
