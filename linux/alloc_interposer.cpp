@@ -1,5 +1,7 @@
 #include "linux/alloc_interposer.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -88,6 +90,11 @@ MARVEK_ALLOC_WRAPPER std::size_t Product(std::size_t count, std::size_t size) no
     return __builtin_mul_overflow(count, size, &n) ? SIZE_MAX : n;
 }
 
+MARVEK_ALLOC_WRAPPER void* PageAligned(std::size_t n) noexcept {
+    const std::size_t page = static_cast<std::size_t>(getpagesize());
+    return Obtain({Request::Aligned, n, 0, 0, nullptr, page});
+}
+
 }  // namespace
 
 namespace testing {
@@ -113,6 +120,10 @@ MARVEK_ALLOC_WRAPPER void* realloc(void* old, std::size_t n) noexcept {
     return marvek::Obtain({Request::Realloc, n, 0, 0, old});
 }
 
+MARVEK_ALLOC_WRAPPER void* reallocarray(void* old, std::size_t count, std::size_t size) noexcept {
+    return realloc(old, marvek::Product(count, size));
+}
+
 MARVEK_ALLOC_WRAPPER void* memalign(std::size_t align, std::size_t n) noexcept {
     return marvek::Obtain({Request::Aligned, n, 0, 0, nullptr, align});
 }
@@ -125,6 +136,15 @@ MARVEK_ALLOC_WRAPPER int posix_memalign(void** out, std::size_t align, std::size
     if (align < sizeof(void*) || (align & (align - 1)) != 0) return EINVAL;
     *out = marvek::Obtain({Request::Aligned, n, 0, 0, nullptr, align});
     return 0;
+}
+
+MARVEK_ALLOC_WRAPPER void* valloc(std::size_t n) noexcept { return marvek::PageAligned(n); }
+
+// Whole pages, at least one; a size with no whole number of pages left is refused.
+MARVEK_ALLOC_WRAPPER void* pvalloc(std::size_t n) noexcept {
+    const std::size_t page = static_cast<std::size_t>(getpagesize());
+    const std::size_t pages = n == 0 ? 1 : n / page + (n % page != 0);
+    return marvek::PageAligned(marvek::Product(pages, page));
 }
 
 }  // extern "C"

@@ -1,5 +1,6 @@
-// The replacements of the C allocator's entry points (malloc, calloc, realloc, memalign,
-// aligned_alloc, posix_memalign) and of every operator new and delete. Linked into every executable that links the shell: its own references to malloc are
+// The replacements of the C allocator's entry points (malloc, calloc, realloc, reallocarray,
+// memalign, aligned_alloc, posix_memalign, valloc, pvalloc) and of every operator new and
+// delete. Linked into every executable that links the shell: its own references to malloc are
 // resolved there first, and the dynamic linker binds the libraries' references (the toolkit's,
 // libc's own) to the executable's definitions.
 //
@@ -8,7 +9,8 @@
 // the error box. free() is not replaced: every block comes from the allocator underneath.
 //
 // What it relies on: glibc exports its allocator under __libc_malloc, __libc_calloc,
-// __libc_realloc and __libc_memalign, and frees all of them with free(). Under AddressSanitizer the allocator
+// __libc_realloc and __libc_memalign, and frees all of them with free(); its valloc and pvalloc
+// do not pass through memalign, hence replaced as well. Under AddressSanitizer the allocator
 // underneath is the sanitizer's, under __interceptor_malloc and the like (run with
 // allocator_may_return_null=1 for a refusal to reach this code).
 #pragma once

@@ -47,6 +47,12 @@ private slots:
         QTest::newRow("aligned operator new, 1 MiB") << QStringList{"alloc-aligned", "1048576"}
             << QString("运行时出错!\\\\n\\\\n错误信息：分配 1048576 字节内存失败!")
             << QString("end code=-1 released=0 loop=1");
+        QTest::newRow("valloc, 1 MiB") << QStringList{"valloc", "1048576"}
+            << QString("运行时出错!\\\\n\\\\n错误信息：分配 1048576 字节内存失败!")
+            << QString("end code=-1 released=0 loop=1");
+        QTest::newRow("pvalloc, 1 MiB") << QStringList{"pvalloc", "1048576"}
+            << QString("运行时出错!\\\\n\\\\n错误信息：分配 1048576 字节内存失败!")
+            << QString("end code=-1 released=0 loop=1");
         QTest::newRow("toolkit request") << QStringList{"alloc-qt", "2097152"}
             << QString("运行时出错!\\\\n\\\\n错误信息：分配 (2097\\d{3}|2[1-9]\\d{5}) 字节内存失败!")
             << QString("end code=-1 released=0 loop=1");
