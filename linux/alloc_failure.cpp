@@ -1,6 +1,7 @@
 #include "linux/alloc_failure.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -15,7 +16,7 @@ namespace {
 // Where the one report of the process stands. It only moves forward.
 enum Stage : int {
     kNone,          // nothing has failed
-    kRecording,     // a refusal is being recorded (its size is not yet readable)
+    kRecording,     // the first refusal: its thread asks again, from the reserve
     kPending,       // a refusal was met from the reserve; the box is still to come
     kReporting,     // the box of this process is being built or is up
     kOutOfProcess,  // the reporting process shows the box; the failing thread ends the process
@@ -29,6 +30,9 @@ constexpr std::size_t kRequestReserveBytes = std::size_t{64} << 20;
 constexpr std::size_t kBoxReserveBytes = std::size_t{16} << 20;
 std::atomic<void*> g_requestReserve{nullptr};
 std::atomic<void*> g_boxReserve{nullptr};
+
+// The thread that holds the first refusal while it asks again.
+constinit thread_local bool t_recorder = false;
 
 pthread_t g_uiThread{};
 std::atomic<bool> g_uiThreadKnown{false};
@@ -62,6 +66,12 @@ void Wake() noexcept {
     for (;;) pause();
 }
 
+// Another thread asks again for the first refusal; it decides soon where the report goes.
+int AwaitRecorder() noexcept {
+    sched_yield();
+    return g_stage.load();
+}
+
 }  // namespace
 
 void MarkUserInterfaceThread() noexcept {
@@ -83,11 +93,18 @@ bool OnUserInterfaceThread() noexcept {
 bool RecordRefusal(std::size_t bytes) noexcept {
     int expected = kNone;
     if (!g_stage.compare_exchange_strong(expected, kRecording)) return false;
+    t_recorder = true;
     g_pendingBytes.store(Clamp(bytes));
-    g_stage.store(kPending);
     GiveBack(g_requestReserve, kRequestReserveBytes);
-    Wake();
     return true;
+}
+
+void RefusalMet() noexcept {
+    // Pending only now: had the user-interface thread seen it before, it could have begun its
+    // own box for a request that then goes to the reporting process after all.
+    t_recorder = false;
+    g_stage.store(kPending);
+    Wake();
 }
 
 void ReportRefusalAtOnce(std::size_t requested) noexcept {
@@ -99,8 +116,8 @@ void ReportRefusalAtOnce(std::size_t requested) noexcept {
         // reporting process, should the box not get the memory it needs.
         if (stage == kReporting && !OnUserInterfaceThread()) Hold();
         if (stage == kOutOfProcess) Hold();  // another thread reports and ends the process
-        if (stage == kRecording) {
-            stage = g_stage.load();
+        if (stage == kRecording && !t_recorder) {
+            stage = AwaitRecorder();
             continue;
         }
         if (g_stage.compare_exchange_weak(stage, kOutOfProcess)) break;
@@ -125,7 +142,7 @@ bool BeginReport() noexcept {
         if (stage == kReporting) return false;
         if (stage == kOutOfProcess) Hold();  // the failing thread ends the process after OK
         if (stage == kRecording) {
-            stage = g_stage.load();
+            stage = AwaitRecorder();
             continue;
         }
         if (g_stage.compare_exchange_weak(stage, kReporting)) return true;

@@ -53,8 +53,11 @@ void MarkUserInterfaceThread() noexcept;
 bool OnUserInterfaceThread() noexcept;
 
 // Called by the allocator replacements when the system refused a request. True for the first
-// refusal of the process: it is recorded and the reserve given back, the caller asks again.
+// refusal of the process: it is recorded and the reserve given back; the caller asks again and
+// then calls RefusalMet or, if still refused, ReportRefusalAtOnce.
 bool RecordRefusal(std::size_t bytes) noexcept;
+// The first refusal was met from the reserve: it is reported on the user-interface thread.
+void RefusalMet() noexcept;
 // A refusal nothing can meet: the box at once, out of this process; never returns.
 [[noreturn]] void ReportRefusalAtOnce(std::size_t bytes) noexcept;
 

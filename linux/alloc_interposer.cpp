@@ -72,7 +72,10 @@ MARVEK_ALLOC_WRAPPER void* Attempt(const Request& r) noexcept {
 // The system refused the request. The first refusal is met after all, from the reserve.
 [[gnu::noinline]] void* AfterRefusal(const Request& r) noexcept {
     if (RecordRefusal(r.bytes) && !Refusing(r.bytes)) {
-        if (void* p = Attempt(r)) return p;
+        if (void* p = Attempt(r)) {
+            RefusalMet();
+            return p;
+        }
     }
     ReportRefusalAtOnce(r.bytes);
 }
