@@ -3,9 +3,10 @@
 #include <exception>
 #include <new>
 
-#include "linux/memory.h"
-#include "qt/shell.h"
+#include "linux/alloc_failure.h"
+#include "qt/alloc_wakeup.h"
 #include "qt/code_page.h"
+#include "qt/shell.h"
 
 namespace marvek {
 namespace {

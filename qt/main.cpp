@@ -1,3 +1,3 @@
 #include "qt/shell.h"
 
-int main(int, char** argv) { return marvek::RunApplication(argv[0]); }
+int main(int, char** argv) { return marvek::RunApplication(argv); }

@@ -7,9 +7,11 @@
 #include <new>
 #include <string>
 
-#include "qt/application.h"
-#include "linux/memory.h"
 #include "core/alloc.h"
+#include "linux/alloc_failure.h"
+#include "linux/alloc_reporter.h"
+#include "qt/alloc_wakeup.h"
+#include "qt/application.h"
 #include "qt/code_page.h"
 #include "qt/event_gate.h"
 #include "qt/main_window.h"
@@ -86,6 +88,21 @@ void RunMessageLoop() {
 
 void ReleaseGlobals() { ++g_releaseGlobalsRuns; }
 
+std::string AllocMessage(std::int64_t bytes) { return "分配 " + std::to_string(bytes) + " 字节内存失败!"; }
+
+// The reporting process (linux/alloc_reporter.h): nothing of the toolkit starts until there is
+// a box to show, and then only what the box needs.
+[[noreturn]] void RunAllocReporter(char* programName) {
+    MarkUserInterfaceThread();
+    const std::int64_t bytes = AwaitAllocReport();
+    BeginReport();
+    int argc = 1;
+    char* argv[] = {programName, nullptr};
+    QApplication app(argc, argv);
+    ShowErrorBox(RuntimeErrorText(0, Utf8ToText(AllocMessage(bytes))));
+    FinishAllocReport();
+}
+
 }  // namespace
 
 void EndProgram(std::int32_t) {
@@ -116,10 +133,7 @@ void ReportRuntimeError(std::int32_t code, const Text& message) {
     EndProcess(-1);
 }
 
-void ReportAllocFailure(std::int64_t bytes) {
-    const std::string message = "分配 " + std::to_string(bytes) + " 字节内存失败!";
-    ReportRuntimeError(0, Utf8ToText(message));
-}
+void ReportAllocFailure(std::int64_t bytes) { ReportRuntimeError(0, Utf8ToText(AllocMessage(bytes))); }
 
 void ShowErrorBox(const QString& text) {
     ReleaseBoxReserve();
@@ -148,11 +162,15 @@ void ShowErrorBox(const QString& text) {
 
 bool MessageLoopRunning() { return g_loopRunning; }
 
-int RunApplication(char* programName, void (*beforeStart)()) {
+int RunApplication(char** argv, void (*beforeStart)()) {
+    // This program started again as the reporting process: it goes no further than its box.
+    if (TakeAllocReporterRole()) RunAllocReporter(argv[0]);
+    // Before the toolkit starts a thread.
+    StartAllocReporter(argv);
+    PrepareAllocFailureState();
     int argc = 1;
-    char* argv[] = {programName, nullptr};
-    PrepareAllocFailureHandling(programName);
-    Application app(argc, argv);
+    char* toolkitArgv[] = {argv[0], nullptr};
+    Application app(argc, toolkitArgv);
     WatchAllocFailures();
     if (beforeStart) beforeStart();
     int code = 0;

@@ -24,9 +24,10 @@ void EndProgram(std::int32_t exitCode);
 QString RuntimeErrorText(std::int32_t code, const Text& message);
 
 // The body of main: the application object, then the start-up steps (ProgramMain), the
-// message loop, and EndProgram as the exit step.
+// message loop, and EndProgram as the exit step. In the reporting process (started here, from
+// the same image and arguments) it shows the box for a refused request instead, and ends.
 // The program takes no command line: argv[0] alone reaches the toolkit.
-int RunApplication(char* programName, void (*beforeStart)() = nullptr);
+int RunApplication(char** argv, void (*beforeStart)() = nullptr);
 
 // Shows the box with the text and waits until it is closed. The box is modal to nothing.
 void ShowErrorBox(const QString& text);
@@ -37,7 +38,7 @@ namespace testing {
 // Called with the exit code right before the process ends, normally or after an error.
 void SetProcessEndObserver(void (*observer)(int exitCode));
 // Called with the error box once it is shown, before it waits for the user; also in the
-// process that shows the box when the program cannot (it is forked at start-up).
+// process that shows the box when the program cannot (it runs main again, so set it there).
 void SetErrorBoxObserver(void (*observer)(QMessageBox& box));
 // How often the exit routine ReleaseGlobals ran; it does nothing else that a test could see.
 int ReleaseGlobalsRuns();

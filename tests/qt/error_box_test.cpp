@@ -47,6 +47,12 @@ private slots:
         QTest::newRow("aligned operator new, 1 MiB") << QStringList{"alloc-aligned", "1048576"}
             << QString("运行时出错!\\\\n\\\\n错误信息：分配 1048576 字节内存失败!")
             << QString("end code=-1 released=0 loop=1");
+        QTest::newRow("valloc, 1 MiB") << QStringList{"valloc", "1048576"}
+            << QString("运行时出错!\\\\n\\\\n错误信息：分配 1048576 字节内存失败!")
+            << QString("end code=-1 released=0 loop=1");
+        QTest::newRow("pvalloc, 1 MiB") << QStringList{"pvalloc", "1048576"}
+            << QString("运行时出错!\\\\n\\\\n错误信息：分配 1048576 字节内存失败!")
+            << QString("end code=-1 released=0 loop=1");
         QTest::newRow("toolkit request") << QStringList{"alloc-qt", "2097152"}
             << QString("运行时出错!\\\\n\\\\n错误信息：分配 (2097\\d{3}|2[1-9]\\d{5}) 字节内存失败!")
             << QString("end code=-1 released=0 loop=1");
@@ -57,8 +63,8 @@ private slots:
         QTest::newRow("another thread's request") << QStringList{"thread", "5000000"}
             << QString("运行时出错!\\\\n\\\\n错误信息：分配 5000000 字节内存失败!")
             << QString("end code=-1 released=0 loop=1");
-        // Requests nothing can meet: the box at once, from the process forked at start-up;
-        // the program ends right after OK, without its own end step.
+        // Requests nothing can meet: the box at once, from the reporting process started at
+        // start-up; the program ends right after OK, without its own end step.
         QTest::newRow("a request nothing can meet") << QStringList{"at-once", "3000000"}
             << QString("运行时出错!\\\\n\\\\n错误信息：分配 3000000 字节内存失败!") << QString();
         QTest::newRow("another thread's request nothing can meet") << QStringList{"thread-at-once", "5000000"}

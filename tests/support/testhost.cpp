@@ -5,6 +5,7 @@
 //   alloc-new N           one request of N bytes through operator new is refused
 //   alloc-aligned N       the same through the aligned operator new (64-byte lines)
 //   alloc-qt N            one toolkit request of at least N bytes is refused
+//   valloc N, pvalloc N   one request of N bytes through that function is refused
 //   alloc-core            the core's next request fails while 按钮1 runs
 //   at-once N             requests of N bytes and more are refused also after the reserve is
 //                         given back, then one is made through operator new
@@ -43,13 +44,15 @@
 #include <QPointer>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <thread>
+#include <malloc.h>
 #include <unistd.h>
 
-#include "linux/memory.h"
-#include "qt/shell.h"
 #include "core/alloc.h"
+#include "linux/alloc_interposer.h"
+#include "qt/shell.h"
 #include "qt/code_page.h"
 #include "qt/edit_box.h"
 #include "qt/edit_text.h"
@@ -166,6 +169,11 @@ void OnceUp() {
         };
         Line* volatile lines = new Line[bytes / sizeof(Line)];
         delete[] lines;
+    } else if (command == "valloc" || command == "pvalloc") {
+        const std::size_t bytes = Bytes(g_args[1]);
+        marvek::testing::FailNextRequest(bytes);
+        void* volatile p = command == "valloc" ? valloc(bytes) : pvalloc(bytes);
+        std::free(p);
     } else if (command == "alloc-qt") {
         marvek::testing::FailNextRequest(Bytes(g_args[1]));
         QByteArray data(g_args[1].toLongLong(), 'x');
@@ -229,14 +237,14 @@ void BeforeStart() {
 int main(int argc, char** argv) {
     // Each command with the number of words it takes, itself included.
     static const QMap<QString, int> words{{"close", 1}, {"alloc-new", 2}, {"alloc-qt", 2}, {"alloc-core", 1},
-                                          {"alloc-aligned", 2}, {"at-once", 2}, {"thread", 2}, {"thread-at-once", 2},
+                                          {"alloc-aligned", 2}, {"valloc", 2}, {"pvalloc", 2}, {"at-once", 2}, {"thread", 2}, {"thread-at-once", 2},
                                           {"second", 2}, {"hold-box", 1}, {"bad-alloc", 1}, {"error-code", 1}, {"click", 7}, {"window-fail", 1}, {"start", 3}};
     for (int i = 1; i < argc; ++i) g_args << QString::fromUtf8(argv[i]);
     if (g_args.isEmpty() || words.value(g_args[0]) != g_args.size()) {
         std::fprintf(stderr, "usage: %s COMMAND [ARG...]; the commands are listed at the top of testhost.cpp\n", argv[0]);
         return 2;
     }
-    // Before start-up: the process that shows the box when the program cannot is forked there.
+    // Also in the process that shows the box when the program cannot: it runs this main again.
     marvek::testing::SetErrorBoxObserver(&OnErrorBox);
-    return marvek::RunApplication(argv[0], &BeforeStart);
+    return marvek::RunApplication(argv, &BeforeStart);
 }
