@@ -2,6 +2,20 @@
 # an unsigned char, and a bounded run of each fuzz target. Sourced after setup.sh, from the
 # repository root.
 
+# What the stages of scripts/test need beyond the run set (MARVEK_RUN_PACKAGES in setup.sh).
+MARVEK_TEST_PACKAGES=(
+  # tests: GoogleTest and Google Benchmark; the tests' scripts and the run set's check.
+  libgtest-dev libgmock-dev libbenchmark-dev python3
+  # tests: the real window on an X server of its own, driven and looked at.
+  xvfb xauth xdotool openbox imagemagick x11-utils xclip
+  # tests: what a screen reader reads of the real window, an accessibility bus and a client for it.
+  dbus-daemon at-spi2-core python3-pyatspi
+  # sanitizers, fuzz: Clang with its sanitizer runtimes and libFuzzer.
+  clang libfuzzer-14-dev libclang-rt-14-dev
+  # package: building the Debian package and checking what it installs.
+  dpkg-dev desktop-file-utils appstream file
+)
+
 # Times a stage and remembers it for the summary: marvek_stage NAME COMMAND...
 # The command runs where set -e does not reach, so the functions below return on failure
 # themselves.
@@ -83,4 +97,12 @@ marvek_fuzz() {
     rm -rf "$work"
   done
   return $rc
+}
+
+# The run set (MARVEK_RUN_PACKAGES) is enough to build and start the program: every file the
+# run path uses comes from it, from what it depends on, or from the base system. BUILD holds
+# the built program.
+marvek_run_set_check() {
+  env MARVEK_RUN_PACKAGES="${MARVEK_RUN_PACKAGES[*]}" MARVEK_RUN_OPTIONS="${MARVEK_RUN_OPTIONS[*]}" \
+    python3 scripts/lib/run_set_check.py "$1" "$1-run-set"
 }
