@@ -183,7 +183,10 @@ def with_window_manager(env):
     run(["xdotool", "windowminimize", "--sync", wid], env, check=False)
     poll("minimised", lambda: wm_state(env, wid) == "Iconic")
     run(["xdotool", "windowactivate", wid], env, check=False)
-    poll("restored", lambda: wm_state(env, wid) == "Normal")
+    # The state can say Normal a moment before the window is mapped again, and an unmapped
+    # window cannot be grabbed.
+    poll("restored", lambda: wm_state(env, wid) == "Normal"
+         and "IsViewable" in run(["xwininfo", "-id", wid], env, check=False))
     check_until("status bar docked after minimise and restore",
                 lambda: client_rect(env, wid)[2:] == (cw, ch) and pixels(grab_client(
                     env, wid, x11.scratch("after.png")), bottom) == pixels(before, bottom),
