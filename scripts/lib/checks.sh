@@ -151,12 +151,21 @@ marvek_x_displays() {
     ls -A /tmp/.X11-unix 2>/dev/null | sed -n 's/^X\([0-9]*\)$/\1/p'; } | sort -u
 }
 
-# The lock and socket of display N, when no server holds them.
+# The lock and socket of display N, when no server holds them: the lock names a process that
+# is gone, nothing listens on the socket.
 marvek_x_stale() {
-  local lock=/tmp/.X$1-lock holder
-  holder=$(tr -d ' ' <"$lock" 2>/dev/null) || holder=
-  [ -n "$holder" ] && kill -0 "$holder" 2>/dev/null && return 0
-  for f in "$lock" "/tmp/.X11-unix/X$1"; do [ -e "$f" ] && echo "$f"; done
+  local lock=/tmp/.X$1-lock socket=/tmp/.X11-unix/X$1 holder
+  if [ -e "$lock" ]; then
+    holder=$(tr -d ' \n' <"$lock" 2>/dev/null) || holder=
+    kill -0 "$holder" 2>/dev/null || echo "$lock"
+  fi
+  if [ -S "$socket" ]; then
+    python3 -c 'import socket, sys
+try:
+    socket.socket(socket.AF_UNIX).connect(sys.argv[1])
+except OSError:
+    print(sys.argv[1])' "$socket"
+  fi
   return 0
 }
 
