@@ -2,6 +2,20 @@
 # an unsigned char, and a bounded run of each fuzz target. Sourced after setup.sh, from the
 # repository root.
 
+# What the stages of scripts/test need beyond the run set (MARVEK_RUN_PACKAGES in setup.sh).
+MARVEK_TEST_PACKAGES=(
+  # tests: GoogleTest and Google Benchmark; the tests' scripts and the run set's check.
+  libgtest-dev libgmock-dev libbenchmark-dev python3
+  # tests: the real window on an X server of its own, driven and looked at.
+  xvfb xauth xdotool openbox imagemagick x11-utils xclip
+  # tests: what a screen reader reads of the real window, an accessibility bus and a client for it.
+  dbus-daemon at-spi2-core python3-pyatspi
+  # sanitizers, fuzz: Clang with its sanitizer runtimes and libFuzzer.
+  clang libfuzzer-14-dev libclang-rt-14-dev
+  # package: building the Debian package and checking what it installs.
+  dpkg-dev desktop-file-utils appstream file
+)
+
 # Times a stage and remembers it for the summary: marvek_stage NAME COMMAND...
 # The command runs where set -e does not reach, so the functions below return on failure
 # themselves.
@@ -38,7 +52,7 @@ marvek_sanitizer_tests() {
   LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS="print_stacktrace=1:log_path=$reports/ubsan" \
   MARVEK_HOSTILE_TEXT_MB=12 \
-    ctest --test-dir "$dir" --output-on-failure --timeout 600 || rc=$?
+    marvek_without_leftovers ctest --test-dir "$dir" --output-on-failure --timeout 600 || rc=$?
   if [ -n "$(ls -A "$reports")" ]; then
     echo "sanitizer reports in $reports:" >&2
     cat "$reports"/* >&2
@@ -93,4 +107,82 @@ marvek_fuzz() {
     rm -rf "$work"
   done
   return $rc
+}
+
+# Runs a command, then fails, naming them, on the processes it left running and the files it
+# left in its temporary directory. Its processes carry a tag in their environment, which every
+# descendant inherits, orphaned or not, so that other work on the machine does not count. The
+# command gets a temporary directory and a runtime directory of its own; X servers keep their
+# locks and sockets in /tmp whatever TMPDIR says, so a new one there whose server is gone
+# counts too. What is left is ended after the report.
+marvek_without_leftovers() {
+  local tag work rc=0 left stale deadline=$((SECONDS + 15))
+  tag=$(od -An -N8 -tx1 /dev/urandom | tr -d ' \n')
+  work=$(mktemp -d)
+  mkdir -m 700 "$work/tmp" "$work/runtime"
+  local displays_before; displays_before=$(marvek_x_displays)
+  env MARVEK_RUN_TAG="$tag" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" "$@" || rc=$?
+  # A guard ends what a killed test started a moment after the test.
+  while left=$(marvek_tagged "$tag") && [ -n "$left" ] && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
+  if [ -n "$left" ]; then
+    echo "left running by $1:" >&2
+    echo "$left" | sed 's/^/  /' >&2
+    echo "$left" | while read -r pid _; do kill -KILL "$pid" 2>/dev/null || true; done
+    rc=1
+  fi
+  if [ -n "$(ls -A "$work/tmp")" ]; then
+    echo "left in the temporary directory by $1:" >&2
+    (cd "$work/tmp" && find . -mindepth 1 -maxdepth 2 | sed 's|^\./|  |') >&2
+    rc=1
+  fi
+  stale=$(comm -13 <(echo "$displays_before") <(marvek_x_displays) | while read -r n; do
+    marvek_x_stale "$n"; done)
+  if [ -n "$stale" ]; then
+    echo "left in /tmp by $1, with no X server behind them:" >&2
+    echo "$stale" | sed 's/^/  /' >&2
+    rc=1
+  fi
+  rm -rf "$work"
+  return $rc
+}
+
+# "pid command line" of each process whose environment holds MARVEK_RUN_TAG=TAG.
+marvek_tagged() {
+  local file pid
+  for file in $(grep -lzsx "MARVEK_RUN_TAG=$1" /proc/[0-9]*/environ); do
+    pid=${file#/proc/}; pid=${pid%/environ}
+    echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+  done
+}
+
+# The X display numbers that have a lock or a socket in /tmp.
+marvek_x_displays() {
+  { ls -A /tmp 2>/dev/null | sed -n 's/^\.X\([0-9]*\)-lock$/\1/p'
+    ls -A /tmp/.X11-unix 2>/dev/null | sed -n 's/^X\([0-9]*\)$/\1/p'; } | sort -u
+}
+
+# The lock and socket of display N, when no server holds them: the lock names a process that
+# is gone, nothing listens on the socket.
+marvek_x_stale() {
+  local lock=/tmp/.X$1-lock socket=/tmp/.X11-unix/X$1 holder
+  if [ -e "$lock" ]; then
+    holder=$(tr -d ' \n' <"$lock" 2>/dev/null) || holder=
+    kill -0 "$holder" 2>/dev/null || echo "$lock"
+  fi
+  if [ -S "$socket" ]; then
+    python3 -c 'import socket, sys
+try:
+    socket.socket(socket.AF_UNIX).connect(sys.argv[1])
+except OSError:
+    print(sys.argv[1])' "$socket"
+  fi
+  return 0
+}
+
+# The run set (MARVEK_RUN_PACKAGES) is enough to build and start the program: every file the
+# run path uses comes from it, from what it depends on, or from the base system. BUILD holds
+# the built program.
+marvek_run_set_check() {
+  env MARVEK_RUN_PACKAGES="${MARVEK_RUN_PACKAGES[*]}" MARVEK_RUN_OPTIONS="${MARVEK_RUN_OPTIONS[*]}" \
+    python3 scripts/lib/run_set_check.py "$1" "$1-run-set"
 }

@@ -1,5 +1,6 @@
 # The Windows build: cross-built with MinGW-w64 into build-windows/, its tests run under Wine.
-# Sourced by scripts/build-windows (and through it by scripts/test), from the repository root.
+# Sourced by scripts/build-windows (and through it by scripts/test), after setup.sh, from the
+# repository root.
 
 MARVEK_WINDOWS_PACKAGES=(
   cmake ninja-build
@@ -11,18 +12,7 @@ MARVEK_WINDOWS_PACKAGES=(
 )
 
 marvek_windows_install_missing() {
-  local missing=() p
-  for p in "${MARVEK_WINDOWS_PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
-  local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  # Another apt run may hold the lock for a while: wait for it rather than fail.
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
-    --no-install-recommends "${missing[@]}"
+  marvek_install_missing "${MARVEK_WINDOWS_PACKAGES[@]}"
 }
 
 marvek_windows_build() {

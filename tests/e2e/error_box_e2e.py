@@ -22,13 +22,13 @@ def main():
     env = x11.start_xvfb(procs)
     dpy = x11.Display(env)
     try:
-        host = subprocess.Popen([sys.argv[1], "hold-box"], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        procs.append(host)
+        host = x11.start([sys.argv[1], "hold-box"], env=env, procs=procs, stdout=subprocess.PIPE,
+                         stderr=subprocess.PIPE)
         window = poll("the main window", lambda: x11.windows(env, "^Marvek$", host.pid))[0]
         box = poll("the error box", lambda: x11.windows(env, "^错误$", host.pid))[0]
 
         def copy_box(xy):
-            subprocess.run(["xclip", "-selection", "clipboard", "-i", "/dev/null"], env=env, timeout=10)
+            x11.call(["xclip", "-selection", "clipboard", "-i", "/dev/null"], env=env, timeout=10)
             x11.click(env, window, *xy)
             x11.run(["xdotool", "key", "--clearmodifiers", "ctrl+a", "ctrl+c"], env)
             dpy.settle(window)

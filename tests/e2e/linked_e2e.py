@@ -70,7 +70,7 @@ def atspi_python():
 
 
 def read_state(env):
-    r = subprocess.run([atspi_python(), "-c", READ_STATE], env=env, capture_output=True, text=True, timeout=30)
+    r = e.call([atspi_python(), "-c", READ_STATE], env=env, capture_output=True, text=True, timeout=30)
     try:
         state = json.loads(r.stdout)
     except ValueError:
@@ -199,9 +199,8 @@ def main():
     env = e.start_xvfb()
     try:
         e.start_openbox(env)
-        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"], env=env,
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        e.procs.append(bus)
+        bus = e.start(["dbus-daemon", "--session", "--nofork", "--print-address"], env=env, stdout=subprocess.PIPE,
+                      text=True)
         address = bus.stdout.readline().strip()
         if not address:
             raise RuntimeError("dbus-daemon did not start")

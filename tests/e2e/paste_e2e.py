@@ -17,6 +17,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from x11 import (Display, check, check_until, click, cpu_seconds, find_window, get_clipboard,  # noqa: E402
                  poll, run, set_clipboard, start, start_openbox, start_xvfb, stop_all, summary)
+import x11  # noqa: E402
 
 BINARY = sys.argv[1]
 # 编辑框1 in the client area, and the part of it that holds text.
@@ -28,7 +29,7 @@ def box_pixels(env, wid, path):
     """The text area of 编辑框1 as rows of RGB bytes."""
     run(["import", "-window", str(wid), path], env)
     x, y, w, h = INNER
-    raw = subprocess.run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "rgb:-"],
+    raw = x11.call(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "rgb:-"],
                          capture_output=True).stdout
     return [raw[row * w * 3:(row + 1) * w * 3] for row in range(h)]
 
@@ -109,7 +110,7 @@ def paste_over(env, dpy, app, wid, size, shot):
 
 def main():
     env = start_xvfb()
-    shot = f"/tmp/marvek_paste_e2e_{os.getpid()}.png"
+    shot = x11.scratch("paste.png")
     try:
         start_openbox(env)
         app = start([BINARY], env=env)
@@ -124,8 +125,6 @@ def main():
             paste_over(env, dpy, app, wid, size, shot)
     finally:
         stop_all()
-        if os.path.exists(shot):
-            os.remove(shot)
     return summary()
 
 

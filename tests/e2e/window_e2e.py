@@ -76,7 +76,7 @@ def grab_client(env, wid, path):
 
 
 def pixels(path, crop):
-    return subprocess.run(["convert", path, "-crop", crop, "+repage", "rgb:-"], capture_output=True).stdout
+    return x11.call(["convert", path, "-crop", crop, "+repage", "rgb:-"], capture_output=True, timeout=60).stdout
 
 
 def drag(env, start_xy, delta, until=None):
@@ -178,19 +178,19 @@ def with_window_manager(env):
     cx, cy, cw, ch = client_rect(env, wid)
 
     # Minimise and restore: the status bar is docked as before.
-    before = grab_client(env, wid, "/tmp/marvek_e2e_before_%d.png" % os.getpid())
+    before = grab_client(env, wid, x11.scratch("before.png"))
     bottom = f"{cw}x30+0+{ch - 30}"
     run(["xdotool", "windowminimize", "--sync", wid], env, check=False)
     poll("minimised", lambda: wm_state(env, wid) == "Iconic")
     run(["xdotool", "windowactivate", wid], env, check=False)
-    poll("restored", lambda: wm_state(env, wid) == "Normal")
+    # The state can say Normal a moment before the window is mapped again, and an unmapped
+    # window cannot be grabbed.
+    poll("restored", lambda: wm_state(env, wid) == "Normal"
+         and "IsViewable" in run(["xwininfo", "-id", wid], env, check=False))
     check_until("status bar docked after minimise and restore",
                 lambda: client_rect(env, wid)[2:] == (cw, ch) and pixels(grab_client(
-                    env, wid, "/tmp/marvek_e2e_after_%d.png" % os.getpid()), bottom) == pixels(before, bottom),
+                    env, wid, x11.scratch("after.png")), bottom) == pixels(before, bottom),
                 lambda: str(client_rect(env, wid)))
-    for f in (before, "/tmp/marvek_e2e_after_%d.png" % os.getpid()):
-        if os.path.exists(f):
-            os.remove(f)
 
     # Paste through the clipboard into 编辑框1, press 按钮1, copy 编辑框2 back out.
     run(["xdotool", "windowactivate", "--sync", wid], env, check=False)
@@ -282,9 +282,8 @@ def nodes(tree):
 def with_accessibility_bus(env):
     # A session bus of its own, the accessibility bus launched on it, and the program with its
     # accessibility bridge on, as under a desktop with a screen reader running.
-    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"], env=env,
-                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    procs.append(bus)
+    bus = start(["dbus-daemon", "--session", "--nofork", "--print-address"], env=env, stdout=subprocess.PIPE,
+                text=True)
     address = bus.stdout.readline().strip()
     if not address:
         raise RuntimeError("dbus-daemon did not start")
@@ -294,7 +293,7 @@ def with_accessibility_bus(env):
     find_window(env)
 
     def tree():
-        r = subprocess.run([atspi_python(), "-c", READ_TREE], env=env, capture_output=True, text=True, timeout=30)
+        r = x11.call([atspi_python(), "-c", READ_TREE], env=env, capture_output=True, text=True, timeout=30)
         if not r.stdout.strip():
             return None
         t = json.loads(r.stdout)

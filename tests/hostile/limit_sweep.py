@@ -10,14 +10,19 @@ Every run must end in one of two ways: the error box (title "错误") and, after
 exit status 0. No signal, no hang, no lost work.
 
 usage: limit_sweep.py BINARY [--paste-mb N] [--runs N]
-Prints one line per run: the limit, the step the run was in when it ended, and how it ended."""
+Prints one line per run: the limit, the step the run was in when it ended, and how it ended.
+Skipped (exit status 77) for a binary that carries a sanitizer, whose shadow memory takes
+terabytes of address space, so that such limits mean nothing.
+
+MARVEK_SWEEP_SETUP_FAULT=fail or hang makes the set-up of the first X server fail or hang
+after it has started its processes, for the test that these are ended on every path."""
 
 import argparse
+import mmap
 import os
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -27,6 +32,17 @@ EDIT1, EDIT3 = (200, 70), (200, 420)
 BUTTONS = {1: (158, 165), 2: (158, 342), 3: (356, 342)}
 STEPS = ["start", "paste", "按钮1", "按钮2", "按钮3", "close"]
 MB = 1 << 20
+
+# Names that are in a binary built with a sanitizer, however the flags came in: the
+# instrumentation's calls into the runtime, and the shared runtimes' names in its needed list.
+SANITIZER_MARKS = (b"__asan_init", b"__ubsan_handle_", b"__tsan_init", b"__msan_init", b"__hwasan_init",
+                   b"libasan.so", b"libubsan.so", b"libtsan.so", b"liblsan.so")
+
+
+def sanitizer_in(binary):
+    """The first sanitizer mark found in the binary's bytes, or None."""
+    with open(binary, "rb") as f, mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ) as data:
+        return next((m.decode() for m in SANITIZER_MARKS if data.find(m) >= 0), None)
 
 
 def status_kb(pid, field):
@@ -46,7 +62,7 @@ class Run:
     def __init__(self, binary, env, dpy, limit, settle_timeout):
         self.env, self.dpy, self.settle_timeout = env, dpy, settle_timeout
         args = (["prlimit", f"--as={limit}"] if limit else []) + [binary]
-        self.p = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.p = x11.start(args, env=env, stderr=subprocess.PIPE)
         self.wid = None
         self.step = "start"
         self.lost = False
@@ -105,8 +121,7 @@ class Run:
         state = self.settle()
         if state != "ready":
             return state
-        r = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=self.env, capture_output=True,
-                           timeout=60)
+        r = x11.call(["xclip", "-selection", "clipboard", "-o"], env=self.env, capture_output=True, timeout=60)
         if self.ended() or self.box():
             return self.wait_until(lambda: False, 0.1)
         got = r.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
@@ -174,25 +189,24 @@ def describe(code):
 
 
 def main():
-    # Terminated (a ctest timeout): the servers and the program still go.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     ap = argparse.ArgumentParser()
     ap.add_argument("binary")
     ap.add_argument("--paste-mb", type=float, default=1)
     ap.add_argument("--runs", type=int, default=30)
-    ap.add_argument("--skip", help="print this and report the test as skipped")
     a = ap.parse_args()
-    if a.skip:
-        print("SKIP: " + a.skip)
+    sanitizer = sanitizer_in(a.binary)
+    if sanitizer:
+        print(f"SKIP: the binary carries a sanitizer ({sanitizer}); address-space limits do not apply to it")
         return 77
 
-    text_file = tempfile.NamedTemporaryFile(prefix="marvek_sweep_", suffix=".txt", delete=False)
     # Chinese and ASCII: two bytes and one per character in the code page, so that each phase
-    # has its own size.
+    # has its own size. In the scratch directory, which goes with the test's processes.
     line = "内存不足时的转换 memory sweep 0123456789\n"
     text = line * int(a.paste_mb * MB / len(line.encode()))
-    text_file.write(text.encode())
-    text_file.close()
+    text_path = x11.scratch("sweep.txt")
+    with open(text_path, "wb") as f:
+        f.write(text.encode())
+    fault = os.environ.get("MARVEK_SWEEP_SETUP_FAULT")
 
     class Screen:
         """An X server of its own for each run, with the text on its clipboard: a run that ends
@@ -200,15 +214,29 @@ def main():
 
         def __enter__(self):
             self.procs = []
-            self.env = x11.start_xvfb(self.procs)
-            self.dpy = x11.Display(self.env)
-            self.procs.append(subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i", text_file.name],
-                                               env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            x11.run(["xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"], self.env, check=False)
+            self.dpy = None
+            try:
+                self.env = x11.start_xvfb(self.procs)
+                self.dpy = x11.Display(self.env)
+                x11.start(["xclip", "-quiet", "-selection", "clipboard", "-i", text_path], env=self.env,
+                          procs=self.procs)
+                self.read_targets()
+            except BaseException:
+                self.__exit__()
+                raise
             return self
 
+        def read_targets(self):
+            if fault:
+                print(f"set-up fault ({fault}) on {self.env['DISPLAY']}", flush=True)
+                if fault == "hang":
+                    time.sleep(3600)
+                raise RuntimeError("the clipboard read failed on purpose")
+            x11.run(["xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"], self.env, check=False)
+
         def __exit__(self, *_):
-            self.dpy.close()
+            if self.dpy:
+                self.dpy.close()
             x11.stop_all(self.procs)
 
     try:
@@ -258,7 +286,8 @@ def main():
         print("PASS" if not failures else "FAIL", flush=True)
         return 1 if failures else 0
     finally:
-        os.unlink(text_file.name)
+        os.unlink(text_path)
+
 
 if __name__ == "__main__":
     sys.exit(main())

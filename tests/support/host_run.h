@@ -5,6 +5,11 @@
 #include <QProcess>
 #include <QStringList>
 
+#ifdef __linux__
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 namespace marvek::test {
 
 struct HostRun {
@@ -56,6 +61,11 @@ inline HostRun RunTestHost(const QStringList& args, int timeoutMs) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
+#ifdef __linux__
+    // Should the test itself be killed (a ctest timeout sends SIGKILL), the host goes with it
+    // instead of staying behind with its window.
+    p.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
     p.start(MARVEK_TESTHOST, args);
     HostRun r;
     r.finished = p.waitForFinished(timeoutMs);

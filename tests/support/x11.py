@@ -4,11 +4,15 @@ PASS/FAIL lines, and the _NET_WM_PING round trip that tells when the window has 
 so far, with the polite close request (WM_DELETE_WINDOW) that a window manager would send. The X
 parts go through libX11 by ctypes, as no Python X binding is installed."""
 
+import atexit
 import ctypes
 import ctypes.util
 import os
 import select
+import shutil
+import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -48,11 +52,111 @@ procs = []
 # One entry per check: whether it passed.
 results = []
 
+# Every process a test starts goes into one process group of the test's own, led by a guard
+# process that holds nothing but a pipe from the test. However the test's process ends (a
+# ctest timeout kills it with SIGKILL, which no cleanup in it can catch), the pipe closes and
+# the guard ends the group: SIGTERM first, so that X servers remove their locks and sockets,
+# then SIGKILL for what is still there. Grandchildren (the clipboard owner xclip leaves
+# behind, the accessibility bus's own daemons) stay in the group too. Last, the guard removes
+# the test's scratch directory, where its files and its runtime directory are.
+_GUARD = r"""
+import os, shutil, signal, sys, time
+for s in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+    signal.signal(s, signal.SIG_IGN)
+sys.stdin.buffer.read()
+me = os.getpid()
 
-def start(args, env=None, **kw):
+def others():
+    found = []
+    for d in os.listdir("/proc"):
+        if d.isdigit() and int(d) != me:
+            try:
+                with open(f"/proc/{d}/stat") as f:
+                    state, _, group = f.read().rsplit(")", 1)[1].split()[:3]
+            except (OSError, ValueError):
+                continue
+            if int(group) == me and state != "Z":
+                found.append(int(d))
+    return found
+
+os.killpg(me, signal.SIGTERM)
+deadline = time.monotonic() + 5
+while others() and time.monotonic() < deadline:
+    time.sleep(0.05)
+for _ in range(20):
+    left = others()
+    if not left:
+        break
+    for pid in left:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
+    time.sleep(0.05)
+shutil.rmtree(sys.argv[1], ignore_errors=True)
+"""
+_guard = None
+_scratch = None
+
+
+def _exit_on_signal(signum, _frame):
+    raise SystemExit(128 + signum)
+
+
+def group():
+    """The id of the test's process group, made with its guard and scratch directory on first
+    use. From then on SIGTERM, SIGINT and SIGHUP end the test through SystemExit, so that
+    finally blocks and end() run."""
+    global _guard, _scratch
+    if _guard is None:
+        _scratch = tempfile.mkdtemp(prefix="marvek_test_")
+        _guard = subprocess.Popen([sys.executable, "-c", _GUARD, _scratch], stdin=subprocess.PIPE,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, process_group=0)
+        atexit.register(end)
+        for s in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            if signal.getsignal(s) in (signal.SIG_DFL, signal.default_int_handler):
+                signal.signal(s, _exit_on_signal)
+    return _guard.pid
+
+
+def scratch(name):
+    """A path in the test's scratch directory, which goes when the test ends, however it ends."""
+    group()
+    return os.path.join(_scratch, name)
+
+
+def end():
+    """Stops what start() started, then the rest of the group, and removes the scratch
+    directory. Runs at exit; a signal that comes meanwhile no longer interrupts it."""
+    global _guard, _scratch
+    for s in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(s, signal.SIG_IGN)
+    stop_all()
+    if _guard is not None:
+        _guard.stdin.close()
+        try:
+            _guard.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            os.killpg(_guard.pid, signal.SIGKILL)
+            _guard.wait()
+            shutil.rmtree(_scratch, ignore_errors=True)
+        _guard = _scratch = None
+
+
+def popen(args, **kw):
+    """subprocess.Popen in the test's process group."""
+    return subprocess.Popen(args, process_group=group(), **kw)
+
+
+def call(args, **kw):
+    """subprocess.run in the test's process group."""
+    return subprocess.run(args, process_group=group(), **kw)
+
+
+def start(args, env=None, procs=procs, **kw):
     kw.setdefault("stdout", subprocess.DEVNULL)
     kw.setdefault("stderr", subprocess.DEVNULL)
-    p = subprocess.Popen(args, env=env, **kw)
+    p = popen(args, env=env, **kw)
     procs.append(p)
     return p
 
@@ -108,9 +212,8 @@ def summary():
 def start_xvfb(procs=procs):
     """Starts Xvfb on a display number the server picks; returns the environment for clients."""
     read_fd, write_fd = os.pipe()
-    procs.append(subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
-                                   "-nolisten", "tcp"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL))
+    start(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+          procs=procs, pass_fds=(write_fd,))
     os.close(write_fd)
     with os.fdopen(read_fd) as f:
         number = f.readline().strip()
@@ -120,7 +223,9 @@ def start_xvfb(procs=procs):
     env.pop("WAYLAND_DISPLAY", None)
     env["DISPLAY"] = ":" + number
     env["QT_QPA_PLATFORM"] = "xcb"
-    env.setdefault("XDG_RUNTIME_DIR", "/tmp")
+    # A runtime directory of the test's own, as the accessibility bus puts its socket there.
+    env["XDG_RUNTIME_DIR"] = scratch("runtime")
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
     return env
 
 
@@ -150,13 +255,13 @@ def find_window(env, name="^Marvek$", pid=None, timeout=60):
 
 
 def set_clipboard(env, text):
-    p = subprocess.Popen(["xclip", "-selection", "clipboard", "-i"], env=env, stdin=subprocess.PIPE,
-                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    p = popen(["xclip", "-selection", "clipboard", "-i"], env=env, stdin=subprocess.PIPE,
+              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     p.communicate(text.encode("utf-8"), timeout=60)
 
 
 def get_clipboard(env):
-    r = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=env, capture_output=True, timeout=60)
+    r = call(["xclip", "-selection", "clipboard", "-o"], env=env, capture_output=True, timeout=60)
     return r.stdout.decode("utf-8", "replace") if r.returncode == 0 else None
 
 
@@ -238,7 +343,7 @@ class Display:
 
 
 def run(args, env, check=True, timeout=20):
-    r = subprocess.run(args, env=env, capture_output=True, text=True, timeout=timeout)
+    r = call(args, env=env, capture_output=True, text=True, timeout=timeout)
     if check and r.returncode != 0:
         raise RuntimeError(f"{args} failed: {r.stderr.strip()}")
     return r.stdout
