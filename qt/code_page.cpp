@@ -71,22 +71,42 @@ void ForEachCharacter(QStringView text, const EncodeTable& table, Put&& put) {
     }
 }
 
+// Decodes the text into out, which has room for it, and gives the end of what was written.
+QChar* DecodeInto(const Text& text, QChar* out) {
+    QStringDecoder decoder(kCodePage);
+    RequireValid(decoder);
+    const std::string_view bytes = text.view();
+    QChar* end = decoder.appendToBuffer(out, QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    // The converter holds back a final byte that may begin a two-byte character, waiting for
+    // more input. A text is complete: a zero byte ends the input, so a lone final byte comes
+    // out as one in the middle does, and the zero's own character is dropped again.
+    if (static_cast<unsigned char>(bytes.back()) >= 0x80) end = decoder.appendToBuffer(end, QByteArrayView("\0", 1)) - 1;
+    return end;
+}
+
+// Room for the decoded text and the zero that may end it.
+qsizetype DecodedRoom(const Text& text) {
+    return QStringDecoder(kCodePage).requiredSpace(static_cast<qsizetype>(text.size()) + 1);
+}
+
 }  // namespace
 
 QString TextToQString(const Text& text) {
     if (text.empty()) return QString();
-    QStringDecoder decoder(kCodePage);
-    RequireValid(decoder);
-    const std::string_view bytes = text.view();
-    QString s = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    // The converter holds back a final byte that may begin a two-byte character, waiting for
-    // more input. A text is complete: a zero byte ends the input, so a lone final byte comes
-    // out as one in the middle does, and the zero's own character is dropped again.
-    if (static_cast<unsigned char>(bytes.back()) >= 0x80) {
-        const QString tail = decoder.decode(QByteArrayView("\0", 1));
-        s += tail.chopped(1);
-    }
+    QString s(DecodedRoom(text), Qt::Uninitialized);
+    s.truncate(DecodeInto(text, s.data()) - s.constData());
     return s;
+}
+
+std::u16string QtCodePage::decode(const Text& text) const {
+    if (text.empty()) return {};
+    std::u16string s(static_cast<std::size_t>(DecodedRoom(text)), u'\0');
+    s.resize(static_cast<std::size_t>(DecodeInto(text, reinterpret_cast<QChar*>(s.data())) - reinterpret_cast<QChar*>(s.data())));
+    return s;
+}
+
+Text QtCodePage::encode(std::u16string_view text) const {
+    return QStringToText(QStringView(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 Text QStringToText(QStringView text) {
