@@ -5,6 +5,7 @@
 #include <QStringEncoder>
 #include <cstdint>
 #include <new>
+#include <vector>
 
 namespace marvek {
 namespace {
@@ -71,37 +72,49 @@ void ForEachCharacter(QStringView text, const EncodeTable& table, Put&& put) {
     }
 }
 
-// Decodes the text into out, which has room for it, and gives the end of what was written.
-QChar* DecodeInto(const Text& text, QChar* out) {
-    QStringDecoder decoder(kCodePage);
-    RequireValid(decoder);
-    const std::string_view bytes = text.view();
-    QChar* end = decoder.appendToBuffer(out, QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    // The converter holds back a final byte that may begin a two-byte character, waiting for
-    // more input. A text is complete: a zero byte ends the input, so a lone final byte comes
-    // out as one in the middle does, and the zero's own character is dropped again.
-    if (static_cast<unsigned char>(bytes.back()) >= 0x80) end = decoder.appendToBuffer(end, QByteArrayView("\0", 1)) - 1;
-    return end;
-}
-
-// Room for the decoded text and the zero that may end it.
-qsizetype DecodedRoom(const Text& text) {
-    return QStringDecoder(kCodePage).requiredSpace(static_cast<qsizetype>(text.size()) + 1);
-}
-
 }  // namespace
 
 QString TextToQString(const Text& text) {
     if (text.empty()) return QString();
-    QString s(DecodedRoom(text), Qt::Uninitialized);
-    s.truncate(DecodeInto(text, s.data()) - s.constData());
+    QStringDecoder decoder(kCodePage);
+    RequireValid(decoder);
+    const std::string_view bytes = text.view();
+    QString s = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    // The converter holds back a final byte that may begin a two-byte character, waiting for
+    // more input. A text is complete: a zero byte ends the input, so a lone final byte comes
+    // out as one in the middle does, and the zero's own character is dropped again.
+    if (static_cast<unsigned char>(bytes.back()) >= 0x80) {
+        const QString tail = decoder.decode(QByteArrayView("\0", 1));
+        s += tail.chopped(1);
+    }
     return s;
 }
 
 std::u16string QtCodePage::decode(const Text& text) const {
-    if (text.empty()) return {};
-    std::u16string s(static_cast<std::size_t>(DecodedRoom(text)), u'\0');
-    s.resize(static_cast<std::size_t>(DecodeInto(text, reinterpret_cast<QChar*>(s.data())) - reinterpret_cast<QChar*>(s.data())));
+    std::u16string s;
+    if (text.empty()) return s;
+    QStringDecoder decoder(kCodePage);
+    RequireValid(decoder);
+    // The converter asks room for two units a byte, and a string cannot be made that large
+    // without writing it all: the text goes through a small buffer into a string that has
+    // room for one unit a byte, the most a byte of the code page gives.
+    constexpr qsizetype kChunk = 8192;
+    std::vector<QChar> buffer(static_cast<std::size_t>(decoder.requiredSpace(kChunk)));
+    const auto put = [&](QByteArrayView bytes) {
+        const QChar* end = decoder.appendToBuffer(buffer.data(), bytes);
+        s.append(reinterpret_cast<const char16_t*>(buffer.data()), static_cast<std::size_t>(end - buffer.data()));
+    };
+    const std::string_view bytes = text.view();
+    s.reserve(bytes.size() + 1);
+    for (std::size_t at = 0; at < bytes.size(); at += kChunk) {
+        const std::string_view chunk = bytes.substr(at, kChunk);
+        put(QByteArrayView(chunk.data(), static_cast<qsizetype>(chunk.size())));
+    }
+    // A lone final byte, as in TextToQString.
+    if (static_cast<unsigned char>(bytes.back()) >= 0x80) {
+        put(QByteArrayView("\0", 1));
+        s.pop_back();
+    }
     return s;
 }
 

@@ -114,7 +114,7 @@ QWidget* MainWindow::createControl(const ControlEntry& entry) {
         button->setDefault(settings->isDefault);
         button->setFocusPolicy(Qt::StrongFocus);
         connect(button, &QPushButton::clicked, this, [this, handler = settings->onClick] { runHandler(handler); });
-        buttons_[static_cast<std::size_t>(settings->button)] = button;
+        buttons_[Index(settings->button)] = button;
         widget = button;
     } else if (const StatusBarSettings* settings = entry.StatusBar()) {
         auto* bar = new StatusBar(this);

@@ -34,7 +34,7 @@ public:
 
     // The controls by the names the description gives them.
     EditBox* editBox(Box box) const { return editBoxes_[Index(box)]; }
-    PushButton* button(Button button) const { return buttons_[static_cast<std::size_t>(button)]; }
+    PushButton* button(Button button) const { return buttons_[Index(button)]; }
     StatusBar* 状态条1() const { return statusBar_; }
     // The control of that name in the description, or nullptr.
     QWidget* control(std::string_view name) const;

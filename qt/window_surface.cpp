@@ -10,6 +10,14 @@ namespace {
 
 QString ToQString(std::u16string_view s) { return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size())); }
 
+// A box's new text for the widget. The logic's copy goes first, so that a listing of many
+// megabytes is not held three times while the box takes it in.
+QString TakeText(std::u16string& text) {
+    QString taken = ToQString(text);
+    std::u16string().swap(text);
+    return taken;
+}
+
 // Marks the surface's own writes while they run.
 class Writing {
 public:
@@ -49,12 +57,12 @@ std::u16string_view QtWindowSurface::boxText(Box b) const {
 
 void QtWindowSurface::setBoxText(Box b, std::u16string text) {
     const Writing writing(writing_);
-    box(b).setText(ToQString(text));
+    box(b).setText(TakeText(text));
 }
 
 void QtWindowSurface::appendBoxText(Box b, std::u16string text) {
     const Writing writing(writing_);
-    box(b).appendText(ToQString(text));
+    box(b).appendText(TakeText(text));
 }
 
 WindowSurface::Range QtWindowSurface::selection(Box b) const { return {box(b).selectionStart(), box(b).selectionEnd()}; }

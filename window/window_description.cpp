@@ -70,7 +70,7 @@ constexpr bool EachControlOnce(const WindowDescription& d) {
     std::size_t boxes[kBoxCount] = {}, buttons[kButtonCount] = {}, bars = 0;
     for (const ControlEntry& c : d.controls) {
         if (const EditBoxSettings* e = c.EditBox()) ++boxes[Index(e->box)];
-        if (const PushButtonSettings* b = c.PushButton()) ++buttons[static_cast<std::size_t>(b->button)];
+        if (const PushButtonSettings* b = c.PushButton()) ++buttons[Index(b->button)];
         if (c.StatusBar()) ++bars;
     }
     return std::all_of(std::begin(boxes), std::end(boxes), [](std::size_t n) { return n == 1; }) &&

@@ -56,6 +56,7 @@ struct WindowEntry {
 enum class Button { 按钮1, 按钮2, 按钮3, 按钮4 };
 #endif
 inline constexpr std::size_t kButtonCount = 4;
+constexpr std::size_t Index(Button button) { return static_cast<std::size_t>(button); }
 
 struct EditBoxSettings {
     Box box;
