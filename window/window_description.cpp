@@ -1,6 +1,7 @@
 #include "window/window_description.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "window/window_logic.h"
 
@@ -83,6 +84,14 @@ constexpr bool NamesUnique(const WindowDescription& d) {
     return true;
 }
 static_assert(EachControlOnce(kDescription) && NamesUnique(kDescription));
+
+// Where each edit box stands in the description.
+constexpr std::array<std::size_t, kBoxCount> kBoxEntries = [] {
+    std::array<std::size_t, kBoxCount> at{};
+    for (std::size_t i = 0; i < kDescription.controls.size(); ++i)
+        if (const EditBoxSettings* e = kDescription.controls[i].EditBox()) at[Index(e->box)] = i;
+    return at;
+}();
 static_assert(std::count_if(kDescription.controls.begin(), kDescription.controls.end(),
                             [](const ControlEntry& c) { return c.DefaultButton(); }) == 1,
               "Enter needs exactly one default button");
@@ -102,11 +111,6 @@ const ControlEntry* FindEntry(std::string_view name) {
     return nullptr;
 }
 
-const ControlEntry& BoxEntry(Box box) {
-    for (const ControlEntry& e : kDescription.controls)
-        if (e.EditBox() && e.EditBox()->box == box) return e;
-    // Each box is described once: checked above.
-    __builtin_unreachable();
-}
+const ControlEntry& BoxEntry(Box box) { return kDescription.controls[kBoxEntries[Index(box)]]; }
 
 }  // namespace marvek
