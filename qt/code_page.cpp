@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <vector>
@@ -55,14 +56,28 @@ const EncodeTable& Encodings() {
     return table;
 }
 
+// Whether four UTF-16 units, read as one 64-bit word, are all ASCII characters other than
+// U+0000: each lane below 0x80, and each lane plus 0x7F reaching 0x80.
+bool FourAscii(const char16_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return (v & 0xFF80FF80FF80FF80u) == 0 && ((v + 0x007F007F007F007Fu) & 0x0080008000800080u) == 0x0080008000800080u;
+}
+
 // Walks the text as the code page sees it: calls put with the bytes of each character, up to
-// the first U+0000 (a Text ends at its zero byte). A surrogate pair (a character beyond the
-// code page's plane) and a lone surrogate each give one '?'.
-template <typename Put>
-void ForEachCharacter(QStringView text, const EncodeTable& table, Put&& put) {
+// the first U+0000 (a Text ends at its zero byte), and putAscii for four ASCII characters in a
+// row, which are their own bytes. A surrogate pair (a character beyond the code page's plane)
+// and a lone surrogate each give one '?'.
+template <typename Put, typename PutAscii>
+void ForEachCharacter(QStringView text, const EncodeTable& table, Put&& put, PutAscii&& putAscii) {
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
     while (p < end) {
+        if (end - p >= 4 && FourAscii(p)) {
+            putAscii(p);
+            p += 4;
+            continue;
+        }
         const char16_t u = *p++;
         if (QChar::isSurrogate(u)) {
             if (QChar::isHighSurrogate(u) && p < end && QChar::isLowSurrogate(*p)) ++p;
@@ -150,13 +165,19 @@ Text QStringToText(QStringView text) {
     const EncodeTable& table = Encodings();
     // Counted first, so the Text is made at its final size.
     std::uint64_t n = 0;
-    ForEachCharacter(text, table, [&n](std::uint16_t b) { n += b > 0xFF ? 2 : 1; });
+    ForEachCharacter(
+        text, table, [&n](std::uint16_t b) { n += b > 0xFF ? 2 : 1; }, [&n](const char16_t*) { n += 4; });
     Text result = Text::Uninitialized(n);
     char* out = result.MutableData();
-    ForEachCharacter(text, table, [&out](std::uint16_t b) {
-        if (b > 0xFF) *out++ = static_cast<char>(b >> 8);
-        *out++ = static_cast<char>(b & 0xFF);
-    });
+    ForEachCharacter(
+        text, table,
+        [&out](std::uint16_t b) {
+            if (b > 0xFF) *out++ = static_cast<char>(b >> 8);
+            *out++ = static_cast<char>(b & 0xFF);
+        },
+        [&out](const char16_t* four) {
+            for (int i = 0; i < 4; ++i) *out++ = static_cast<char>(four[i]);
+        });
     return result;
 }
 
