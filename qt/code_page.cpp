@@ -133,9 +133,14 @@ std::u16string QtCodePage::decode(const Text& text) const {
         const std::size_t from = i > 0 ? i + 1 : i;
         if (end >= from + kLongRun) {
             convert(pending, from);
-            const std::size_t at = s.size();
-            s.resize(at + (end - from));
-            std::copy(b + from, b + end, s.begin() + static_cast<std::ptrdiff_t>(at));
+            // Through a small buffer: growing the string first would clear it for nothing.
+            char16_t wide[4096];
+            for (std::size_t at = from; at < end;) {
+                const std::size_t count = std::min(end - at, std::size(wide));
+                std::copy(b + at, b + at + count, wide);
+                s.append(wide, count);
+                at += count;
+            }
             pending = end;
         }
         i = end;
