@@ -32,11 +32,13 @@ def make_text(size):
     return "".join(lines)
 
 
-def timed(dpy, wid, action):
-    t = time.monotonic()
+def timed(dpy, wid, action, pid):
+    """Wall time until the window answers, and the CPU time the process spent meanwhile (less
+    disturbed by other work on the machine)."""
+    t, cpu = time.monotonic(), cpu_seconds(pid)
     action()
     dpy.settle(wid, timeout=300)
-    return (time.monotonic() - t) * 1000
+    return (time.monotonic() - t) * 1000, (cpu_seconds(pid) - cpu) * 1000
 
 
 def peak_mib(pid):
@@ -73,17 +75,17 @@ def main():
             click(env, wid, *EDIT1)
             dpy.settle(wid)
             label = f"{len(text.encode('utf-8')):>9} bytes"
-            ms = timed(dpy, wid, lambda: run(["xdotool", "key", "--clearmodifiers", "ctrl+v"], env))
-            print(f"{label}  Ctrl+V into 编辑框1           {ms:8.0f} ms", flush=True)
+            ms, cpu = timed(dpy, wid, lambda: run(["xdotool", "key", "--clearmodifiers", "ctrl+v"], env), app.pid)
+            print(f"{label}  Ctrl+V into 编辑框1           {ms:8.0f} ms  (CPU {cpu:.0f} ms)", flush=True)
             wait_idle(app.pid)
             for name, point in BUTTONS.items():
-                ms = timed(dpy, wid, lambda: click(env, wid, *point))
-                print(f"{label}  {name:<26} {ms:8.0f} ms", flush=True)
+                ms, cpu = timed(dpy, wid, lambda: click(env, wid, *point), app.pid)
+                print(f"{label}  {name:<26} {ms:8.0f} ms  (CPU {cpu:.0f} ms)", flush=True)
                 wait_idle(app.pid)
             click(env, wid, *EDIT1)
             dpy.settle(wid)
-            ms = timed(dpy, wid, lambda: run(["xdotool", "key", "--clearmodifiers", "x"], env))
-            print(f"{label}  a key in 编辑框1             {ms:8.0f} ms", flush=True)
+            ms, cpu = timed(dpy, wid, lambda: run(["xdotool", "key", "--clearmodifiers", "x"], env), app.pid)
+            print(f"{label}  a key in 编辑框1             {ms:8.0f} ms  (CPU {cpu:.0f} ms)", flush=True)
             print(f"{label}  peak memory                {peak_mib(app.pid):8.0f} MiB", flush=True)
             dpy.request_close(wid)
             app.wait(timeout=30)
