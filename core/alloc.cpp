@@ -36,12 +36,7 @@ void* AllocateLarge(std::uint64_t n) {
     } else {
         p = std::malloc(n);
     }
-    if (!p) return nullptr;
-    const auto begin = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t first = (begin + kHugeBytes - 1) / kHugeBytes * kHugeBytes;
-    const std::uintptr_t last = (begin + n) / kHugeBytes * kHugeBytes;
-    // Only a hint: where the kernel grants no huge pages, 4 KiB pages serve.
-    if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    if (p) AdviseHugePages(p, n);
     return p;
 }
 #else
@@ -51,6 +46,18 @@ void* AllocateLarge(std::uint64_t n) {
 void* AllocateLarge(std::uint64_t n) { return std::malloc(n); }
 #endif
 }  // namespace
+
+#ifndef _WIN32
+void AdviseHugePages(const void* p, std::uint64_t n) noexcept {
+    const auto begin = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t first = (begin + kHugeBytes - 1) / kHugeBytes * kHugeBytes;
+    const std::uintptr_t last = (begin + n) / kHugeBytes * kHugeBytes;
+    // Only a hint: where the kernel grants no huge pages, 4 KiB pages serve.
+    if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+#else
+void AdviseHugePages(const void*, std::uint64_t) noexcept {}
+#endif
 
 void SetAllocFailureHandler(AllocFailureHandler handler) noexcept { g_handler = handler; }
 void SetAllocCheckpoint(AllocCheckpoint checkpoint) noexcept { g_checkpoint = checkpoint; }

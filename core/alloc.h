@@ -30,6 +30,9 @@ inline constexpr std::uint64_t kMaxTextBytes = 0x7FFFFFFF;
 // of large results. Windows offers no such hint, and its buffers are plain ones.
 inline constexpr std::uint64_t kHugeBytes = std::uint64_t{2} << 20;
 void* AllocateBytes(std::uint64_t n);
+// The same advice for a large buffer made elsewhere (an edit box's text), given before it is
+// first written: the 2 MiB-aligned part of [p, p + n).
+void AdviseHugePages(const void* p, std::uint64_t n) noexcept;
 // Gives back the unused tail of a buffer from AllocateBytes when it is large enough to
 // matter; returns the (possibly moved) buffer, never fails.
 void* ShrinkBytes(void* p, std::uint64_t oldSize, std::uint64_t newSize) noexcept;

@@ -3,9 +3,28 @@
 #include <algorithm>
 #include <array>
 
+#include "core/alloc.h"
+
 namespace marvek {
 
 namespace {
+
+// Room for at least `units` code units, with some to grow. A large buffer is advised to use
+// huge pages before anything is written to it: the first touch of fresh memory, page by page,
+// costs more than the copy itself.
+void Reserve(std::u16string& s, std::size_t units) {
+    if (units <= s.capacity()) return;
+    units += units / 16 + 64;
+    if (units * sizeof(char16_t) < kHugeBytes) {
+        s.reserve(units);
+        return;
+    }
+    std::u16string grown;
+    grown.reserve(units);
+    AdviseHugePages(grown.data(), grown.capacity() * sizeof(char16_t));
+    grown.append(s);
+    s.swap(grown);
+}
 
 bool IsSpace(char16_t u) { return u == u' ' || u == u'\t' || u == 0x3000; }
 
@@ -33,7 +52,7 @@ void EditBoxLines::setWrapWidth(double width) {
 
 std::u16string EditBoxLines::setText(std::u16string text) {
     // Room to grow: the first keystroke in a long text would otherwise pay for copying it.
-    text.reserve(text.size() + text.size() / 16 + 64);
+    Reserve(text, text.size() + 1);
     std::swap(text_, text);
     starts_.assign(1, 0);
     seams_.clear();
@@ -45,6 +64,7 @@ std::u16string EditBoxLines::setText(std::u16string text) {
 void EditBoxLines::append(std::u16string_view text) {
     if (text.empty()) return;
     const Offset end = size();
+    Reserve(text_, text_.size() + text.size());
     text_.append(text);
     if (wrapped_ && tailFrom_ < 0) tailFrom_ = end;
 }
@@ -218,6 +238,7 @@ void EditBoxLines::replace(Offset pos, Offset length, std::u16string_view with) 
     pos = std::clamp<Offset>(pos, 0, size());
     length = std::clamp<Offset>(length, 0, size() - pos);
     if (length == 0 && with.empty()) return;
+    Reserve(text_, text_.size() - static_cast<std::size_t>(length) + with.size());
     if (!wrapped_) {
         text_.replace(static_cast<std::size_t>(pos), static_cast<std::size_t>(length), with);
         return;

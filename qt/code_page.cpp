@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/alloc.h"
 #include "core/code_page_936.h"
 #include "qt/qstring_units.h"
 #include "window/code_page_table.h"
@@ -49,6 +50,8 @@ std::u16string QtCodePage::decode(const Text& text) const {
     // One unit a byte is the most a byte of the code page gives; with room to grow, so that
     // an edit box takes the text over and the first keystroke in it copies nothing.
     s.reserve(n + n / 16 + 64);
+    // Advised before it is written: fresh pages, touched one by one, cost more than the work.
+    AdviseHugePages(s.data(), s.capacity() * sizeof(char16_t));
     std::optional<QStringDecoder> decoder;
     std::vector<QChar> buffer;
     constexpr qsizetype kChunk = 8192;
