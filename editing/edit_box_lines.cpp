@@ -1,6 +1,7 @@
 #include "editing/edit_box_lines.h"
 
 #include <algorithm>
+#include <array>
 
 namespace marvek {
 
@@ -48,6 +49,20 @@ void EditBoxLines::append(std::u16string_view text) {
     if (wrapped_ && tailFrom_ < 0) tailFrom_ = end;
 }
 
+namespace {
+
+// Without a measure every character is one unit wide.
+const float* UnitWidths() {
+    static const auto widths = [] {
+        std::array<float, 0x80> w;
+        w.fill(1.0f);
+        return w;
+    }();
+    return widths.data();
+}
+
+}  // namespace
+
 EditBoxLines::Break EditBoxLines::breakAfter(Offset start) const {
     const char16_t* s = text_.data();
     const Offset n = size();
@@ -56,28 +71,29 @@ EditBoxLines::Break EditBoxLines::breakAfter(Offset start) const {
     // Spaces, which hang past the edge, and characters without width would
     // otherwise make one line of a whole paragraph, and a paint as dear as it.
     const Offset limit = n - start > kMaxLineUnits ? start + kMaxLineUnits : n;
-    const float* ascii = widths_ ? widths_->ascii() : nullptr;
+    const float* ascii = widths_ ? widths_->ascii() : UnitWidths();
     for (Offset i = start; i < n;) {
-        const char16_t u = s[i];
         // Printable ASCII first, by the same rules as below with nothing to look up: a
         // listing has no other characters.
-        if (u >= 0x20 && u < 0x7F && i < limit) {
-            const double w = ascii ? ascii[u] : 1.0;
+        for (; i < limit; ++i) {
+            const char16_t u = s[i];
+            if (static_cast<char16_t>(u - 0x20) >= 0x5F) break;
+            const double w = ascii[u];
             if (u == u' ') {
                 x += w;
-                lastChance = ++i;
+                lastChance = i + 1;
                 continue;
             }
             if (x + w > wrapWidth_ && i > start) return {lastChance > start ? lastChance : i, true};
             x += w;
-            ++i;
-            continue;
         }
+        if (i >= n) break;
+        const char16_t u = s[i];
         if (u == u'\r') return {i + 1 < n && s[i + 1] == u'\n' ? i + 2 : i + 1, true};
         if (u == u'\n') return {i + 1, true};
         if (i >= limit) return {i, true};
         int units = 1;
-        double w = 1.0;  // without a font every character is one unit wide
+        double w = 1.0;
         if (widths_) {
             w = widths_->at(text_, i, &units);
         } else if (IsHighSurrogate(u) && i + 1 < n && IsLowSurrogate(s[i + 1])) {

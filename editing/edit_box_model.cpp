@@ -147,6 +147,13 @@ EditChange EditBoxModel::append(std::u16string_view text) {
     return {end, std::u16string(), std::u16string_view(this->text()).substr(static_cast<std::size_t>(end))};
 }
 
+EditChange EditBoxModel::append(std::u16string&& text) {
+    if (size() > 0) return append(std::u16string_view(text));
+    EditChange change = setText(std::move(text));
+    caret_ = anchor_ = size();
+    return change;
+}
+
 EditChange EditBoxModel::replace(Offset pos, Offset length, std::u16string_view with, EditKind kind) {
     pos = std::clamp<Offset>(pos, 0, size());
     length = std::clamp<Offset>(length, 0, size() - pos);

@@ -71,8 +71,10 @@ public:
 
     // Replaces the whole text: caret at the start, history forgotten.
     EditChange setText(std::u16string text);
-    // Adds at the end: caret after it, history forgotten.
+    // Adds at the end: caret after it, history forgotten. An empty model takes over the
+    // buffer of a text given as an rvalue: a listing of many megabytes is not copied.
     EditChange append(std::u16string_view text);
+    EditChange append(std::u16string&& text);
     // Replaces [pos, pos + length) with `with` as an undoable edit and puts the caret after
     // it. An empty change when nothing changes.
     EditChange replace(Offset pos, Offset length, std::u16string_view with, EditKind kind);

@@ -9,9 +9,8 @@ using Side = RunMap::Side;
 constexpr int kPieceUnits = 3;  // two digits and a space per byte in a listing the first button made
 }  // namespace
 
-void ConversionLinks::noteChange(int box) {
-    if (box < 1 || box > kBoxes) return;
-    ++changes_[static_cast<std::size_t>(box - 1)];
+void ConversionLinks::noteChange(Box box) {
+    ++changes_[Index(box)];
     // A broken link keeps its maps no longer than needed: they may be megabytes.
     if (!listingLinked()) sourceCharacters_ = RunMap();
     if (!decodedLinked()) {
@@ -59,28 +58,26 @@ ConversionLinks::Range ConversionLinks::decodedToListing(Range units) const {
     return listingCharacters_.cover(Side::kB, bytes).a;
 }
 
-ConversionLinks::Highlights ConversionLinks::linked(int box, Range selection, std::u16string_view listingText) const {
+ConversionLinks::Highlights ConversionLinks::linked(Box box, Range selection, std::u16string_view listingText) const {
     Highlights h;
     if (selection.empty()) return h;
     const bool toSource = listingLinked(), toDecoded = decodedLinked();
     Range listing;  // in box 2, with the space after the last pair
     switch (box) {
-    case 1:
+    case Box::编辑框1:
         if (!toSource) return h;
         listing = sourceToListing(selection);
         if (toDecoded) h.box[2] = listingToDecoded(listing);
         break;
-    case 2:
+    case Box::编辑框2:
         if (toSource) h.box[0] = listingToSource(selection);
         if (toDecoded) h.box[2] = listingToDecoded(selection);
         return h;
-    case 3:
+    case Box::编辑框3:
         if (!toDecoded) return h;
         listing = decodedToListing(selection);
         if (toSource) h.box[0] = listingToSource(listing);
         break;
-    default:
-        return h;
     }
     // The pairs, not the space after the last of them.
     if (!listing.empty() && listing.to <= static_cast<std::int64_t>(listingText.size()) &&

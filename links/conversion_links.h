@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "links/boxes.h"
 #include "links/piece_map.h"
 #include "links/run_map.h"
 
@@ -16,11 +17,9 @@ namespace marvek {
 class ConversionLinks {
 public:
     using Range = RunMap::Range;
-    // Boxes are numbered 1 to 3, top to bottom.
-    static constexpr int kBoxes = 3;
 
     // Any change to the content of a box, by the user or by a conversion.
-    void noteChange(int box);
+    void noteChange(Box box);
 
     // After the first button wrote the listing of box 1's text into box 2: characters maps
     // box 1's code units (side A) to the bytes of the text (side B).
@@ -37,10 +36,10 @@ public:
     // to whole characters (the bytes of box 2 to whole pairs), and nothing in the box itself.
     // listingText is box 2's content, so that the space after the last pair is left out.
     struct Highlights {
-        std::array<Range, kBoxes> box{};
-        const Range& of(int number) const { return box[static_cast<std::size_t>(number - 1)]; }
+        std::array<Range, kBoxCount> box{};
+        const Range& of(Box b) const { return box[Index(b)]; }
     };
-    Highlights linked(int box, Range selection, std::u16string_view listingText) const;
+    Highlights linked(Box box, Range selection, std::u16string_view listingText) const;
 
     std::size_t bytesUsed() const;
 
@@ -51,7 +50,7 @@ private:
     Range listingToDecoded(Range units) const;
     Range decodedToListing(Range units) const;
 
-    std::array<std::uint64_t, kBoxes> changes_{};
+    std::array<std::uint64_t, kBoxCount> changes_{};
     // The change counts of the two boxes of each link when it was made; a link holds while
     // they are unchanged.
     std::array<std::uint64_t, 2> listingAt_{~0ull, ~0ull}, decodedAt_{~0ull, ~0ull};

@@ -3,15 +3,15 @@
 // banner stays.
 #pragma once
 
-#include <QString>
-#include <QStringView>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace marvek {
 
 // After the first button: count characters written as 3F, the first of them (its code point
 // and its 0-based index among the characters of the box).
-QString SubstitutionNotice(std::int64_t count, char32_t first, std::int64_t firstChar);
+std::u16string SubstitutionNotice(std::int64_t count, char32_t first, std::int64_t firstChar);
 
 // After the second button: oddPieces pieces that are not two hex digits, the first of them
 // (its text, and the 0-based index of its first character in the listing's box); unshown
@@ -19,16 +19,16 @@ QString SubstitutionNotice(std::int64_t count, char32_t first, std::int64_t firs
 // of the character shown for it).
 struct DecodeFindings {
     std::int64_t oddPieces = 0;
-    QString firstPiece;
+    std::u16string firstPiece;
     std::int64_t firstPieceChar = -1;
     std::int64_t unshownBytes = 0;
     std::uint8_t firstByte = 0;
     std::int64_t firstByteChar = -1;
 };
-QString DecodeNotice(const DecodeFindings& findings);
+std::u16string DecodeNotice(const DecodeFindings& findings);
 
 // A piece as the notice quotes it: at most a few characters, control characters as their
 // visible symbols.
-QString QuotedPiece(QStringView piece);
+std::u16string QuotedPiece(std::u16string_view piece);
 
 }  // namespace marvek

@@ -4,8 +4,10 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "core/code_page_936.h"
 
@@ -54,14 +56,28 @@ const EncodeTable& Encodings() {
     return table;
 }
 
+// Whether four UTF-16 units, read as one 64-bit word, are all ASCII characters other than
+// U+0000: each lane below 0x80, and each lane plus 0x7F reaching 0x80.
+bool FourAscii(const char16_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return (v & 0xFF80FF80FF80FF80u) == 0 && ((v + 0x007F007F007F007Fu) & 0x0080008000800080u) == 0x0080008000800080u;
+}
+
 // Walks the text as the code page sees it: calls put with the bytes of each character, up to
-// the first U+0000 (a Text ends at its zero byte). A surrogate pair (a character beyond the
-// code page's plane) and a lone surrogate each give one '?'.
-template <typename Put>
-void ForEachCharacter(QStringView text, const EncodeTable& table, Put&& put) {
+// the first U+0000 (a Text ends at its zero byte), and putAscii for four ASCII characters in a
+// row, which are their own bytes. A surrogate pair (a character beyond the code page's plane)
+// and a lone surrogate each give one '?'.
+template <typename Put, typename PutAscii>
+void ForEachCharacter(QStringView text, const EncodeTable& table, Put&& put, PutAscii&& putAscii) {
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
     while (p < end) {
+        if (end - p >= 4 && FourAscii(p)) {
+            putAscii(p);
+            p += 4;
+            continue;
+        }
         const char16_t u = *p++;
         if (QChar::isSurrogate(u)) {
             if (QChar::isHighSurrogate(u) && p < end && QChar::isLowSurrogate(*p)) ++p;
@@ -76,26 +92,35 @@ void ForEachCharacter(QStringView text, const EncodeTable& table, Put&& put) {
 
 }  // namespace
 
-QString TextToQString(const Text& text) {
+std::u16string QtCodePage::decode(const Text& text) const {
+    std::u16string s;
     const std::string_view bytes = text.view();
-    if (bytes.empty()) return QString();
+    if (bytes.empty()) return s;
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
-    QString s;
-    s.reserve(static_cast<qsizetype>(n));
+    // One unit a byte is the most a byte of the code page gives; with room to grow, so that
+    // an edit box takes the text over and the first keystroke in it copies nothing.
+    s.reserve(n + n / 16 + 64);
     std::optional<QStringDecoder> decoder;
+    std::vector<QChar> buffer;
+    constexpr qsizetype kChunk = 8192;
+    // The converter asks room for two units a byte: its output goes through a small buffer.
+    auto convert = [&](std::size_t from, std::size_t to) {
+        if (!decoder) {
+            decoder.emplace(kCodePage);
+            RequireValid(*decoder);
+            buffer.resize(static_cast<std::size_t>(decoder->requiredSpace(kChunk)));
+        }
+        for (std::size_t at = from; at < to; at += kChunk) {
+            const std::size_t count = std::min<std::size_t>(kChunk, to - at);
+            const QChar* end = decoder->appendToBuffer(buffer.data(), QByteArrayView(bytes.data() + at, static_cast<qsizetype>(count)));
+            s.append(reinterpret_cast<const char16_t*>(buffer.data()), static_cast<std::size_t>(end - buffer.data()));
+        }
+    };
     // Bytes below 80 are ASCII characters in the code page: long runs of them (a listing is
     // nothing else) are widened here, the rest goes through the converter. A run is cut off
     // only where no two-byte character can span the cut: after a byte below 80 that follows
     // another, which is never a lead byte waiting for its trail.
-    auto convert = [&](std::size_t from, std::size_t to) {
-        if (from == to) return;
-        if (!decoder) {
-            decoder.emplace(kCodePage);
-            RequireValid(*decoder);
-        }
-        s += decoder->decode(QByteArrayView(bytes.data() + from, static_cast<qsizetype>(to - from)));
-    };
     constexpr std::size_t kLongRun = 32;
     std::size_t pending = 0;  // where the bytes for the converter begin
     for (std::size_t i = 0; i < n;) {
@@ -108,23 +133,36 @@ QString TextToQString(const Text& text) {
         const std::size_t from = i > 0 ? i + 1 : i;
         if (end >= from + kLongRun) {
             convert(pending, from);
-            const qsizetype at = s.size();
-            s.resize(at + static_cast<qsizetype>(end - from));
-            char16_t* out = reinterpret_cast<char16_t*>(s.data()) + at;
-            for (std::size_t k = from; k < end; ++k) *out++ = b[k];
+            // Through a small buffer: growing the string first would clear it for nothing.
+            char16_t wide[4096];
+            for (std::size_t at = from; at < end;) {
+                const std::size_t count = std::min(end - at, std::size(wide));
+                std::copy(b + at, b + at + count, wide);
+                s.append(wide, count);
+                at += count;
+            }
             pending = end;
         }
         i = end;
     }
-    convert(pending, n);
+    if (pending < n) convert(pending, n);
     // The converter holds back a final byte that may begin a two-byte character, waiting for
     // more input. A text is complete: a zero byte ends the input, so a lone final byte comes
     // out as one in the middle does, and the zero's own character is dropped again.
-    if (decoder && cp936::IsLeadByte(static_cast<std::uint8_t>(bytes.back()))) {
-        const QString tail = decoder->decode(QByteArrayView("\0", 1));
-        s += tail.chopped(1);
+    if (decoder && cp936::IsLeadByte(b[n - 1])) {
+        const QChar* end = decoder->appendToBuffer(buffer.data(), QByteArrayView("\0", 1));
+        s.append(reinterpret_cast<const char16_t*>(buffer.data()), static_cast<std::size_t>(end - buffer.data()) - 1);
     }
     return s;
+}
+
+QString TextToQString(const Text& text) {
+    const std::u16string s = QtCodePage().decode(text);
+    return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
+}
+
+Text QtCodePage::encode(std::u16string_view text) const {
+    return QStringToText(QStringView(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 Text QStringToText(QStringView text) {
@@ -132,13 +170,19 @@ Text QStringToText(QStringView text) {
     const EncodeTable& table = Encodings();
     // Counted first, so the Text is made at its final size.
     std::uint64_t n = 0;
-    ForEachCharacter(text, table, [&n](std::uint16_t b) { n += b > 0xFF ? 2 : 1; });
+    ForEachCharacter(
+        text, table, [&n](std::uint16_t b) { n += b > 0xFF ? 2 : 1; }, [&n](const char16_t*) { n += 4; });
     Text result = Text::Uninitialized(n);
     char* out = result.MutableData();
-    ForEachCharacter(text, table, [&out](std::uint16_t b) {
-        if (b > 0xFF) *out++ = static_cast<char>(b >> 8);
-        *out++ = static_cast<char>(b & 0xFF);
-    });
+    ForEachCharacter(
+        text, table,
+        [&out](std::uint16_t b) {
+            if (b > 0xFF) *out++ = static_cast<char>(b >> 8);
+            *out++ = static_cast<char>(b & 0xFF);
+        },
+        [&out](const char16_t* four) {
+            for (int i = 0; i < 4; ++i) *out++ = static_cast<char>(four[i]);
+        });
     return result;
 }
 

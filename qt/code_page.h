@@ -6,8 +6,16 @@
 #include <string_view>
 
 #include "core/text.h"
+#include "window/code_page.h"
 
 namespace marvek {
+
+// The window's code page, by the toolkit's converter (the functions below).
+class QtCodePage : public CodePage {
+public:
+    Text encode(std::u16string_view text) const override;
+    std::u16string decode(const Text& text) const override;
+};
 
 // Bytes that form no character come out as the decoder makes them.
 QString TextToQString(const Text& text);

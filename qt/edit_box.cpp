@@ -188,6 +188,14 @@ void EditBox::appendText(std::u16string_view text) {
     changed(change, false);
 }
 
+void EditBox::appendText(std::u16string&& text) {
+    fitWrapWidth();
+    const EditChange change = model_.append(std::move(text));
+    goalX_ = -1;
+    followCaret_ = true;
+    changed(change, false);
+}
+
 void EditBox::appendText(const QString& text) { appendText(Units(text)); }
 
 void EditBox::replace(qsizetype pos, qsizetype length, const QString& with) {

@@ -39,6 +39,8 @@ public:
     void setText(const QString& text);
     // Adds at the end: caret after it, view following, not undoable.
     void appendText(std::u16string_view text);
+    // The same, taking over the text's buffer when the box is empty.
+    void appendText(std::u16string&& text);
     void appendText(const QString& text);
 
     // Caret and selection as offsets into text(), so a line break counts two.

@@ -19,7 +19,9 @@
 #include "qt/event_gate.h"
 #include "qt/push_button.h"
 #include "qt/status_bar.h"
+#include "qt/window_surface.h"
 #include "window/window_description.h"
+#include "window/window_logic.h"
 
 namespace marvek {
 namespace {
@@ -103,19 +105,16 @@ QWidget* MainWindow::createControl(const ControlEntry& entry) {
             box->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
             box->setLineWidth(1);
         }
-        const Qt::ScrollBarPolicy bars = settings->scrollBars ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
-        box->setVerticalScrollBarPolicy(bars);
-        box->setHorizontalScrollBarPolicy(bars);
         box->setText(FromUtf8(settings->text));
         box->setSelection(settings->selectionStart, settings->selectionLength);
-        editBoxes_[static_cast<std::size_t>(entry.role) - static_cast<std::size_t>(Role::SourceText)] = box;
+        editBoxes_[Index(settings->box)] = box;
         widget = box;
     } else if (const PushButtonSettings* settings = entry.PushButton()) {
         auto* button = new PushButton(FromUtf8(settings->caption), this);
         button->setDefault(settings->isDefault);
         button->setFocusPolicy(Qt::StrongFocus);
         connect(button, &QPushButton::clicked, this, [this, handler = settings->onClick] { runHandler(handler); });
-        buttons_[static_cast<std::size_t>(entry.role) - static_cast<std::size_t>(Role::TextToHex)] = button;
+        buttons_[Index(settings->button)] = button;
         widget = button;
     } else if (const StatusBarSettings* settings = entry.StatusBar()) {
         auto* bar = new StatusBar(this);
@@ -134,7 +133,7 @@ QWidget* MainWindow::createControl(const ControlEntry& entry) {
 }
 
 void MainWindow::runHandler(Handler handler) {
-    if (handler && !EventsBlocked()) (this->*handler)();
+    if (handler && !EventsBlocked()) (logic_.get()->*handler)();
 }
 
 bool MainWindow::build() {
@@ -187,9 +186,13 @@ bool MainWindow::build() {
 
     statusBar_->dock();
 
+    surface_ = std::make_unique<QtWindowSurface>(*this, editBoxes_, *statusBar_);
+    logic_ = std::make_unique<WindowLogic>(*surface_, codePage_);
+    surface_->reportTo(*logic_);
+
     // Every control is shown; the window stays hidden.
     for (const auto& [entry, widget] : controls_) widget->show();
-    编辑框1()->setFocus(Qt::OtherFocusReason);
+    editBox(Box::编辑框1)->setFocus(Qt::OtherFocusReason);
 
     qApp->installEventFilter(this);
     return true;
@@ -319,10 +322,6 @@ bool CreateMainWindow() {
     }
     return true;
 }
-
-void MainWindow::SetWindowCaption(const Text& caption) { setWindowTitle(TextToQString(caption)); }
-
-std::int32_t MainWindow::GetWindowWidth() const { return frameGeometry().width(); }
 
 namespace testing {
 void FailControlCreation(std::string_view name) { g_failControl = std::string(name); }

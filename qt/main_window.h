@@ -6,17 +6,20 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
-#include "core/text.h"
+#include "qt/code_page.h"
 #include "window/window_description.h"
 
 namespace marvek {
 
 class EditBox;
 class PushButton;
+class QtWindowSurface;
 class StatusBar;
+class WindowLogic;
 struct ControlEntry;
 
 // Top-left corner of the window's outer rectangle, centred on the full primary screen.
@@ -29,30 +32,17 @@ public:
     MainWindow();
     ~MainWindow() override;
 
-    // The controls by the names the handlers use for them.
-    EditBox* 编辑框1() const { return editBoxes_[0]; }
-    EditBox* 编辑框2() const { return editBoxes_[1]; }
-    EditBox* 编辑框3() const { return editBoxes_[2]; }
-    PushButton* 按钮1() const { return buttons_[0]; }
-    PushButton* 按钮2() const { return buttons_[1]; }
-    PushButton* 按钮3() const { return buttons_[2]; }
-    PushButton* 按钮4() const { return buttons_[3]; }
+    // The controls by the names the description gives them.
+    EditBox* editBox(Box box) const { return editBoxes_[Index(box)]; }
+    PushButton* button(Button button) const { return buttons_[Index(button)]; }
     StatusBar* 状态条1() const { return statusBar_; }
     // The control of that name in the description, or nullptr.
     QWidget* control(std::string_view name) const;
     // The controls in Tab order as it stands now: Tab stops that are visible and enabled.
     std::vector<QWidget*> tabOrder() const;
 
-    // The handlers, bound to the window's events by its description.
-    void OnCreated();
-    void OnTextToHexClicked();
-    void OnHexToTextClicked();
-    void OnRemoveSpacesUpperClicked();
-    void OnRemoveSpacesLowerClicked();
-
-    // The caption in the title bar, and the outer width, frame included.
-    void SetWindowCaption(const Text& caption);
-    std::int32_t GetWindowWidth() const;
+    // What the window does: the handlers bound to its events, and the link session.
+    WindowLogic& logic() const { return *logic_; }
 
 protected:
     bool event(QEvent* event) override;
@@ -72,9 +62,12 @@ private:
     void fitOuterSize();
 
     std::vector<std::pair<const ControlEntry*, QWidget*>> controls_;  // description order
-    std::array<EditBox*, 3> editBoxes_{};
-    std::array<PushButton*, 4> buttons_{};
+    std::array<EditBox*, kBoxCount> editBoxes_{};
+    std::array<PushButton*, kButtonCount> buttons_{};
     StatusBar* statusBar_ = nullptr;
+    QtCodePage codePage_;
+    std::unique_ptr<QtWindowSurface> surface_;
+    std::unique_ptr<WindowLogic> logic_;
     QPoint startPosition_;
     bool outerSizeFitted_ = false;
 };

@@ -190,11 +190,9 @@ void StatusBar::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
-std::int32_t AddStatusPane(StatusBar& bar, const Text& text, std::int32_t width, const Text& tip,
-                           std::int32_t icon, PaneBorder border) {
+std::int32_t AddStatusPane(StatusBar& bar, const Text& text, std::int32_t width, const Text& tip, PaneBorder border) {
     StatusPane pane;
     pane.width = width < -1 ? -1 : width;
-    pane.icon = icon < -1 ? -1 : icon;
     pane.border = border == PaneBorder::None || border == PaneBorder::Raised ? border : PaneBorder::Sunken;
     pane.text = TextToQString(text);
     pane.tip = TextToQString(tip);

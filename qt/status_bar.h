@@ -17,7 +17,6 @@ enum class PaneBorder : std::int32_t { Sunken = 0, None = 1, Raised = 2 };
 struct StatusPane {
     std::int32_t width = 50;  // -1: reaches the right end of the bar
     PaneBorder border = PaneBorder::Sunken;
-    std::int32_t icon = -1;  // index into the bar's image list; -1 none
     QString text;
     QString tip;
 };
@@ -69,10 +68,9 @@ private:
     QString notice_;
 };
 
-// Left-out arguments: text empty, width 50, tip empty, icon -1, border sunken. A width or an
-// icon below -1 counts as -1.
+// Left-out arguments: text empty, width 50, tip empty, border sunken. A width below -1 counts
+// as -1.
 std::int32_t AddStatusPane(StatusBar& bar, const Text& text = Text(), std::int32_t width = 50,
-                           const Text& tip = Text(), std::int32_t icon = -1,
-                           PaneBorder border = PaneBorder::Sunken);
+                           const Text& tip = Text(), PaneBorder border = PaneBorder::Sunken);
 
 }  // namespace marvek

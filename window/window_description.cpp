@@ -1,21 +1,21 @@
 #include "window/window_description.h"
 
 #include <algorithm>
+#include <iterator>
 
-#include "qt/main_window.h"
+#include "window/window_logic.h"
 
 namespace marvek {
 namespace {
 
 using namespace std::string_view_literals;
 
-constexpr EditBoxSettings EditBoxAt() {
-    return {.text = ""sv,
+constexpr EditBoxSettings EditBoxAt(Box box) {
+    return {.box = box,
+            .text = ""sv,
             .textColour = kBlack,
             .background = kSystemFaceColour,
             .thinSunkenEdge = true,
-            .scrollBars = false,
-            .hideSelectionUnfocused = true,
             .selectionStart = 0,
             .selectionLength = 0};
 }
@@ -40,40 +40,42 @@ constexpr WindowDescription kDescription = {
                .enterMovesFocus = false,
                .escCloses = false,
                .f1OpensHelp = false,
-               .onCreated = &MainWindow::OnCreated,
+               .onCreated = &WindowLogic::OnCreated,
                .accessible = {""sv, "在文本与其代码页 936 字节的十六进制列表之间互相转换"sv}},
     .controls = {{
-        {"按钮4", Role::RemoveSpacesUpper, {320, 155, 72, 20},
-         PushButtonSettings{kRemoveSpacesCaption, false, &MainWindow::OnRemoveSpacesUpperClicked},
+        {"按钮4", {320, 155, 72, 20},
+         PushButtonSettings{Button::按钮4, kRemoveSpacesCaption, false, &WindowLogic::OnRemoveSpacesUpperClicked},
          {"去空格（列表上方）"sv, kRemoveSpacesDescription}},
-        {"按钮3", Role::RemoveSpacesLower, {320, 332, 72, 20},
-         PushButtonSettings{kRemoveSpacesCaption, false, &MainWindow::OnRemoveSpacesLowerClicked},
+        {"按钮3", {320, 332, 72, 20},
+         PushButtonSettings{Button::按钮3, kRemoveSpacesCaption, false, &WindowLogic::OnRemoveSpacesLowerClicked},
          {"去空格（列表下方）"sv, kRemoveSpacesDescription}},
-        {"状态条1", Role::Status, {0, 504, 289, 20}, StatusBarSettings{kSystemFaceColour, false},
+        {"状态条1", {0, 504, 289, 20}, StatusBarSettings{kSystemFaceColour, false},
          {"状态栏"sv, "显示本工具的说明"sv}},
-        {"按钮2", Role::HexToText, {18, 332, 280, 20},
-         PushButtonSettings{kHexToTextCaption, false, &MainWindow::OnHexToTextClicked},
+        {"按钮2", {18, 332, 280, 20},
+         PushButtonSettings{Button::按钮2, kHexToTextCaption, false, &WindowLogic::OnHexToTextClicked},
          {"十六进制转文本"sv, "把十六进制列表解码为文本，显示在解码文本框中"sv}},
-        {"按钮1", Role::TextToHex, {18, 155, 280, 20},
-         PushButtonSettings{kTextToHexCaption, true, &MainWindow::OnTextToHexClicked},
+        {"按钮1", {18, 155, 280, 20},
+         PushButtonSettings{Button::按钮1, kTextToHexCaption, true, &WindowLogic::OnTextToHexClicked},
          {"文本转十六进制"sv, "把源文本转换为代码页 936 的十六进制列表，显示在十六进制框中"sv}},
-        {"编辑框3", Role::DecodedText, {2, 354, 400, 150}, EditBoxAt(),
+        {"编辑框3", {2, 354, 400, 150}, EditBoxAt(Box::编辑框3),
          {"解码文本"sv, "由十六进制列表解码得到的文本"sv}},
-        {"编辑框2", Role::Listing, {2, 177, 400, 150}, EditBoxAt(),
+        {"编辑框2", {2, 177, 400, 150}, EditBoxAt(Box::编辑框2),
          {"十六进制"sv, "源文本各字节的十六进制列表，每个字节两位数字加一个空格"sv}},
-        {"编辑框1", Role::SourceText, {2, 2, 400, 150}, EditBoxAt(),
+        {"编辑框1", {2, 2, 400, 150}, EditBoxAt(Box::编辑框1),
          {"源文本"sv, "输入或粘贴要转换的文本"sv}},
     }},
 };
 
 // What the builder relies on, checked once here instead of at every start.
-constexpr bool EachRoleOnce(const WindowDescription& d) {
-    for (int r = 0; r <= static_cast<int>(Role::Status); ++r) {
-        if (std::count_if(d.controls.begin(), d.controls.end(),
-                          [r](const ControlEntry& c) { return c.role == static_cast<Role>(r); }) != 1)
-            return false;
+constexpr bool EachControlOnce(const WindowDescription& d) {
+    std::size_t boxes[kBoxCount] = {}, buttons[kButtonCount] = {}, bars = 0;
+    for (const ControlEntry& c : d.controls) {
+        if (const EditBoxSettings* e = c.EditBox()) ++boxes[Index(e->box)];
+        if (const PushButtonSettings* b = c.PushButton()) ++buttons[Index(b->button)];
+        if (c.StatusBar()) ++bars;
     }
-    return true;
+    return std::all_of(std::begin(boxes), std::end(boxes), [](std::size_t n) { return n == 1; }) &&
+           std::all_of(std::begin(buttons), std::end(buttons), [](std::size_t n) { return n == 1; }) && bars == 1;
 }
 constexpr bool NamesUnique(const WindowDescription& d) {
     for (std::size_t i = 0; i < d.controls.size(); ++i)
@@ -81,20 +83,15 @@ constexpr bool NamesUnique(const WindowDescription& d) {
             if (d.controls[i].name == d.controls[j].name) return false;
     return true;
 }
-constexpr bool KindFitsRole(const ControlEntry& c) {
-    switch (c.role) {
-    case Role::SourceText:
-    case Role::Listing:
-    case Role::DecodedText:
-        return c.EditBox() != nullptr;
-    case Role::Status:
-        return c.StatusBar() != nullptr;
-    default:
-        return c.PushButton() != nullptr;
-    }
-}
-static_assert(EachRoleOnce(kDescription) && NamesUnique(kDescription));
-static_assert(std::all_of(kDescription.controls.begin(), kDescription.controls.end(), KindFitsRole));
+static_assert(EachControlOnce(kDescription) && NamesUnique(kDescription));
+
+// Where each edit box stands in the description.
+constexpr std::array<std::size_t, kBoxCount> kBoxEntries = [] {
+    std::array<std::size_t, kBoxCount> at{};
+    for (std::size_t i = 0; i < kDescription.controls.size(); ++i)
+        if (const EditBoxSettings* e = kDescription.controls[i].EditBox()) at[Index(e->box)] = i;
+    return at;
+}();
 static_assert(std::count_if(kDescription.controls.begin(), kDescription.controls.end(),
                             [](const ControlEntry& c) { return c.DefaultButton(); }) == 1,
               "Enter needs exactly one default button");
@@ -113,5 +110,7 @@ const ControlEntry* FindEntry(std::string_view name) {
         if (e.name == name) return &e;
     return nullptr;
 }
+
+const ControlEntry& BoxEntry(Box box) { return kDescription.controls[kBoxEntries[Index(box)]]; }
 
 }  // namespace marvek

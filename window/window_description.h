@@ -8,11 +8,13 @@
 #include <string_view>
 #include <variant>
 
+#include "links/boxes.h"
+
 namespace marvek {
 
-class MainWindow;
-// A handler runs on the window it is bound to.
-using Handler = void (MainWindow::*)();
+class WindowLogic;
+// A handler runs on the window's logic, whichever front end shows the window.
+using Handler = void (WindowLogic::*)();
 
 struct Rect {
     std::int32_t left, top, width, height;
@@ -50,30 +52,24 @@ struct WindowEntry {
     Accessible accessible;
 };
 
-// Each control's part in the window, so that the builder knows where it goes.
-enum class Role {
-    SourceText,         // 编辑框1
-    Listing,            // 编辑框2
-    DecodedText,        // 编辑框3
-    TextToHex,          // 按钮1
-    HexToText,          // 按钮2
-    RemoveSpacesLower,  // 按钮3
-    RemoveSpacesUpper,  // 按钮4
-    Status,             // 状态条1
-};
+#ifndef Q_MOC_RUN  // as Box in links/boxes.h
+enum class Button { 按钮1, 按钮2, 按钮3, 按钮4 };
+#endif
+inline constexpr std::size_t kButtonCount = 4;
+constexpr std::size_t Index(Button button) { return static_cast<std::size_t>(button); }
 
 struct EditBoxSettings {
+    Box box;
     std::string_view text;
     Colour textColour;
     Colour background;
     bool thinSunkenEdge;
-    bool scrollBars;         // none: lines wrap at the right edge
-    bool hideSelectionUnfocused;
     std::int32_t selectionStart;
     std::int32_t selectionLength;
 };
 
 struct PushButtonSettings {
+    Button button;
     std::string_view caption;
     bool isDefault;
     Handler onClick;
@@ -86,7 +82,6 @@ struct StatusBarSettings {
 
 struct ControlEntry {
     std::string_view name;
-    Role role;
     Rect design;  // a docked status bar moves away from it
     std::variant<EditBoxSettings, PushButtonSettings, StatusBarSettings> settings;
     Accessible accessible;
@@ -110,6 +105,7 @@ const WindowDescription& MainWindowDescription();
 
 // The control of that name, or nullptr.
 const ControlEntry* FindEntry(std::string_view name);
+const ControlEntry& BoxEntry(Box box);
 
 // Outer size of the window, frame and caption included.
 inline constexpr std::int32_t kWindowOuterWidth = 416;

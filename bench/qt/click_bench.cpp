@@ -24,10 +24,9 @@
 #include "qt/code_page.h"
 #include "qt/edit_box.h"
 #include "qt/edit_text.h"
-#include "qt/linked_boxes.h"
 #include "qt/main_window.h"
 #include "qt/push_button.h"
-#include "tests/support/controls.h"
+#include "window/window_logic.h"
 
 using namespace marvek;
 
@@ -57,11 +56,11 @@ std::string MixedText(std::size_t size) {
 
 double Ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
 
-double TimeClick(MainWindow& w, int button, EditBox& result) {
+double TimeClick(MainWindow& w, Button button, EditBox& result) {
     QApplication::processEvents();
     QElapsedTimer t;
     t.start();
-    test::ButtonNo(w, button)->click();
+    w.button(button)->click();
     result.repaint();  // painted once, synchronously
     return Ms(t);
 }
@@ -103,7 +102,7 @@ int main(int argc, char** argv) {
     }
     for (std::size_t size : sizes) {
         const std::string source = MixedText(size);
-        SetEditText(*w.编辑框1(), Text(source));
+        SetEditText(*w.editBox(Box::编辑框1), Text(source));
         const int runs = size <= 20000 ? 5 : 1;
         std::vector<double> hex, dec, type, strip, encode, decode;
         auto report = [size](const char* what, std::vector<double>& v) {
@@ -132,16 +131,16 @@ int main(int argc, char** argv) {
         report("encode text and listing", encode);
         report("decode text and listing", decode);
         for (int r = 0; r < runs; ++r) {
-            hex.push_back(TimeClick(w, 1, *w.编辑框2()));
-            if (GetEditText(*w.编辑框2()).size() != 3 * source.size()) {
+            hex.push_back(TimeClick(w, Button::按钮1, *w.editBox(Box::编辑框2)));
+            if (GetEditText(*w.editBox(Box::编辑框2)).size() != 3 * source.size()) {
                 std::fprintf(stderr, "listing has the wrong length\n");
                 return 1;
             }
         }
         report("按钮1 text to hex", hex);
         for (int r = 0; r < runs; ++r) {
-            dec.push_back(TimeClick(w, 2, *w.编辑框3()));
-            if (GetEditText(*w.编辑框3()).view() != source) {
+            dec.push_back(TimeClick(w, Button::按钮2, *w.editBox(Box::编辑框3)));
+            if (GetEditText(*w.editBox(Box::编辑框3)).view() != source) {
                 std::fprintf(stderr, "decoded text differs from the source\n");
                 return 1;
             }
@@ -149,11 +148,12 @@ int main(int argc, char** argv) {
         report("按钮2 hex to text", dec);
         // The part of each click that links the boxes and counts what the code page could
         // not hold, on its own (it is included in the clicks above).
-        if (LinkedBoxes* linked = LinkedBoxes::Of(w)) {
+        {
+            LinkSession* linked = &w.logic().linkSession();
             std::vector<double> linkHex, linkDec;
             const Text sourceText(source);
-            const Text listing = GetEditText(*w.编辑框2());
-            const Text decoded = GetEditText(*w.编辑框3());
+            const Text listing = GetEditText(*w.editBox(Box::编辑框2));
+            const Text decoded = GetEditText(*w.editBox(Box::编辑框3));
             for (int r = 0; r < runs; ++r) {
                 QElapsedTimer t;
                 t.start();
@@ -168,8 +168,8 @@ int main(int argc, char** argv) {
             // A selection change in each box while all three are linked: the highlight found,
             // set, scrolled into view and painted in the other two boxes. Twenty selections
             // spread over the text, from its end back to its start.
-            for (int from = 1; from <= 3; ++from) {
-                EditBox& box = *test::EditBoxNo(w, from);
+            for (Box from : kBoxes) {
+                EditBox& box = *w.editBox(from);
                 std::vector<double> select;
                 const qsizetype size = box.text().size();
                 for (int k = 20; k-- > 0;) {
@@ -177,21 +177,21 @@ int main(int argc, char** argv) {
                     QElapsedTimer t;
                     t.start();
                     box.setSelection(size * k / 20, 7);
-                    for (int other = 1; other <= 3; ++other)
-                        if (other != from) test::EditBoxNo(w, other)->repaint();
+                    for (Box other : kBoxes)
+                        if (other != from) w.editBox(other)->repaint();
                     select.push_back(Ms(t));
                 }
                 const char* names[] = {"select in 编辑框1, highlight", "select in 编辑框2, highlight", "select in 编辑框3, highlight"};
                 const double slowest = *std::max_element(select.begin(), select.end());
-                report(names[from - 1], select);
+                report(names[Index(from)], select);
                 std::printf("%10s        %-28s %10.1f ms\n", "", "  the slowest of them", slowest);
             }
         }
-        for (int r = 0; r < runs; ++r) type.push_back(TimeTyping(*w.编辑框2()));
+        for (int r = 0; r < runs; ++r) type.push_back(TimeTyping(*w.editBox(Box::编辑框2)));
         report("one key at the listing's end", type);
         for (int r = 0; r < runs; ++r) {
-            SetEditText(*w.编辑框2(), TextToHex(Text(source)));
-            strip.push_back(TimeClick(w, 3, *w.编辑框2()));
+            SetEditText(*w.editBox(Box::编辑框2), TextToHex(Text(source)));
+            strip.push_back(TimeClick(w, Button::按钮3, *w.editBox(Box::编辑框2)));
         }
         report("按钮3 remove spaces", strip);
         std::printf("%10s        peak RSS so far %.1f MiB\n", "", static_cast<double>(PeakRssKiB()) / 1024.0);

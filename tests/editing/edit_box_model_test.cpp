@@ -39,7 +39,7 @@ TEST(EditBoxModel, ChangesSayWhatChanged) {
     EXPECT_EQ(m.caret(), 3);
     EXPECT_TRUE(m.undo().isEmpty());
     EXPECT_TRUE(Same(m.redo(), 3, u"", u"xy"));
-    EXPECT_TRUE(Same(m.append(u"!"), 9, u"", u"!"));
+    EXPECT_TRUE(Same(m.append(std::u16string_view(u"!")), 9, u"", u"!"));
     EXPECT_TRUE(!m.canRedo() && !m.canUndo());  // appending forgets the history
     EXPECT_EQ(m.caret(), 10);
 }
@@ -123,6 +123,18 @@ TEST(EditBoxModel, KeysInARowAreOneStepEach) {
     EXPECT_EQ(m.text(), u"23456789");
     m.undo();
     EXPECT_EQ(m.text(), u"0123456789");
+}
+
+TEST(EditBoxModel, AnEmptyModelTakesAnAppendedTextOver) {
+    EditBoxModel m;
+    std::u16string listing = u"41 42 ";
+    listing.reserve(4096);
+    const char16_t* buffer = listing.data();
+    EXPECT_TRUE(Same(m.append(std::move(listing)), 0, u"", u"41 42 "));
+    EXPECT_EQ(m.text().data(), buffer);
+    EXPECT_EQ(m.caret(), 6);
+    EXPECT_TRUE(Same(m.append(std::u16string(u"D6 ")), 6, u"", u"D6 "));
+    EXPECT_EQ(m.text(), u"41 42 D6 ");
 }
 
 TEST(EditBoxModel, ClipboardTakesPlainBreaks) {

@@ -26,6 +26,7 @@ namespace {
 
 using Range = RunMap::Range;
 using Side = RunMap::Side;
+using enum Box;
 
 std::u16string_view Units(const QString& s) { return {reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size())}; }
 
@@ -290,13 +291,13 @@ public:
     QString box[3];
     ConversionLinks links;
 
-    void edit(int number, const QString& text) {
-        box[number - 1] = text;
-        links.noteChange(number);
+    void edit(Box b, const QString& text) {
+        box[Index(b)] = text;
+        links.noteChange(b);
     }
     void toHex() {
         const Text source = QStringToText(box[0]);
-        edit(2, TextToQString(TextToHex(source)));
+        edit(编辑框2, TextToQString(TextToHex(source)));
         RunMap characters;
         Substitutions subs;
         if (MapCharactersToBytes(Units(box[0]), source.view(), &characters, &subs)) links.linkListing(std::move(characters));
@@ -304,7 +305,7 @@ public:
     void toText() {
         const Text listing = QStringToText(box[1]);
         const Text decoded = HexToText(listing);
-        edit(3, TextToQString(decoded));
+        edit(编辑框3, TextToQString(decoded));
         RunMap listingChars, decodedChars;
         PieceMap pieces;
         Substitutions subs;
@@ -316,8 +317,8 @@ public:
         links.linkDecoded(std::move(listingChars), std::move(pieces), std::move(decodedChars));
     }
     // What the selection highlights in each box, as the highlighted text.
-    std::array<QString, 3> select(int number, qsizetype from, qsizetype to) const {
-        const auto h = links.linked(number, {from, to}, Units(box[1]));
+    std::array<QString, 3> select(Box b, qsizetype from, qsizetype to) const {
+        const auto h = links.linked(b, {from, to}, Units(box[1]));
         std::array<QString, 3> shown;
         for (int i = 0; i < 3; ++i) shown[static_cast<std::size_t>(i)] = box[i].mid(h.box[static_cast<std::size_t>(i)].from, h.box[static_cast<std::size_t>(i)].to - h.box[static_cast<std::size_t>(i)].from);
         return shown;
@@ -328,67 +329,67 @@ using Shown = std::array<QString, 3>;
 
 TEST(ConversionLinks, SelectionsHighlightWhatBelongsToThem) {
     Boxes b;
-    b.edit(1, QStringLiteral("A中\r\n½x"));
+    b.edit(编辑框1, QStringLiteral("A中\r\n½x"));
     b.toHex();
     ASSERT_EQ(b.box[1], QStringLiteral("41 D6 D0 0D 0A 3F 78 "));
     b.toText();
     ASSERT_EQ(b.box[2], QStringLiteral("A中\r\n?x"));
     // From the text: its pairs, and what they decode to.
-    EXPECT_EQ(b.select(1, 0, 1), (Shown{"", "41", "A"}));
-    EXPECT_EQ(b.select(1, 1, 2), (Shown{"", "D6 D0", "中"}));
-    EXPECT_EQ(b.select(1, 2, 4), (Shown{"", "0D 0A", "\r\n"}));
-    EXPECT_EQ(b.select(1, 4, 5), (Shown{"", "3F", "?"}));
+    EXPECT_EQ(b.select(编辑框1, 0, 1), (Shown{"", "41", "A"}));
+    EXPECT_EQ(b.select(编辑框1, 1, 2), (Shown{"", "D6 D0", "中"}));
+    EXPECT_EQ(b.select(编辑框1, 2, 4), (Shown{"", "0D 0A", "\r\n"}));
+    EXPECT_EQ(b.select(编辑框1, 4, 5), (Shown{"", "3F", "?"}));
     // From the listing: half of a two-byte character is the whole character; a space alone
     // belongs to the pair before it.
-    EXPECT_EQ(b.select(2, 3, 4), (Shown{"中", "", "中"}));
-    EXPECT_EQ(b.select(2, 7, 8), (Shown{"中", "", "中"}));
-    EXPECT_EQ(b.select(2, 1, 4), (Shown{"A中", "", "A中"}));
-    EXPECT_EQ(b.select(2, 2, 3), (Shown{"A", "", "A"}));
+    EXPECT_EQ(b.select(编辑框2, 3, 4), (Shown{"中", "", "中"}));
+    EXPECT_EQ(b.select(编辑框2, 7, 8), (Shown{"中", "", "中"}));
+    EXPECT_EQ(b.select(编辑框2, 1, 4), (Shown{"A中", "", "A中"}));
+    EXPECT_EQ(b.select(编辑框2, 2, 3), (Shown{"A", "", "A"}));
     // From the decoded text.
-    EXPECT_EQ(b.select(3, 1, 3), (Shown{"中\r", "D6 D0 0D", ""}));
-    EXPECT_EQ(b.select(3, 5, 6), (Shown{"x", "78", ""}));
+    EXPECT_EQ(b.select(编辑框3, 1, 3), (Shown{"中\r", "D6 D0 0D", ""}));
+    EXPECT_EQ(b.select(编辑框3, 5, 6), (Shown{"x", "78", ""}));
     // No selection, no highlight.
-    EXPECT_EQ(b.select(1, 2, 2), (Shown{"", "", ""}));
+    EXPECT_EQ(b.select(编辑框1, 2, 2), (Shown{"", "", ""}));
 }
 
 TEST(ConversionLinks, AnEditEndsTheLinksOfItsBoxUntilTheNextConversion) {
     Boxes b;
-    b.edit(1, QStringLiteral("中文"));
+    b.edit(编辑框1, QStringLiteral("中文"));
     b.toHex();
     b.toText();
-    ASSERT_EQ(b.select(1, 1, 2), (Shown{"", "CE C4", "文"}));
+    ASSERT_EQ(b.select(编辑框1, 1, 2), (Shown{"", "CE C4", "文"}));
     // An edited listing belongs to neither box.
-    b.edit(2, b.box[1] + QStringLiteral("41"));
-    EXPECT_EQ(b.select(1, 1, 2), (Shown{"", "", ""}));
-    EXPECT_EQ(b.select(2, 0, 2), (Shown{"", "", ""}));
-    EXPECT_EQ(b.select(3, 0, 1), (Shown{"", "", ""}));
+    b.edit(编辑框2, b.box[1] + QStringLiteral("41"));
+    EXPECT_EQ(b.select(编辑框1, 1, 2), (Shown{"", "", ""}));
+    EXPECT_EQ(b.select(编辑框2, 0, 2), (Shown{"", "", ""}));
+    EXPECT_EQ(b.select(编辑框3, 0, 1), (Shown{"", "", ""}));
     // Decoding it links it to box 3, not to box 1.
     b.toText();
-    EXPECT_EQ(b.select(2, 12, 14), (Shown{"", "", "A"}));
-    EXPECT_EQ(b.select(3, 0, 1), (Shown{"", "D6 D0", ""}));
+    EXPECT_EQ(b.select(编辑框2, 12, 14), (Shown{"", "", "A"}));
+    EXPECT_EQ(b.select(编辑框3, 0, 1), (Shown{"", "D6 D0", ""}));
     // Editing the source leaves the listing and its decoding linked.
     b.toHex();
     b.toText();
-    b.edit(1, QStringLiteral("x") + b.box[0]);
-    EXPECT_EQ(b.select(3, 0, 1), (Shown{"", "D6 D0", ""}));
-    EXPECT_EQ(b.select(2, 0, 1), (Shown{"", "", "中"}));
+    b.edit(编辑框1, QStringLiteral("x") + b.box[0]);
+    EXPECT_EQ(b.select(编辑框3, 0, 1), (Shown{"", "D6 D0", ""}));
+    EXPECT_EQ(b.select(编辑框2, 0, 1), (Shown{"", "", "中"}));
     // Editing the decoded text ends that link too.
-    b.edit(3, b.box[2] + QStringLiteral("!"));
-    EXPECT_EQ(b.select(2, 0, 1), (Shown{"", "", ""}));
+    b.edit(编辑框3, b.box[2] + QStringLiteral("!"));
+    EXPECT_EQ(b.select(编辑框2, 0, 1), (Shown{"", "", ""}));
 }
 
 TEST(ConversionLinks, AnEditedListingDecodesPieceByPiece) {
     Boxes b;
-    b.edit(2, QStringLiteral("41  4 \r\n42 d6d0 "));  // A, an empty piece, a single digit, CR LF 42, a long piece
+    b.edit(编辑框2, QStringLiteral("41  4 \r\n42 d6d0 "));  // A, an empty piece, a single digit, CR LF 42, a long piece
     b.toText();
     ASSERT_EQ(TextToHex(HexToText(QStringToText(b.box[1]))).view(), "41 D0 10 AA D6 ");
-    EXPECT_EQ(b.select(2, 0, 1), (Shown{"", "", "A"}));
+    EXPECT_EQ(b.select(编辑框2, 0, 1), (Shown{"", "", "A"}));
     // The empty piece's D0, which the single digit's 10 cannot complete: shown as U+FFFD.
-    EXPECT_EQ(b.select(2, 3, 4), (Shown{"", "", QString(QChar(0xFFFD))}));
-    EXPECT_EQ(b.select(3, 0, 1), (Shown{"", "41", ""}));
+    EXPECT_EQ(b.select(编辑框2, 3, 4), (Shown{"", "", QString(QChar(0xFFFD))}));
+    EXPECT_EQ(b.select(编辑框3, 0, 1), (Shown{"", "41", ""}));
     // AA D6 is one character: the piece of CR LF 42 and the long piece together.
-    EXPECT_EQ(b.select(3, 3, 4), (Shown{"", "\r\n42 d6d0", ""}));
-    EXPECT_EQ(b.select(2, 14, 15), (Shown{"", "", b.box[2].mid(3, 1)}));
+    EXPECT_EQ(b.select(编辑框3, 3, 4), (Shown{"", "\r\n42 d6d0", ""}));
+    EXPECT_EQ(b.select(编辑框2, 14, 15), (Shown{"", "", b.box[2].mid(3, 1)}));
 }
 
 }  // namespace
@@ -398,23 +399,23 @@ namespace marvek {
 namespace {
 
 TEST(Notices, SayHowManyWhichFirstAndWhere) {
-    EXPECT_EQ(SubstitutionNotice(3, 0xBD, 11), QStringLiteral("3 个字符不在代码页 936 中，已写为 3F (?)；第一个：U+00BD，第 12 个字符"));
-    EXPECT_EQ(SubstitutionNotice(1, 0x1F600, 0), QStringLiteral("1 个字符不在代码页 936 中，已写为 3F (?)；第一个：U+1F600，第 1 个字符"));
-    EXPECT_TRUE(SubstitutionNotice(0, 0, -1).isEmpty());
+    EXPECT_EQ(SubstitutionNotice(3, 0xBD, 11), std::u16string(u"3 个字符不在代码页 936 中，已写为 3F (?)；第一个：U+00BD，第 12 个字符"));
+    EXPECT_EQ(SubstitutionNotice(1, 0x1F600, 0), std::u16string(u"1 个字符不在代码页 936 中，已写为 3F (?)；第一个：U+1F600，第 1 个字符"));
+    EXPECT_TRUE(SubstitutionNotice(0, 0, -1).empty());
 
     DecodeFindings f;
-    EXPECT_TRUE(DecodeNotice(f).isEmpty());
+    EXPECT_TRUE(DecodeNotice(f).empty());
     f.oddPieces = 2;
-    f.firstPiece = QStringLiteral("\r\n42");
+    f.firstPiece = u"\r\n42";
     f.firstPieceChar = 3;
-    EXPECT_EQ(DecodeNotice(f), QStringLiteral("2 个片段不是两位十六进制数；第一个：“␍␊42”，第 4 个字符"));
+    EXPECT_EQ(DecodeNotice(f), std::u16string(u"2 个片段不是两位十六进制数；第一个：“␍␊42”，第 4 个字符"));
     f.firstPiece.clear();
     f.unshownBytes = 1;
     f.firstByte = 0xD0;
     f.firstByteChar = 1;
-    EXPECT_EQ(DecodeNotice(f), QStringLiteral("2 个片段不是两位十六进制数；第一个：空片段，第 4 个字符。"
-                                              "1 个字节不能按代码页 936 显示，已显示为 U+FFFD；第一个：D0，第 2 个字符"));
-    EXPECT_EQ(QuotedPiece(QStringLiteral("0123456789")), QStringLiteral("01234567…"));
+    EXPECT_EQ(DecodeNotice(f), std::u16string(u"2 个片段不是两位十六进制数；第一个：空片段，第 4 个字符。"
+                                              u"1 个字节不能按代码页 936 显示，已显示为 U+FFFD；第一个：D0，第 2 个字符"));
+    EXPECT_EQ(QuotedPiece(u"0123456789"), std::u16string(u"01234567…"));
 }
 
 }  // namespace

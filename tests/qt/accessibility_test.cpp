@@ -14,7 +14,6 @@
 #include "qt/push_button.h"
 #include "qt/status_bar.h"
 #include "tests/support/window_fixture.h"
-#include "tests/support/controls.h"
 
 using namespace marvek;
 
@@ -84,17 +83,18 @@ private slots:
 
     void editBoxTexts() {
         // What the user typed and what the buttons produced, read as a screen reader reads it.
-        SetEditText(*w->编辑框1(), Utf8ToText("AB中"));
-        QTest::mouseClick(w->按钮1(), Qt::LeftButton);
-        QTest::mouseClick(w->按钮2(), Qt::LeftButton);
+        SetEditText(*w->editBox(编辑框1), Utf8ToText("AB中"));
+        QTest::mouseClick(w->button(按钮1), Qt::LeftButton);
+        QTest::mouseClick(w->button(按钮2), Qt::LeftButton);
         const QString expected[] = {"AB中", "41 42 D6 D0 ", "AB中"};
-        for (int n = 1; n <= 3; ++n) {
-            QAccessibleInterface* a = Of(test::EditBoxNo(*w, n));
+        for (Box b : kBoxes) {
+            const QString& want = expected[Index(b)];
+            QAccessibleInterface* a = Of(w->editBox(b));
             QAccessibleTextInterface* t = a->textInterface();
             QVERIFY(t);
-            QCOMPARE(t->characterCount(), int(expected[n - 1].size()));
-            QCOMPARE(t->text(0, t->characterCount()), expected[n - 1]);
-            QCOMPARE(a->text(QAccessible::Value), expected[n - 1]);
+            QCOMPARE(t->characterCount(), int(want.size()));
+            QCOMPARE(t->text(0, t->characterCount()), want);
+            QCOMPARE(a->text(QAccessible::Value), want);
             // The never-shown scroll bars and their holders are no part of the tree.
             QCOMPARE(a->childCount(), 0);
             QCOMPARE(a->child(0), nullptr);

@@ -118,6 +118,10 @@ private slots:
         QTest::newRow("Chinese and the euro sign") << QString::fromUtf8("中€") << QByteArray("\xD6\xD0\x80");
         QTest::newRow("ends at U+0000") << QString::fromUtf16(u"A\0B", 3) << QByteArray("A");
         QTest::newRow("U+0000 first") << QString::fromUtf16(u"\0B", 2) << QByteArray();
+        // Four ASCII characters at a time go straight through; a U+0000 among them still ends.
+        QTest::newRow("ends at U+0000 among ASCII") << QString::fromUtf16(u"ABCDEF\0GHIJK", 12) << QByteArray("ABCDEF");
+        QTest::newRow("ASCII runs around Chinese")
+            << QString::fromUtf8("ABCDE中FGHIJ\u200BKLMNOPQ") << QByteArray("ABCDE\xD6\xD0" "FGHIJ?KLMNOPQ");
     }
     void charactersTheCodePageLacks() {
         QFETCH(QString, text);

@@ -33,20 +33,20 @@ private slots:
     }
 
     void typicalUse() {
-        setBox(1, "AB");
-        click(1);
-        QCOMPARE(box(2), QByteArray("41 42 "));
-        QCOMPARE(w->编辑框2()->caretPosition(), 6);
-        QVERIFY(w->编辑框2()->isCaretInView());
-        QCOMPARE(box(1), QByteArray("AB"));
-        click(2);
-        QCOMPARE(box(3), QByteArray("AB"));
-        QCOMPARE(w->编辑框3()->caretPosition(), 0);
-        QCOMPARE(box(2), QByteArray("41 42 "));
-        click(4);
-        QCOMPARE(box(2), QByteArray("4142"));
-        QCOMPARE(w->编辑框2()->caretPosition(), 0);
-        QCOMPARE(box(3), QByteArray("AB"));
+        setBox(编辑框1, "AB");
+        click(按钮1);
+        QCOMPARE(box(编辑框2), QByteArray("41 42 "));
+        QCOMPARE(w->editBox(编辑框2)->caretPosition(), 6);
+        QVERIFY(w->editBox(编辑框2)->isCaretInView());
+        QCOMPARE(box(编辑框1), QByteArray("AB"));
+        click(按钮2);
+        QCOMPARE(box(编辑框3), QByteArray("AB"));
+        QCOMPARE(w->editBox(编辑框3)->caretPosition(), 0);
+        QCOMPARE(box(编辑框2), QByteArray("41 42 "));
+        click(按钮4);
+        QCOMPARE(box(编辑框2), QByteArray("4142"));
+        QCOMPARE(w->editBox(编辑框2)->caretPosition(), 0);
+        QCOMPARE(box(编辑框3), QByteArray("AB"));
     }
 
     void textToHex_data() {
@@ -63,28 +63,28 @@ private slots:
         QFETCH(QByteArray, source);
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, listing);
-        setBox(1, source);
-        setBox(2, before);
-        click(1);
-        QCOMPARE(box(2), listing);
-        QCOMPARE(w->编辑框2()->caretPosition(), qsizetype(listing.size()));
-        QCOMPARE(box(1), source);
+        setBox(编辑框1, source);
+        setBox(编辑框2, before);
+        click(按钮1);
+        QCOMPARE(box(编辑框2), listing);
+        QCOMPARE(w->editBox(编辑框2)->caretPosition(), qsizetype(listing.size()));
+        QCOMPARE(box(编辑框1), source);
     }
 
     void typedIntoListingDiscarded() {
-        setBox(1, "AB");
-        w->编辑框2()->setFocus();
-        QTest::keyClicks(w->编辑框2(), "junk");
-        QCOMPARE(box(2), QByteArray("junk"));
-        click(1);
-        QCOMPARE(box(2), QByteArray("41 42 "));
+        setBox(编辑框1, "AB");
+        w->editBox(编辑框2)->setFocus();
+        QTest::keyClicks(w->editBox(编辑框2), "junk");
+        QCOMPARE(box(编辑框2), QByteArray("junk"));
+        click(按钮1);
+        QCOMPARE(box(编辑框2), QByteArray("41 42 "));
     }
 
     void pressedTwice() {
-        setBox(1, "AB");
-        click(1);
-        click(1);
-        QCOMPARE(box(2), QByteArray("41 42 "));
+        setBox(编辑框1, "AB");
+        click(按钮1);
+        click(按钮1);
+        QCOMPARE(box(编辑框2), QByteArray("41 42 "));
     }
 
     void characterOutsideTheCodePage_data() {
@@ -99,17 +99,17 @@ private slots:
     void characterOutsideTheCodePage() {
         QFETCH(QString, pasted);
         QFETCH(QByteArray, listing);
-        paste(1, pasted);
-        click(1);
-        QCOMPARE(box(2), listing);
+        paste(编辑框1, pasted);
+        click(按钮1);
+        QCOMPARE(box(编辑框2), listing);
     }
 
     void lineBreaksRoundTrip() {
-        setBox(1, "A\r\n\xD6\xD0\r\n");
-        click(1);
-        QCOMPARE(box(2), QByteArray("41 0D 0A D6 D0 0D 0A "));
-        click(2);
-        QCOMPARE(box(3), QByteArray("A\r\n\xD6\xD0\r\n"));
+        setBox(编辑框1, "A\r\n\xD6\xD0\r\n");
+        click(按钮1);
+        QCOMPARE(box(编辑框2), QByteArray("41 0D 0A D6 D0 0D 0A "));
+        click(按钮2);
+        QCOMPARE(box(编辑框3), QByteArray("A\r\n\xD6\xD0\r\n"));
     }
 
     void hexToText_data() {
@@ -124,34 +124,34 @@ private slots:
         QFETCH(QByteArray, listing);
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, text);
-        setBox(2, listing);
-        setBox(3, before);
-        click(2);
-        QCOMPARE(box(3), text);
-        QCOMPARE(w->编辑框3()->caretPosition(), 0);
-        QCOMPARE(box(2), listing);
+        setBox(编辑框2, listing);
+        setBox(编辑框3, before);
+        click(按钮2);
+        QCOMPARE(box(编辑框3), text);
+        QCOMPARE(w->editBox(编辑框3)->caretPosition(), 0);
+        QCOMPARE(box(编辑框2), listing);
     }
 
     void removeSpaces_data() {
-        QTest::addColumn<int>("button");
+        QTest::addColumn<Button>("button");
         QTest::addColumn<QByteArray>("listing");
         QTest::addColumn<QByteArray>("stripped");
-        QTest::newRow("按钮4") << 4 << QByteArray("41 42 ") << QByteArray("4142");
-        QTest::newRow("按钮3") << 3 << QByteArray("41 42 ") << QByteArray("4142");
-        QTest::newRow("no space: caret still to the start") << 3 << QByteArray("4142") << QByteArray("4142");
-        QTest::newRow("full-width space") << 4 << QByteArray("41\xA1\xA1" "42") << QByteArray("4142");
+        QTest::newRow("按钮4") << 按钮4 << QByteArray("41 42 ") << QByteArray("4142");
+        QTest::newRow("按钮3") << 按钮3 << QByteArray("41 42 ") << QByteArray("4142");
+        QTest::newRow("no space: caret still to the start") << 按钮3 << QByteArray("4142") << QByteArray("4142");
+        QTest::newRow("full-width space") << 按钮4 << QByteArray("41\xA1\xA1" "42") << QByteArray("4142");
     }
     void removeSpaces() {
-        QFETCH(int, button);
+        QFETCH(Button, button);
         QFETCH(QByteArray, listing);
         QFETCH(QByteArray, stripped);
-        setBox(2, listing);
-        setBox(3, "keep");
-        w->编辑框2()->setSelection(w->编辑框2()->text().size(), 0);
+        setBox(编辑框2, listing);
+        setBox(编辑框3, "keep");
+        w->editBox(编辑框2)->setSelection(w->editBox(编辑框2)->text().size(), 0);
         click(button);
-        QCOMPARE(box(2), stripped);
-        QCOMPARE(w->编辑框2()->caretPosition(), 0);
-        QCOMPARE(box(3), QByteArray("keep"));
+        QCOMPARE(box(编辑框2), stripped);
+        QCOMPARE(w->editBox(编辑框2)->caretPosition(), 0);
+        QCOMPARE(box(编辑框3), QByteArray("keep"));
     }
 
     void longText() {
@@ -159,60 +159,60 @@ private slots:
         while (source.size() < 20000) source += "A\xD6\xD0";
         source.truncate(20000);
         if (source.endsWith('\xD6')) source[source.size() - 1] = 'B';
-        setBox(1, source);
-        QCOMPARE(box(1).size(), 20000);
-        click(1);
-        QCOMPARE(box(2).size(), 60000);
-        QCOMPARE(w->编辑框2()->caretPosition(), 60000);
-        click(2);
-        QCOMPARE(box(3), source);
+        setBox(编辑框1, source);
+        QCOMPARE(box(编辑框1).size(), 20000);
+        click(按钮1);
+        QCOMPARE(box(编辑框2).size(), 60000);
+        QCOMPARE(w->editBox(编辑框2)->caretPosition(), 60000);
+        click(按钮2);
+        QCOMPARE(box(编辑框3), source);
     }
 
     // The boundary itself.
     void getEditTextChangesNothing() {
-        setBox(1, "Hello");
-        w->编辑框1()->setSelection(1, 3);
-        QCOMPARE(box(1), QByteArray("Hello"));
-        QCOMPARE(w->编辑框1()->selectedText(), QString("ell"));
-        QCOMPARE(w->编辑框1()->caretPosition(), 4);
+        setBox(编辑框1, "Hello");
+        w->editBox(编辑框1)->setSelection(1, 3);
+        QCOMPARE(box(编辑框1), QByteArray("Hello"));
+        QCOMPARE(w->editBox(编辑框1)->selectedText(), QString("ell"));
+        QCOMPARE(w->editBox(编辑框1)->caretPosition(), 4);
     }
 
     void setEditTextIsNotUndoable() {
-        EditBox* b = w->编辑框1();
-        setBox(1, "first");
+        EditBox* b = w->editBox(编辑框1);
+        setBox(编辑框1, "first");
         b->setFocus();
         QTest::keyClick(b, Qt::Key_End);
         QTest::keyClicks(b, "x");
-        setBox(1, "second");
+        setBox(编辑框1, "second");
         QCOMPARE(b->caretPosition(), 0);
         QVERIFY(b->selectedText().isEmpty());
         QTest::keyClick(b, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(box(1), QByteArray("second"));
+        QCOMPARE(box(编辑框1), QByteArray("second"));
         // Writing the same content again still resets the caret.
         b->setSelection(3, 0);
-        setBox(1, "second");
+        setBox(编辑框1, "second");
         QCOMPARE(b->caretPosition(), 0);
     }
 
     void appendEditText() {
-        EditBox* b = w->编辑框2();
-        setBox(2, "41 ");
+        EditBox* b = w->editBox(编辑框2);
+        setBox(编辑框2, "41 ");
         const Text t1("42 "), t2("\xD6\xD0");
         AppendEditText(*b, {std::cref(t1), std::cref(t2)});
-        QCOMPARE(box(2), QByteArray("41 42 \xD6\xD0"));
+        QCOMPARE(box(编辑框2), QByteArray("41 42 \xD6\xD0"));
         QCOMPARE(b->caretPosition(), 7);  // after the last text, counted in the box's characters
         QTest::keyClick(b, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(box(2), QByteArray("41 42 \xD6\xD0"));
+        QCOMPARE(box(编辑框2), QByteArray("41 42 \xD6\xD0"));
         AppendEditText(*b, Text());
-        QCOMPARE(box(2), QByteArray("41 42 \xD6\xD0"));
+        QCOMPARE(box(编辑框2), QByteArray("41 42 \xD6\xD0"));
     }
 
     void bytesThatFormNoCharacter() {
         // A lead byte without its trail: shown as the decoder makes it, never a crash.
-        setBox(3, "A\x81");
-        QVERIFY(box(3).startsWith("A"));
-        setBox(3, QByteArray());
-        QCOMPARE(box(3), QByteArray());
+        setBox(编辑框3, "A\x81");
+        QVERIFY(box(编辑框3).startsWith("A"));
+        setBox(编辑框3, QByteArray());
+        QCOMPARE(box(编辑框3), QByteArray());
     }
 };
 

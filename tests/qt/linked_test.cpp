@@ -6,11 +6,10 @@
 
 #include "qt/code_page.h"
 #include "qt/edit_box.h"
-#include "qt/linked_boxes.h"
 #include "qt/main_window.h"
 #include "qt/status_bar.h"
+#include "window/window_logic.h"
 #include "tests/support/window_fixture.h"
-#include "tests/support/controls.h"
 
 using namespace marvek;
 
@@ -61,13 +60,13 @@ private slots:
         QFETCH(QString, listing);
         QFETCH(QString, afterHex);
         QFETCH(QString, afterText);
-        paste(1, source);
-        click(1);
+        paste(编辑框1, source);
+        click(按钮1);
         QCOMPARE(w->状态条1()->notice(), afterHex);
         QCOMPARE(shown(), afterHex.isEmpty() ? banner() : afterHex);
         QCOMPARE(accessibleStatus(), shown());
-        if (!listing.isEmpty()) paste(2, listing);
-        click(2);
+        if (!listing.isEmpty()) paste(编辑框2, listing);
+        click(按钮2);
         QCOMPARE(w->状态条1()->notice(), afterText);
         QCOMPARE(shown(), afterText.isEmpty() ? banner() : afterText);
     }
@@ -75,57 +74,56 @@ private slots:
     // Until the next conversion or edit: typing anywhere brings the banner back, and so does
     // a conversion that finds nothing.
     void noticeLastsUntilTheNextChange() {
-        paste(1, QStringLiteral("½"));
-        click(1);
+        paste(编辑框1, QStringLiteral("½"));
+        click(按钮1);
         QVERIFY(!w->状态条1()->notice().isEmpty());
-        w->编辑框3()->setFocus();
-        QTest::keyClicks(w->编辑框3(), "x");
+        w->editBox(编辑框3)->setFocus();
+        QTest::keyClicks(w->editBox(编辑框3), "x");
         QCOMPARE(shown(), banner());
 
-        click(1);
+        click(按钮1);
         QVERIFY(!w->状态条1()->notice().isEmpty());
-        click(4);  // 去空格 rewrites the listing
+        click(按钮4);  // 去空格 rewrites the listing
         QCOMPARE(shown(), banner());
 
-        click(1);
-        paste(1, QStringLiteral("A"));
+        click(按钮1);
+        paste(编辑框1, QStringLiteral("A"));
         QCOMPARE(shown(), banner());
-        click(1);
+        click(按钮1);
         QCOMPARE(shown(), banner());
     }
 
     // The listing and the decoded text stay as they were without the notice.
     void resultsUnchanged() {
-        paste(1, QStringLiteral("ab½"));
-        click(1);
-        QCOMPARE(box(2), QByteArray("61 62 3F "));
-        paste(2, QStringLiteral("41  4 G0 "));
-        click(2);
-        QCOMPARE(w->编辑框3()->text(), QStringLiteral("A\uFFFD\x10p"));
+        paste(编辑框1, QStringLiteral("ab½"));
+        click(按钮1);
+        QCOMPARE(box(编辑框2), QByteArray("61 62 3F "));
+        paste(编辑框2, QStringLiteral("41  4 G0 "));
+        click(按钮2);
+        QCOMPARE(w->editBox(编辑框3)->text(), QStringLiteral("A\uFFFD\x10p"));
     }
 
     void linksFollowConversionsAndEdits() {
-        const LinkedBoxes* linked = LinkedBoxes::Of(*w);
-        QVERIFY(linked);
+        const WindowLogic* linked = &w->logic();
         QVERIFY(!linked->links().listingLinked());
-        paste(1, QStringLiteral("中A"));
-        click(1);
+        paste(编辑框1, QStringLiteral("中A"));
+        click(按钮1);
         QVERIFY(linked->links().listingLinked());
         QVERIFY(!linked->links().decodedLinked());
-        click(2);
+        click(按钮2);
         QVERIFY(linked->links().listingLinked());
         QVERIFY(linked->links().decodedLinked());
         // Pressing 按钮1 again writes the listing anew: box 3 was decoded from the old one.
-        click(1);
+        click(按钮1);
         QVERIFY(linked->links().listingLinked());
         QVERIFY(!linked->links().decodedLinked());
-        click(2);
-        w->编辑框2()->setFocus();
-        QTest::keyClick(w->编辑框2(), Qt::Key_End);
-        QTest::keyClicks(w->编辑框2(), "4");
+        click(按钮2);
+        w->editBox(编辑框2)->setFocus();
+        QTest::keyClick(w->editBox(编辑框2), Qt::Key_End);
+        QTest::keyClicks(w->editBox(编辑框2), "4");
         QVERIFY(!linked->links().listingLinked());
         QVERIFY(!linked->links().decodedLinked());
-        click(2);
+        click(按钮2);
         QVERIFY(!linked->links().listingLinked());
         QVERIFY(linked->links().decodedLinked());
     }
@@ -134,20 +132,20 @@ private slots:
     void highlightInViewAndInItsOwnColour() {
         QString text;
         for (int i = 0; i < 2000; ++i) text += QStringLiteral("第 %1 行 line\r\n").arg(i);
-        w->编辑框1()->setText(text);
-        click(1);
-        click(2);
+        w->editBox(编辑框1)->setText(text);
+        click(按钮1);
+        click(按钮2);
         const qsizetype at = text.indexOf(QStringLiteral("第 1999 行"));
-        w->编辑框1()->setFocus();
-        w->编辑框1()->setSelection(at, 1);  // 第: D6 DA
-        EditBox* listing = w->编辑框2();
-        EditBox* decoded = w->编辑框3();
+        w->editBox(编辑框1)->setFocus();
+        w->editBox(编辑框1)->setSelection(at, 1);  // 第: D6 DA
+        EditBox* listing = w->editBox(编辑框2);
+        EditBox* decoded = w->editBox(编辑框3);
         const qsizetype byte = static_cast<qsizetype>(QStringToText(text.left(at)).size());
         QCOMPARE(listing->linkedStart(), 3 * byte);
         QCOMPARE(listing->text().mid(listing->linkedStart(), listing->linkedEnd() - listing->linkedStart()), QStringLiteral("B5 DA"));
         QCOMPARE(decoded->linkedStart(), at);
         QCOMPARE(decoded->linkedEnd(), at + 1);
-        QCOMPARE(w->编辑框1()->linkedEnd(), w->编辑框1()->linkedStart());
+        QCOMPARE(w->editBox(编辑框1)->linkedEnd(), w->editBox(编辑框1)->linkedStart());
         for (EditBox* box : {listing, decoded}) {
             const QRect r = box->characterRect(box->linkedStart());
             QVERIFY2(box->viewport()->rect().contains(r), qPrintable(box->accessibleName()));
@@ -157,16 +155,16 @@ private slots:
         QTest::mouseClick(decoded->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
         QCOMPARE(decoded->linkedEnd() - decoded->linkedStart(), 1);
         QCOMPARE(listing->text().mid(listing->linkedStart(), listing->linkedEnd() - listing->linkedStart()), QStringLiteral("B5 DA"));
-        w->编辑框1()->setSelection(at + 1, 0);
+        w->editBox(编辑框1)->setSelection(at + 1, 0);
         QCOMPARE(listing->linkedEnd(), listing->linkedStart());
         QCOMPARE(decoded->linkedEnd(), decoded->linkedStart());
-        w->编辑框1()->setSelection(at, 1);
+        w->editBox(编辑框1)->setSelection(at, 1);
         // Back at the start: the listing, whose view was at its end, scrolls there too.
-        w->编辑框1()->setSelection(0, 1);
+        w->editBox(编辑框1)->setSelection(0, 1);
         QCOMPARE(listing->linkedStart(), 0);
         QVERIFY(listing->viewport()->rect().contains(listing->characterRect(0)));
         QCOMPARE(listing->caretPosition(), listing->text().size());  // the caret stays where it was
-        w->编辑框1()->setSelection(at, 1);
+        w->editBox(编辑框1)->setSelection(at, 1);
         // Drawn in a colour of its own, which is not the selection's.
         QVERIFY(listing->linkedColor() != listing->palette().color(QPalette::Highlight));
         auto pixelsOf = [](EditBox* box, QColor c) {
@@ -195,8 +193,8 @@ private slots:
         listing->setFocus();
         QTest::keyClick(listing, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(listing, "7");
-        w->编辑框1()->setSelection(at, 1);
-        for (int n = 1; n <= 3; ++n) QCOMPARE(test::EditBoxNo(*w, n)->linkedEnd(), test::EditBoxNo(*w, n)->linkedStart());
+        w->editBox(编辑框1)->setSelection(at, 1);
+        for (Box b : kBoxes) QCOMPARE(w->editBox(b)->linkedEnd(), w->editBox(b)->linkedStart());
         QCOMPARE(pixelsOf(listing, listing->linkedColor()), 0);
     }
 };

@@ -10,8 +10,7 @@ namespace {
 struct PaneArgs {
     bool widthGiven = false;
     std::int32_t width = 0;
-    bool allGiven = false;  // icon and border as well
-    std::int32_t icon = -1;
+    bool allGiven = false;  // tip and border as well
     PaneBorder border = PaneBorder::Sunken;
 };
 }  // namespace
@@ -38,29 +37,27 @@ private slots:
     void panes_data() {
         QTest::addColumn<std::vector<PaneArgs>>("args");
         QTest::addColumn<std::vector<std::int32_t>>("edges");
-        QTest::addColumn<std::vector<std::int32_t>>("icons");
         QTest::addColumn<std::vector<PaneBorder>>("borders");
         using B = PaneBorder;
         QTest::newRow("width left out: 50") << std::vector<PaneArgs>{{}}
-            << std::vector<std::int32_t>{50} << std::vector<std::int32_t>{-1} << std::vector<B>{B::Sunken};
+            << std::vector<std::int32_t>{50} << std::vector<B>{B::Sunken};
         QTest::newRow("running sum") << std::vector<PaneArgs>{{true, 100}, {true, 30}, {}}
-            << std::vector<std::int32_t>{100, 130, 180} << std::vector<std::int32_t>{-1, -1, -1}
+            << std::vector<std::int32_t>{100, 130, 180}
             << std::vector<B>{B::Sunken, B::Sunken, B::Sunken};
         QTest::newRow("-5 counts as -1, panes after it get 0") << std::vector<PaneArgs>{{true, 40}, {true, -5}, {true, 60}, {}}
-            << std::vector<std::int32_t>{40, -1, 0, 0} << std::vector<std::int32_t>{-1, -1, -1, -1}
+            << std::vector<std::int32_t>{40, -1, 0, 0}
             << std::vector<B>{B::Sunken, B::Sunken, B::Sunken, B::Sunken};
         QTest::newRow("width 0") << std::vector<PaneArgs>{{true, 0}, {true, 10}}
-            << std::vector<std::int32_t>{0, 10} << std::vector<std::int32_t>{-1, -1} << std::vector<B>{B::Sunken, B::Sunken};
-        QTest::newRow("border styles and icons") << std::vector<PaneArgs>{
-                {true, 10, true, -7, B(1)}, {true, 10, true, 3, B(2)}, {true, 10, true, -1, B(0)}, {true, 10, true, 0, B(3)},
-                {true, 10, true, -1, B(-9)}}
-            << std::vector<std::int32_t>{10, 20, 30, 40, 50} << std::vector<std::int32_t>{-1, 3, -1, 0, -1}
+            << std::vector<std::int32_t>{0, 10} << std::vector<B>{B::Sunken, B::Sunken};
+        QTest::newRow("border styles") << std::vector<PaneArgs>{
+                {true, 10, true, B(1)}, {true, 10, true, B(2)}, {true, 10, true, B(0)}, {true, 10, true, B(3)},
+                {true, 10, true, B(-9)}}
+            << std::vector<std::int32_t>{10, 20, 30, 40, 50}
             << std::vector<B>{B::None, B::Raised, B::Sunken, B::Sunken, B::Sunken};
     }
     void panes() {
         QFETCH(std::vector<PaneArgs>, args);
         QFETCH(std::vector<std::int32_t>, edges);
-        QFETCH(std::vector<std::int32_t>, icons);
         QFETCH(std::vector<PaneBorder>, borders);
         QWidget parent;
         parent.resize(300, 200);
@@ -68,14 +65,13 @@ private slots:
         bar.dock();
         for (std::size_t i = 0; i < args.size(); ++i) {
             const PaneArgs& a = args[i];
-            const std::int32_t index = a.allGiven ? AddStatusPane(bar, Text("p"), a.width, Text("tip"), a.icon, a.border)
+            const std::int32_t index = a.allGiven ? AddStatusPane(bar, Text("p"), a.width, Text("tip"), a.border)
                                        : a.widthGiven ? AddStatusPane(bar, Text("p"), a.width)
                                                       : AddStatusPane(bar, Text("p"));
             QCOMPARE(index, static_cast<std::int32_t>(i));
         }
         QCOMPARE(bar.rightEdges(), edges);
         for (std::size_t i = 0; i < args.size(); ++i) {
-            QCOMPARE(bar.pane(int(i)).icon, icons[i]);
             QCOMPARE(bar.pane(int(i)).border, borders[i]);
         }
     }

@@ -11,8 +11,8 @@
 #include "qt/push_button.h"
 #include "qt/status_bar.h"
 #include "window/window_description.h"
+#include "window/window_logic.h"
 #include "tests/support/window_fixture.h"
-#include "tests/support/controls.h"
 
 using namespace marvek;
 
@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(w->size(), QSize(416 - m.left() - m.right(), 552 - m.top() - m.bottom()));
         QCOMPARE(w->minimumSize(), w->maximumSize());
         QCOMPARE(w->frameGeometry().topLeft(), StartPosition(QGuiApplication::primaryScreen()->size()));
-        QCOMPARE(w->GetWindowWidth(), 416);
+        QCOMPARE(w->logic().GetWindowWidth(), 416);
         const Qt::WindowFlags f = w->windowFlags();
         QVERIFY(!(f & Qt::WindowMaximizeButtonHint));
         QVERIFY(f & Qt::WindowMinimizeButtonHint);
@@ -184,7 +184,7 @@ private slots:
 
     void firstFocus() {
         QCOMPARE(Name(QApplication::focusWidget()), QString("编辑框1"));
-        QCOMPARE(w->编辑框1()->caretPosition(), 0);
+        QCOMPARE(w->editBox(编辑框1)->caretPosition(), 0);
     }
 
     void statusBarDocked() {
@@ -241,7 +241,7 @@ private slots:
         }
         QCOMPARE(seen, visited);
         // No edit box took a Tab as text.
-        for (int i = 1; i <= 3; ++i) QCOMPARE(test::EditBoxNo(*w, i)->text(), QString());
+        for (Box b : kBoxes) QCOMPARE(w->editBox(b)->text(), QString());
     }
 
     void keys_data() {
@@ -282,15 +282,15 @@ private slots:
         QFETCH(QString, box1);
         QFETCH(QString, box2);
         QFETCH(QString, box3);
-        SetEditText(*w->编辑框1(), Text("AB"));
-        SetEditText(*w->编辑框2(), Text("43 "));
+        SetEditText(*w->editBox(编辑框1), Text("AB"));
+        SetEditText(*w->editBox(编辑框2), Text("43 "));
         QWidget* target = w->control(focus.toStdString());
         target->setFocus();
         QCOMPARE(QApplication::focusWidget(), target);
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(w->编辑框1()->text(), box1);
-        QCOMPARE(w->编辑框2()->text(), box2);
-        QCOMPARE(w->编辑框3()->text(), box3);
+        QCOMPARE(w->editBox(编辑框1)->text(), box1);
+        QCOMPARE(w->editBox(编辑框2)->text(), box2);
+        QCOMPARE(w->editBox(编辑框3)->text(), box3);
         QVERIFY(w->isVisible());  // Esc does not close it
         QCOMPARE(Name(QApplication::focusWidget()), focus);  // only Tab moves the focus
     }
@@ -321,7 +321,7 @@ private slots:
         };
         QVERIFY(darkIn(0, 30));
         QVERIFY(darkIn(30, 60));
-        QVERIFY(!w->按钮1()->wrapsText());
+        QVERIFY(!w->button(按钮1)->wrapsText());
     }
 };
 

@@ -1,4 +1,5 @@
-// The window's controls by their number, for tests and benchmarks that walk them in a loop.
+// The window's controls by the number in their name, for command lines and data rows that
+// give them so. Everywhere else they go by Box and Button.
 #pragma once
 
 #include "qt/edit_box.h"
@@ -10,9 +11,9 @@ namespace marvek::test {
 // 编辑框1 to 编辑框3; nullptr for any other number.
 inline EditBox* EditBoxNo(const MainWindow& w, int n) {
     switch (n) {
-    case 1: return w.编辑框1();
-    case 2: return w.编辑框2();
-    case 3: return w.编辑框3();
+    case 1: return w.editBox(Box::编辑框1);
+    case 2: return w.editBox(Box::编辑框2);
+    case 3: return w.editBox(Box::编辑框3);
     default: return nullptr;
     }
 }
@@ -20,10 +21,10 @@ inline EditBox* EditBoxNo(const MainWindow& w, int n) {
 // 按钮1 to 按钮4; nullptr for any other number.
 inline PushButton* ButtonNo(const MainWindow& w, int n) {
     switch (n) {
-    case 1: return w.按钮1();
-    case 2: return w.按钮2();
-    case 3: return w.按钮3();
-    case 4: return w.按钮4();
+    case 1: return w.button(Button::按钮1);
+    case 2: return w.button(Button::按钮2);
+    case 3: return w.button(Button::按钮3);
+    case 4: return w.button(Button::按钮4);
     default: return nullptr;
     }
 }

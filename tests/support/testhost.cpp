@@ -124,10 +124,10 @@ void ProbeErrorBox(QMessageBox* box) {
     // armed failure of start or click: there the program's own requests are the only ones.
     marvek::MainWindow* w = marvek::TheMainWindow();
     if (w && g_args[0] != "start" && g_args[0] != "click") {
-        marvek::SetEditText(*w->编辑框1(), marvek::Text("AB"));
-        marvek::SetEditText(*w->编辑框2(), marvek::Text());
-        w->按钮1()->click();
-        Print(QString("handler-ran=") + (marvek::GetEditText(*w->编辑框2()).empty() ? "0" : "1"));
+        marvek::SetEditText(*w->editBox(marvek::Box::编辑框1), marvek::Text("AB"));
+        marvek::SetEditText(*w->editBox(marvek::Box::编辑框2), marvek::Text());
+        w->button(marvek::Button::按钮1)->click();
+        Print(QString("handler-ran=") + (marvek::GetEditText(*w->editBox(marvek::Box::编辑框2)).empty() ? "0" : "1"));
     }
     if (g_args[0] == "second") {
         // A failure while the box is up: an event whose handling throws, then a request that
@@ -178,9 +178,9 @@ void OnceUp() {
         marvek::testing::FailNextRequest(Bytes(g_args[1]));
         QByteArray data(g_args[1].toLongLong(), 'x');
     } else if (command == "alloc-core") {
-        marvek::SetEditText(*w->编辑框1(), marvek::Text("AB"));
+        marvek::SetEditText(*w->editBox(marvek::Box::编辑框1), marvek::Text("AB"));
         marvek::FailAllocationAfter(1);
-        w->按钮1()->click();
+        w->button(marvek::Button::按钮1)->click();
     } else if (command == "at-once" || command == "second") {
         if (command == "at-once") marvek::testing::RefuseRequestsFrom(Bytes(g_args[1]));
         else marvek::testing::FailNextRequest(Bytes(g_args[1]));
@@ -191,9 +191,9 @@ void OnceUp() {
         else marvek::testing::RefuseRequestsFrom(bytes);
         std::thread([bytes] { Request(bytes); }).detach();
     } else if (command == "hold-box") {
-        marvek::SetEditText(*w->编辑框1(), marvek::Utf8ToText("第一个框的文字"));
-        marvek::SetEditText(*w->编辑框2(), marvek::Utf8ToText("41 42 "));
-        marvek::SetEditText(*w->编辑框3(), marvek::Utf8ToText("第三个框"));
+        marvek::SetEditText(*w->editBox(marvek::Box::编辑框1), marvek::Utf8ToText("第一个框的文字"));
+        marvek::SetEditText(*w->editBox(marvek::Box::编辑框2), marvek::Utf8ToText("41 42 "));
+        marvek::SetEditText(*w->editBox(marvek::Box::编辑框3), marvek::Utf8ToText("第三个框"));
         marvek::testing::FailNextRequest(1048576);
         Request(1048576);
     } else if (command == "bad-alloc") {

@@ -12,7 +12,6 @@
 #include "qt/edit_text.h"
 #include "qt/main_window.h"
 #include "qt/push_button.h"
-#include "tests/support/controls.h"
 
 namespace marvek::test {
 
@@ -21,6 +20,10 @@ inline Text FromBytes(const QByteArray& b) { return Text(std::string_view(b.cons
 
 class WindowFixture : public QObject {
 protected:
+    // The controls by their own names: box(编辑框2), click(按钮1).
+    using enum Box;
+    using enum Button;
+
     MainWindow* w = nullptr;
 
     // Built as the shell builds it, and shown.
@@ -32,14 +35,14 @@ protected:
     }
     void closeWindow() { delete TheMainWindow(); }
 
-    void click(int button) { QTest::mouseClick(ButtonNo(*w, button), Qt::LeftButton); }
+    void click(Button button) { QTest::mouseClick(w->button(button), Qt::LeftButton); }
     // The bytes of an edit box in code page 936, read and written as the handlers do.
-    QByteArray box(int n) { return Bytes(GetEditText(*EditBoxNo(*w, n))); }
-    void setBox(int n, const QByteArray& bytes) { SetEditText(*EditBoxNo(*w, n), FromBytes(bytes)); }
+    QByteArray box(Box b) { return Bytes(GetEditText(*w->editBox(b))); }
+    void setBox(Box b, const QByteArray& bytes) { SetEditText(*w->editBox(b), FromBytes(bytes)); }
     // As a user pastes: the text on the clipboard, then Ctrl+A and Ctrl+V in the box.
-    void paste(int n, const QString& text) {
+    void paste(Box box, const QString& text) {
         QGuiApplication::clipboard()->setText(text);
-        EditBox* b = EditBoxNo(*w, n);
+        EditBox* b = w->editBox(box);
         b->setFocus();
         QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier);
@@ -47,3 +50,6 @@ protected:
 };
 
 }  // namespace marvek::test
+
+Q_DECLARE_METATYPE(marvek::Box)
+Q_DECLARE_METATYPE(marvek::Button)

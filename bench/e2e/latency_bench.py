@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""How long the real window takes to answer, measured from outside as a user meets it: under
+Xvfb + openbox, a text pasted into 编辑框1 through the X clipboard, then each button clicked,
+every step timed from the XTest input until the window answers a _NET_WM_PING (it has then
+handled the input and painted). Prints the figures and the process's peak memory; checks
+nothing. Mixed lines of ASCII and Chinese, as people paste.
+
+    bench/e2e/latency_bench.py build/bin/marvek [BYTES...]     default: 1 MiB and 10 MiB
+
+The pointer's move and xdotool's own start are in every figure (about 10-30 ms)."""
+
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "support"))
+from x11 import (Display, click, cpu_seconds, find_window, run, set_clipboard, start,  # noqa: E402
+                 start_openbox, start_xvfb, stop_all)
+
+# Client-area points inside the controls.
+EDIT1 = (200, 70)
+BUTTONS = {"按钮1 text to hex": (158, 165), "按钮2 hex to text": (158, 342), "按钮3 remove spaces": (356, 342)}
+
+
+def make_text(size):
+    lines, total, i = [], 0, 0
+    while total < size:
+        line = f"{i:06d} 编辑 text 中文 hex 测试\n"
+        lines.append(line)
+        total += len(line.encode("utf-8"))
+        i += 1
+    return "".join(lines)
+
+
+def timed(dpy, wid, action, pid):
+    """Wall time until the window answers, and the CPU time the process spent meanwhile (less
+    disturbed by other work on the machine)."""
+    t, cpu = time.monotonic(), cpu_seconds(pid)
+    action()
+    dpy.settle(wid, timeout=300)
+    return (time.monotonic() - t) * 1000, (cpu_seconds(pid) - cpu) * 1000
+
+
+def peak_mib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    return 0
+
+
+def wait_idle(pid):
+    """Until the process's CPU time stops growing: lines still being settled count too."""
+    t = time.monotonic()
+    while True:
+        before = cpu_seconds(pid)
+        time.sleep(0.3)
+        if cpu_seconds(pid) - before < 0.02 or time.monotonic() - t > 120:
+            return (time.monotonic() - t) * 1000
+
+
+def main():
+    binary = sys.argv[1]
+    sizes = [int(n) for n in sys.argv[2:]] or [1 << 20, 10 << 20]
+    env = start_xvfb()
+    try:
+        start_openbox(env)
+        for size in sizes:
+            app = start([binary], env=env)
+            wid = find_window(env, pid=app.pid)
+            run(["xdotool", "windowactivate", "--sync", str(wid)], env, check=False)
+            dpy = Display(env)
+            text = make_text(size)
+            set_clipboard(env, text)
+            click(env, wid, *EDIT1)
+            dpy.settle(wid)
+            label = f"{len(text.encode('utf-8')):>9} bytes"
+            ms, cpu = timed(dpy, wid, lambda: run(["xdotool", "key", "--clearmodifiers", "ctrl+v"], env), app.pid)
+            print(f"{label}  Ctrl+V into 编辑框1           {ms:8.0f} ms  (CPU {cpu:.0f} ms)", flush=True)
+            wait_idle(app.pid)
+            for name, point in BUTTONS.items():
+                ms, cpu = timed(dpy, wid, lambda: click(env, wid, *point), app.pid)
+                print(f"{label}  {name:<26} {ms:8.0f} ms  (CPU {cpu:.0f} ms)", flush=True)
+                wait_idle(app.pid)
+            click(env, wid, *EDIT1)
+            dpy.settle(wid)
+            ms, cpu = timed(dpy, wid, lambda: run(["xdotool", "key", "--clearmodifiers", "x"], env), app.pid)
+            print(f"{label}  a key in 编辑框1             {ms:8.0f} ms  (CPU {cpu:.0f} ms)", flush=True)
+            print(f"{label}  peak memory                {peak_mib(app.pid):8.0f} MiB", flush=True)
+            dpy.request_close(wid)
+            app.wait(timeout=30)
+            dpy.close()
+    finally:
+        stop_all()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,47 @@
+// The window's logic on the Qt window: its boxes, status bar and caption as the surface the
+// logic works on, and the user's edits and selections reported to it. The one place where the
+// logic's UTF-16 strings and the widgets' QStrings meet.
+#pragma once
+
+#include <QObject>
+#include <array>
+#include <vector>
+
+#include "window/window_surface.h"
+
+namespace marvek {
+
+class EditBox;
+class StatusBar;
+class WindowLogic;
+
+class QtWindowSurface : public WindowSurface {
+public:
+    QtWindowSurface(QWidget& window, std::array<EditBox*, kBoxCount> boxes, StatusBar& statusBar);
+    ~QtWindowSurface() override;
+    // The boxes' changes and selections go to logic from now on, except those the surface
+    // makes itself.
+    void reportTo(WindowLogic& logic);
+
+    std::u16string_view boxText(Box box) const override;
+    void setBoxText(Box box, std::u16string text) override;
+    void appendBoxText(Box box, std::u16string text) override;
+    Range selection(Box box) const override;
+    void setLinkedRange(Box box, Range range, std::u16string_view linkedTo) override;
+    void setNotice(std::u16string_view notice) override;
+    void addStatusPane(std::u16string_view text, std::int32_t width) override;
+    void setCaption(std::u16string_view caption) override;
+    std::int32_t windowWidth() const override;
+    void setLook(std::int32_t scheme) override;
+
+private:
+    EditBox& box(Box box) const { return *boxes_[Index(box)]; }
+
+    QWidget& window_;
+    std::array<EditBox*, kBoxCount> boxes_;
+    StatusBar& statusBar_;
+    std::vector<QMetaObject::Connection> reports_;
+    bool writing_ = false;  // a change the surface makes is not the user's
+};
+
+}  // namespace marvek

@@ -1,0 +1,256 @@
+// The handlers and the link session run against a fake window: what each button leaves in
+// the boxes, the status bar and the linked highlight, without any toolkit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "window/window_description.h"
+#include "window/window_logic.h"
+
+namespace marvek {
+namespace {
+
+using enum Box;
+using enum Button;
+using Range = WindowSurface::Range;
+
+// Code page 936 cut down to what the tests and the banner write: ASCII, 中 (D6 D0), 文 (CE C4)
+// and the banner's other characters at made-up pairs.
+class SmallCodePage : public CodePage {
+public:
+    SmallCodePage() {
+        pairs_ = {{u'中', "\xD6\xD0"}, {u'文', "\xCE\xC4"}};
+        char trail = '\xA1';
+        for (char16_t c : std::u16string_view(u"代码页本与十六进制互转")) pairs_.push_back({c, std::string("\xB0") + trail++});
+    }
+    Text encode(std::u16string_view text) const override {
+        std::string bytes;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char16_t u = text[i];
+            if (u == 0) break;
+            if (u < 0x80) {
+                bytes += static_cast<char>(u);
+                continue;
+            }
+            const auto pair = std::find_if(pairs_.begin(), pairs_.end(), [u](const auto& p) { return p.first == u; });
+            if (pair != pairs_.end()) {
+                bytes += pair->second;
+                continue;
+            }
+            // A surrogate pair is one character.
+            if (u >= 0xD800 && u < 0xDC00 && i + 1 < text.size()) ++i;
+            bytes += '?';
+        }
+        return Text(bytes);
+    }
+    std::u16string decode(const Text& text) const override {
+        std::u16string out;
+        const std::string_view b = text.view();
+        for (std::size_t i = 0; i < b.size(); ++i) {
+            const auto c = static_cast<unsigned char>(b[i]);
+            if (c < 0x80) {
+                out += static_cast<char16_t>(c);
+                continue;
+            }
+            const auto pair = std::find_if(pairs_.begin(), pairs_.end(), [&](const auto& p) { return b.substr(i, 2) == p.second; });
+            if (pair != pairs_.end()) {
+                out += pair->first;
+                ++i;
+            } else {
+                out += u'\uFFFD';
+            }
+        }
+        return out;
+    }
+
+private:
+    std::vector<std::pair<char16_t, std::string>> pairs_;
+};
+
+// The window as a user sees it: three boxes, a status bar, a caption.
+class FakeWindow : public WindowSurface {
+public:
+    struct BoxState {
+        std::u16string text;
+        Range selection;
+        Range linked;
+        std::u16string linkedTo;
+    };
+    std::array<BoxState, kBoxCount> boxes;
+    std::u16string notice, caption;
+    std::vector<std::pair<std::u16string, std::int32_t>> panes;
+    std::int32_t look = 0;
+
+    std::u16string_view boxText(Box b) const override { return boxes[Index(b)].text; }
+    void setBoxText(Box b, std::u16string text) override {
+        at(b).text = std::move(text);
+        at(b).selection = {};
+        at(b).linked = {};
+    }
+    void appendBoxText(Box b, std::u16string text) override {
+        at(b).text += text;
+        const auto end = static_cast<std::int64_t>(at(b).text.size());
+        at(b).selection = {end, end};
+        at(b).linked = {};
+    }
+    Range selection(Box b) const override { return boxes[Index(b)].selection; }
+    void setLinkedRange(Box b, Range range, std::u16string_view linkedTo) override {
+        at(b).linked = range;
+        at(b).linkedTo = linkedTo;
+    }
+    void setNotice(std::u16string_view n) override { notice = n; }
+    void addStatusPane(std::u16string_view text, std::int32_t width) override { panes.emplace_back(text, width); }
+    void setCaption(std::u16string_view c) override { caption = c; }
+    std::int32_t windowWidth() const override { return 416; }
+    void setLook(std::int32_t scheme) override { look = scheme; }
+
+    // What the user sees highlighted in a box.
+    std::u16string highlighted(Box b) const {
+        const BoxState& s = boxes[Index(b)];
+        return s.text.substr(static_cast<std::size_t>(s.linked.from), static_cast<std::size_t>(s.linked.to - s.linked.from));
+    }
+    BoxState& at(Box b) { return boxes[Index(b)]; }
+};
+
+class WindowLogicTest : public ::testing::Test {
+protected:
+    SmallCodePage codePage;
+    FakeWindow window;
+    WindowLogic logic{window, codePage};
+
+    // What a user does, reported as a front end reports it.
+    void type(Box b, std::u16string text) {
+        window.at(b).text = std::move(text);
+        logic.boxEdited(b);
+    }
+    void select(Box b, std::int64_t from, std::int64_t to) {
+        window.at(b).selection = {from, to};
+        logic.selectionChanged(b);
+    }
+    // Through the description, as the front end binds the buttons.
+    void click(Button b) {
+        for (const ControlEntry& c : MainWindowDescription().controls)
+            if (c.PushButton() && c.PushButton()->button == b) (logic.*c.PushButton()->onClick)();
+    }
+    const std::u16string& text(Box b) const { return window.boxes[Index(b)].text; }
+};
+
+TEST_F(WindowLogicTest, CreatedSetsCaptionLookAndBanner) {
+    (logic.*MainWindowDescription().window.onCreated)();
+    EXPECT_EQ(window.caption, u"Marvek");
+    EXPECT_EQ(window.look, 3);
+    ASSERT_EQ(window.panes.size(), 1u);
+    EXPECT_EQ(window.panes[0].first, u"Marvek - 代码页 936 (GBK) 文本与十六进制互转");
+    EXPECT_EQ(window.panes[0].second, 416);
+}
+
+TEST_F(WindowLogicTest, ButtonsConvertBoxToBox) {
+    struct Case {
+        std::u16string source, listing, decoded, stripped;
+    };
+    const Case cases[] = {
+        {u"AB", u"41 42 ", u"AB", u"4142"},
+        {u"", u"", u"", u""},
+        {u"中文", u"D6 D0 CE C4 ", u"中文", u"D6D0CEC4"},
+        {u"A\r\n中", u"41 0D 0A D6 D0 ", u"A\r\n中", u"410D0AD6D0"},
+        {u"x\U0001F600y", u"78 3F 79 ", u"x?y", u"783F79"},  // not in the code page: one 3F
+        {std::u16string(u"AB\0CD", 5), u"41 42 ", u"AB", u"4142"},  // a NUL ends the text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.listing.begin(), c.listing.end()));
+        type(编辑框1, c.source);
+        type(编辑框2, u"old");
+        click(按钮1);
+        EXPECT_EQ(text(编辑框2), c.listing);
+        EXPECT_EQ(window.boxes[Index(编辑框2)].selection, (Range{std::int64_t(c.listing.size()), std::int64_t(c.listing.size())}));
+        click(按钮2);
+        EXPECT_EQ(text(编辑框3), c.decoded);
+        EXPECT_EQ(text(编辑框2), c.listing);
+        for (Button strip : {按钮3, 按钮4}) {
+            type(编辑框2, c.listing);
+            click(strip);
+            EXPECT_EQ(text(编辑框2), c.stripped);
+            EXPECT_EQ(text(编辑框3), c.decoded);
+        }
+        EXPECT_EQ(text(编辑框1), c.source);
+    }
+}
+
+TEST_F(WindowLogicTest, NoticesSayWhatTheCodePageAndTheListingLacked) {
+    type(编辑框1, u"a\U0001F600b\u00BD");
+    click(按钮1);
+    EXPECT_EQ(window.notice, u"2 个字符不在代码页 936 中，已写为 3F (?)；第一个：U+1F600，第 2 个字符");
+    // Any edit ends the notice; the banner shows again.
+    type(编辑框3, u"x");
+    EXPECT_EQ(window.notice, u"");
+
+    type(编辑框2, u"41 4 G0 42");
+    click(按钮2);
+    EXPECT_EQ(window.notice, u"2 个片段不是两位十六进制数；第一个：“4”，第 4 个字符");
+    // A conversion that finds nothing leaves no notice.
+    type(编辑框1, u"AB");
+    click(按钮1);
+    EXPECT_EQ(window.notice, u"");
+}
+
+TEST_F(WindowLogicTest, SelectionHighlightsWhatBelongsToItInTheOtherBoxes) {
+    type(编辑框1, u"A中文");
+    click(按钮1);
+    click(按钮2);
+    ASSERT_EQ(text(编辑框2), u"41 D6 D0 CE C4 ");
+    struct Case {
+        Box from;
+        std::int64_t start, end;
+        std::u16string in1, in2, in3, name;
+    };
+    const Case cases[] = {
+        {编辑框1, 1, 2, u"", u"D6 D0", u"中", u"源文本"},
+        {编辑框2, 4, 5, u"中", u"", u"中", u"十六进制"},
+        {编辑框3, 0, 3, u"A中文", u"41 D6 D0 CE C4", u"", u"解码文本"},
+    };
+    for (const Case& c : cases) {
+        select(c.from, c.start, c.end);
+        EXPECT_EQ(window.highlighted(编辑框1), c.in1);
+        EXPECT_EQ(window.highlighted(编辑框2), c.in2);
+        EXPECT_EQ(window.highlighted(编辑框3), c.in3);
+        for (Box b : kBoxes)
+            EXPECT_EQ(window.boxes[Index(b)].linkedTo, window.boxes[Index(b)].linked.empty() ? u"" : c.name);
+    }
+    // A caret set in another box keeps the highlight; in the selection's own box it clears it.
+    select(编辑框2, 0, 0);
+    EXPECT_EQ(window.highlighted(编辑框1), u"A中文");
+    select(编辑框3, 1, 1);
+    for (Box b : kBoxes) EXPECT_EQ(window.highlighted(b), u"");
+}
+
+TEST_F(WindowLogicTest, AUserEditEndsTheLinksOfItsBoxTheHandlersWritesDoNot) {
+    type(编辑框1, u"中文");
+    click(按钮1);
+    click(按钮2);
+    EXPECT_TRUE(logic.links().listingLinked());
+    EXPECT_TRUE(logic.links().decodedLinked());
+    select(编辑框1, 0, 1);
+    EXPECT_EQ(window.highlighted(编辑框3), u"中");
+    // The user's edit of the listing ends both links and the highlight.
+    type(编辑框2, text(编辑框2) + u"41");
+    EXPECT_FALSE(logic.links().listingLinked());
+    EXPECT_FALSE(logic.links().decodedLinked());
+    for (Box b : kBoxes) EXPECT_EQ(window.highlighted(b), u"");
+    select(编辑框1, 0, 1);
+    EXPECT_EQ(window.highlighted(编辑框2), u"");
+    // Decoding it links it to 编辑框3 again, not to 编辑框1.
+    click(按钮2);
+    EXPECT_FALSE(logic.links().listingLinked());
+    EXPECT_TRUE(logic.links().decodedLinked());
+    select(编辑框3, 2, 3);
+    EXPECT_EQ(window.highlighted(编辑框2), u"41");
+    // 去空格 rewrites the listing: no link is left to it.
+    click(按钮4);
+    EXPECT_FALSE(logic.links().decodedLinked());
+}
+
+}  // namespace
+}  // namespace marvek

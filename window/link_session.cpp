@@ -1,0 +1,93 @@
+#include "window/link_session.h"
+
+#include <algorithm>
+
+#include "core/listing_check.h"
+#include "links/char_bytes.h"
+#include "links/notices.h"
+#include "window/window_description.h"
+
+namespace marvek {
+
+void LinkSession::boxChanged(Box box) {
+    links_.noteChange(box);
+    surface_.setNotice({});
+    showHighlights(std::nullopt);
+}
+
+// The highlight follows the last selection made. A caret set without a selection clears it
+// only in the box whose selection it showed: a click into another box, to look at what is
+// highlighted there, keeps it.
+void LinkSession::selectionChanged(Box box) {
+    if (!surface_.selection(box).empty()) {
+        showHighlights(box);
+    } else if (highlightFrom_ == box) {
+        showHighlights(std::nullopt);
+    }
+}
+
+void LinkSession::listingWritten(const Text& source) {
+    RunMap characters;
+    Substitutions subs;
+    if (!MapCharactersToBytes(surface_.boxText(Box::编辑框1), source.view(), &characters, &subs)) return;
+    links_.linkListing(std::move(characters));
+    surface_.setNotice(SubstitutionNotice(subs.count, subs.first, subs.firstChar));
+}
+
+void LinkSession::textDecoded(const Text& listing, const Text& decoded) {
+    const ListingCheck check = CheckListing(listing);
+    const std::u16string_view listingText = surface_.boxText(Box::编辑框2);
+    RunMap listingChars;
+    const bool listingMapped = MapCharactersToBytes(listingText, listing.view(), &listingChars, nullptr);
+    UnshownBytes unshown;
+    RunMap decodedChars = MapBytesToCharacters(decoded.view(), surface_.boxText(Box::编辑框3), &unshown);
+
+    DecodeFindings findings;
+    findings.oddPieces = check.oddPieces;
+    if (check.oddPieces > 0) {
+        // The first odd piece as the box holds it; the notice quotes its first few characters.
+        constexpr std::int64_t kQuoted = 16;
+        const std::int64_t start = check.firstOddByte;
+        const std::int64_t end = static_cast<std::int64_t>(PieceAt(listing.view(), static_cast<std::size_t>(start)).end);
+        if (listingMapped) {
+            const RunMap::Cover c = listingChars.cover(RunMap::kB, {start, std::max(end, start + 1)});
+            findings.firstPieceChar = c.runs.from;
+            if (end > start)
+                findings.firstPiece = listingText.substr(static_cast<std::size_t>(c.a.from),
+                                                         static_cast<std::size_t>(std::min(c.a.to - c.a.from, kQuoted)));
+        } else {
+            findings.firstPieceChar = start;
+            findings.firstPiece = codePage_.decode(Text(listing.view().substr(
+                static_cast<std::size_t>(start), static_cast<std::size_t>(std::min(end - start, kQuoted)))));
+        }
+    }
+    findings.unshownBytes = unshown.count;
+    findings.firstByte = unshown.first;
+    findings.firstByteChar = unshown.firstChar;
+    surface_.setNotice(DecodeNotice(findings));
+
+    // The characters shown in 编辑框3 must be the ones the map counts, or the link would
+    // point beside them.
+    if (!listingMapped || decodedChars.total(RunMap::kB) != static_cast<std::int64_t>(surface_.boxText(Box::编辑框3).size()))
+        return;
+    PieceMap pieces = PieceMap::Of(listing.view(), static_cast<std::int64_t>(decoded.size()), check.oddPieces == 0);
+    links_.linkDecoded(std::move(listingChars), std::move(pieces), std::move(decodedChars));
+}
+
+// Each box shows what belongs to the selection in box `from` (none without one); the box
+// itself shows its selection only.
+void LinkSession::showHighlights(std::optional<Box> from) {
+    highlightFrom_ = from;
+    ConversionLinks::Highlights h;
+    std::u16string name;
+    if (from) {
+        name = Utf8ToUtf16(BoxEntry(*from).accessible.name);
+        h = links_.linked(*from, surface_.selection(*from), surface_.boxText(Box::编辑框2));
+    }
+    for (Box box : kBoxes) {
+        const ConversionLinks::Range r = h.of(box);
+        surface_.setLinkedRange(box, r, r.empty() ? std::u16string_view() : name);
+    }
+}
+
+}  // namespace marvek

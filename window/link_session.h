@@ -1,0 +1,40 @@
+// The link session: what the last conversions tied together in the three edit boxes, for the
+// linked highlight, and the status bar's notice about them. Any change to a box ends its
+// links and the notice; the handlers make them anew after each conversion.
+#pragma once
+
+#include <optional>
+
+#include "core/text.h"
+#include "links/conversion_links.h"
+#include "window/code_page.h"
+#include "window/window_surface.h"
+
+namespace marvek {
+
+class LinkSession {
+public:
+    LinkSession(WindowSurface& surface, const CodePage& codePage) : surface_(surface), codePage_(codePage) {}
+
+    // After the first button wrote the listing of source (编辑框1's text) into 编辑框2.
+    void listingWritten(const Text& source);
+    // After the second button wrote decoded, the decoding of listing (编辑框2's text), into 编辑框3.
+    void textDecoded(const Text& listing, const Text& decoded);
+
+    // The content of a box changed, by the user or by a handler.
+    void boxChanged(Box box);
+    // The selection or the caret of a box moved.
+    void selectionChanged(Box box);
+
+    const ConversionLinks& links() const { return links_; }
+
+private:
+    void showHighlights(std::optional<Box> from);
+
+    WindowSurface& surface_;
+    const CodePage& codePage_;
+    ConversionLinks links_;
+    std::optional<Box> highlightFrom_;  // the box whose selection the highlight shows
+};
+
+}  // namespace marvek

@@ -1,0 +1,51 @@
+// The window's logic: the handlers the description binds to the window's events, run against
+// the surface a front end implements, with the code page it brings. The same on every front end.
+#pragma once
+
+#include <cstdint>
+
+#include "core/text.h"
+#include "window/code_page.h"
+#include "window/link_session.h"
+#include "window/window_surface.h"
+
+namespace marvek {
+
+class WindowLogic {
+public:
+    WindowLogic(WindowSurface& surface, const CodePage& codePage)
+        : surface_(surface), codePage_(codePage), links_(surface, codePage) {}
+    WindowLogic(const WindowLogic&) = delete;
+    WindowLogic& operator=(const WindowLogic&) = delete;
+
+    // The handlers.
+    void OnCreated();
+    void OnTextToHexClicked();
+    void OnHexToTextClicked();
+    void OnRemoveSpacesUpperClicked();
+    void OnRemoveSpacesLowerClicked();
+
+    // What the front end reports: the user changed a box's text; a box's selection or caret
+    // moved. Not for the logic's own writes, which it notes as it makes them.
+    void boxEdited(Box box) { links_.boxChanged(box); }
+    void selectionChanged(Box box) { links_.selectionChanged(box); }
+
+    // A box's text in the code page. Line breaks are the two bytes 0D 0A in a Text, whatever
+    // the box holds inside.
+    Text GetEditText(Box box) const;
+    void SetEditText(Box box, const Text& text);
+    void AppendEditText(Box box, const Text& text);
+    void SetWindowCaption(const Text& caption);
+    std::int32_t GetWindowWidth() const;
+    void AddStatusPane(const Text& text, std::int32_t width);
+
+    LinkSession& linkSession() { return links_; }
+    const ConversionLinks& links() const { return links_.links(); }
+
+private:
+    WindowSurface& surface_;
+    const CodePage& codePage_;
+    LinkSession links_;
+};
+
+}  // namespace marvek

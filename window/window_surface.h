@@ -1,0 +1,49 @@
+// What the window's logic needs of a front end's window: the edit boxes' texts and
+// selections, the linked highlight, the status bar and the caption. Texts are UTF-16 code
+// units as the boxes hold them; offsets count those units.
+//
+// The front end reports what the user does to the logic by a call (WindowLogic::boxEdited and
+// selectionChanged); what the logic writes through the surface it notes itself, and the
+// surface does not report it back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "links/boxes.h"
+#include "links/run_map.h"
+
+namespace marvek {
+
+class WindowSurface {
+public:
+    using Range = RunMap::Range;
+
+    virtual ~WindowSurface() = default;
+
+    // Valid until that box changes.
+    virtual std::u16string_view boxText(Box box) const = 0;
+    // Replaces the whole content: caret at the start, nothing selected, view at the top, no undo.
+    virtual void setBoxText(Box box, std::u16string text) = 0;
+    // Adds at the end: caret after it, view following, no undo.
+    virtual void appendBoxText(Box box, std::u16string text) = 0;
+    // The selection as [from, to); empty for a bare caret.
+    virtual Range selection(Box box) const = 0;
+    // The quieter highlight of what belongs to a selection in another box, named linkedTo for
+    // screen readers; an empty range removes it.
+    virtual void setLinkedRange(Box box, Range range, std::u16string_view linkedTo) = 0;
+
+    // Shown in the status bar's first pane in place of its text until set empty again.
+    virtual void setNotice(std::u16string_view notice) = 0;
+    // A pane at the bar's right end, width pixels wide (-1: to the bar's end).
+    virtual void addStatusPane(std::u16string_view text, std::int32_t width) = 0;
+
+    virtual void setCaption(std::u16string_view caption) = 0;
+    // The outer width, frame included.
+    virtual std::int32_t windowWidth() const = 0;
+    // The look of the controls, by its scheme number.
+    virtual void setLook(std::int32_t scheme) = 0;
+};
+
+}  // namespace marvek
