@@ -5,35 +5,15 @@
 
 #include <algorithm>
 
-#include "win32/code_page_win32.h"
 #include "win32/resources.h"
 #include "win32/shell.h"
+#include "win32/xp_look.h"
 
 namespace marvek {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"MarvekMainWindow";
-constexpr int kOuterWidth = 416, kOuterHeight = 552;
-
-// The controls as the window's description gives them, in its order (the first is the
-// topmost). Until the shared description reaches this build, its values stand here.
-enum class Kind { EditBox, PushButton, StatusBar };
-struct ControlSpec {
-    Kind kind;
-    int left, top, width, height;
-    const wchar_t* text;
-    bool isDefault;
-};
-constexpr ControlSpec kControls[] = {
-    {Kind::PushButton, 320, 155, 72, 20, L"去空格", false},                                      // 按钮4
-    {Kind::PushButton, 320, 332, 72, 20, L"去空格", false},                                      // 按钮3
-    {Kind::StatusBar, 0, 504, 289, 20, nullptr, false},                                          // 状态条1
-    {Kind::PushButton, 18, 332, 280, 20, L"\u2191 十六进制     ==转换==      文本 \u2193", false},  // 按钮2
-    {Kind::PushButton, 18, 155, 280, 20, L"\u2191 文本     ==转换==     十六进制 \u2193", true},    // 按钮1
-    {Kind::EditBox, 2, 354, 400, 150, L"", false},                                               // 编辑框3
-    {Kind::EditBox, 2, 177, 400, 150, L"", false},                                               // 编辑框2
-    {Kind::EditBox, 2, 2, 400, 150, L"", false},                                                 // 编辑框1
-};
+constexpr int kOuterWidth = kWindowOuterWidth, kOuterHeight = kWindowOuterHeight;
 
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kEditStyle = WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
@@ -42,8 +22,9 @@ constexpr DWORD kStatusStyle = WS_CHILD | CCS_BOTTOM | SBT_TOOLTIPS;
 
 bool Down(int vk) { return GetKeyState(vk) < 0; }
 
-std::wstring Wide(const Text& text) { return TextToWide(text); }
-std::u16string Units(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
+std::wstring Wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
+std::wstring Wide(std::string_view utf8) { return Wide(Utf8ToUtf16(utf8)); }
+const ControlEntry& EntryAt(std::size_t i) { return MainWindowDescription().controls[i]; }
 
 HFONT GuiFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
@@ -64,7 +45,8 @@ bool MainWindow::Create(HINSTANCE instance) {
     // nothing is clamped.
     const int x = (GetSystemMetrics(SM_CXSCREEN) - kOuterWidth) / 2;
     const int y = (GetSystemMetrics(SM_CYSCREEN) - kOuterHeight) / 2;
-    hwnd_ = CreateWindowExW(0, kWindowClass, L"Tolvane", kWindowStyle, x, y, kOuterWidth, kOuterHeight, nullptr,
+    const WindowEntry& entry = MainWindowDescription().window;
+    hwnd_ = CreateWindowExW(0, kWindowClass, Wide(entry.caption).c_str(), kWindowStyle, x, y, kOuterWidth, kOuterHeight, nullptr,
                             nullptr, instance, this);
     if (!hwnd_) return false;
     RECT r;
@@ -85,7 +67,7 @@ bool MainWindow::Create(HINSTANCE instance) {
         hwnd_ = nullptr;
         return false;
     }
-    OnCreated();
+    (logic_.*entry.onCreated)();
     if (!IsWindow(hwnd_)) return false;
     ShowWindow(hwnd_, SW_SHOW);
     UpdateWindow(hwnd_);
@@ -94,32 +76,32 @@ bool MainWindow::Create(HINSTANCE instance) {
 
 bool MainWindow::createControls(HINSTANCE instance) {
     // Made in the reverse of the description order, still hidden.
-    for (int i = kCount - 1; i >= 0; --i) {
-        const ControlSpec& c = kControls[i];
+    for (std::size_t i = kControlCount; i-- > 0;) {
+        const ControlEntry& c = EntryAt(i);
         const auto id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(i + 1));
+        const Rect& r = c.design;
         HWND h = nullptr;
-        switch (c.kind) {
-        case Kind::EditBox:
-            h = CreateWindowExW(WS_EX_STATICEDGE, kEditBoxClass, c.text, kEditStyle, c.left, c.top, c.width, c.height,
-                                hwnd_, id, instance, nullptr);
-            break;
-        case Kind::PushButton:
-            h = CreateWindowExW(0, WC_BUTTONW, c.text, kButtonStyle | (c.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
-                                c.left, c.top, c.width, c.height, hwnd_, id, instance, nullptr);
-            break;
-        case Kind::StatusBar:
-            h = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, kStatusStyle, c.left, c.top, c.width, c.height, hwnd_, id,
-                                instance, nullptr);
-            break;
+        if (const EditBoxSettings* e = c.EditBox()) {
+            h = CreateWindowExW(e->thinSunkenEdge ? WS_EX_STATICEDGE : 0, kEditBoxClass, Wide(e->text).c_str(), kEditStyle,
+                                r.left, r.top, r.width, r.height, hwnd_, id, instance, nullptr);
+            boxes_[Index(e->box)] = h;
+        } else if (const PushButtonSettings* b = c.PushButton()) {
+            h = CreateWindowExW(0, WC_BUTTONW, Wide(b->caption).c_str(),
+                                kButtonStyle | (b->isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), r.left, r.top, r.width,
+                                r.height, hwnd_, id, instance, nullptr);
+        } else if (const StatusBarSettings* bar = c.StatusBar()) {
+            h = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, kStatusStyle | (bar->sizeGrip ? SBARS_SIZEGRIP : 0), r.left,
+                                r.top, r.width, r.height, hwnd_, id, instance, nullptr);
         }
         if (!h) return false;
-        controls_[static_cast<std::size_t>(i)] = h;
+        controls_[i] = h;
         SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);
-        if (c.kind == Kind::EditBox) {
+        if (const EditBoxSettings* e = c.EditBox()) {
             SendMessageW(h, EM_LIMITTEXT, 0, 0);
-            SendMessageW(h, EM_SETSEL, 0, 0);
+            SendMessageW(h, EM_SETSEL, static_cast<WPARAM>(e->selectionStart),
+                         static_cast<LPARAM>(e->selectionStart + e->selectionLength));
             SendMessageW(h, EM_SCROLLCARET, 0, 0);
-        } else if (c.kind == Kind::StatusBar) {
+        } else if (c.StatusBar()) {
             SendMessageW(h, CCM_SETBKCOLOR, 0, static_cast<LPARAM>(GetSysColor(COLOR_3DFACE)));
             SendMessageW(h, SB_SIMPLE, TRUE, 0);
         }
@@ -135,16 +117,23 @@ bool MainWindow::createControls(HINSTANCE instance) {
     return true;
 }
 
+HWND MainWindow::statusBar() const {
+    for (std::size_t i = 0; i < kControlCount; ++i) {
+        if (EntryAt(i).StatusBar()) return controls_[i];
+    }
+    return nullptr;
+}
+
 // The bar fits itself to the bottom of the client area, the full width, in answer to WM_SIZE.
 void MainWindow::dockStatusBar() {
-    if (HWND bar = control(kStatus)) SendMessageW(bar, WM_SIZE, SIZE_RESTORED, 0);
+    if (HWND bar = statusBar()) SendMessageW(bar, WM_SIZE, SIZE_RESTORED, 0);
 }
 
 std::vector<HWND> MainWindow::tabOrder() const {
     std::vector<HWND> order;
-    for (int i = kCount - 1; i >= 0; --i) {
-        HWND h = controls_[static_cast<std::size_t>(i)];
-        if (kControls[i].kind != Kind::StatusBar && IsWindowVisible(h) && IsWindowEnabled(h)) order.push_back(h);
+    for (std::size_t i = kControlCount; i-- > 0;) {
+        HWND h = controls_[i];
+        if (EntryAt(i).TabStop() && IsWindowVisible(h) && IsWindowEnabled(h)) order.push_back(h);
     }
     return order;
 }
@@ -154,8 +143,8 @@ void MainWindow::focusFirst() {
     if (!order.empty()) SetFocus(order.front());
 }
 
-void MainWindow::click(Index button) {
-    SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(button + 1, BN_CLICKED), reinterpret_cast<LPARAM>(control(button)));
+void MainWindow::click(std::size_t i) {
+    SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(i + 1, BN_CLICKED), reinterpret_cast<LPARAM>(controls_[i]));
 }
 
 bool MainWindow::PreTranslate(const MSG& msg) {
@@ -176,17 +165,15 @@ bool MainWindow::PreTranslate(const MSG& msg) {
         HWND focus = GetFocus();
         // A multi-line edit box that is not read-only takes Enter as a line break.
         if (const EditBox* box = EditBox::Of(focus); box && !box->isReadOnly()) return false;
-        for (int i = 0; i < kCount; ++i) {
-            if (kControls[i].kind == Kind::PushButton && controls_[static_cast<std::size_t>(i)] == focus &&
-                (GetWindowLongW(focus, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON && IsWindowEnabled(focus)) {
-                click(static_cast<Index>(i));
+        for (std::size_t i = 0; i < kControlCount; ++i) {
+            if (EntryAt(i).DefaultButton() && controls_[i] == focus && IsWindowEnabled(focus)) {
+                click(i);
                 return true;
             }
         }
-        for (int i = 0; i < kCount; ++i) {
-            HWND h = controls_[static_cast<std::size_t>(i)];
-            if (kControls[i].kind == Kind::PushButton && kControls[i].isDefault && IsWindowEnabled(h)) {
-                click(static_cast<Index>(i));
+        for (std::size_t i = 0; i < kControlCount; ++i) {
+            if (EntryAt(i).DefaultButton() && IsWindowEnabled(controls_[i])) {
+                click(i);
                 return true;
             }
         }
@@ -245,17 +232,21 @@ LRESULT MainWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
             focusFirst();
         }
         return 0;
-    case WM_COMMAND:
-        if (HIWORD(wp) == BN_CLICKED && lp && EventsOpen()) {
-            switch (LOWORD(wp) - 1) {
-            case kButton1: OnTextToHexClicked(); break;
-            case kButton2: OnHexToTextClicked(); break;
-            case kButton3: OnRemoveSpacesLowerClicked(); break;
-            case kButton4: OnRemoveSpacesUpperClicked(); break;
-            }
+    case WM_COMMAND: {
+        const std::size_t i = LOWORD(wp) - 1u;
+        if (!lp || i >= kControlCount || !EventsOpen()) break;
+        const ControlEntry& c = EntryAt(i);
+        if (const PushButtonSettings* b = c.PushButton(); b && HIWORD(wp) == BN_CLICKED) {
+            (logic_.*b->onClick)();
+            return 0;
+        }
+        if (const EditBoxSettings* e = c.EditBox()) {
+            if (HIWORD(wp) == EN_CHANGE) logic_.boxEdited(e->box);
+            if (HIWORD(wp) == kEnCaretMoved) logic_.selectionChanged(e->box);
             return 0;
         }
         break;
+    }
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -263,32 +254,37 @@ LRESULT MainWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(hwnd_, msg, wp, lp);
 }
 
-// ---- the user-interface operations ----
+// ---- the surface ----
 
-Text MainWindow::GetEditText(const EditBox& box) const {
-    const std::u16string_view s = box.text();
-    return WideToText(std::wstring_view(reinterpret_cast<const wchar_t*>(s.data()), s.size()));
+WindowSurface::Range MainWindow::selection(Box box) const {
+    const EditBoxModel& m = edit(box).model();
+    return {m.selectionStart(), m.selectionEnd()};
 }
 
-void MainWindow::SetEditText(EditBox& box, const Text& text) { box.setText(Units(Wide(text))); }
+void MainWindow::setLinkedRange(Box box, Range range, std::u16string_view) {
+    edit(box).setLinkedRange(range.from, range.to);
+}
 
-void MainWindow::AppendEditText(EditBox& box, const Text& text) { box.appendText(Units(Wide(text))); }
+void MainWindow::setCaption(std::u16string_view caption) { SetWindowTextW(hwnd_, Wide(caption).c_str()); }
 
-void MainWindow::SetWindowCaption(const Text& caption) { SetWindowTextW(hwnd_, Wide(caption).c_str()); }
-
-std::int32_t MainWindow::GetWindowWidth() const {
+std::int32_t MainWindow::windowWidth() const {
     RECT r;
     GetWindowRect(hwnd_, &r);
     return r.right - r.left;
 }
 
-std::int32_t MainWindow::AddStatusPane(const Text& text, std::int32_t width, const Text& tip, std::int32_t icon,
-                                       std::int32_t border) {
-    HWND bar = 状态条1();
-    const auto index = static_cast<std::int32_t>(panes_.size());
-    panes_.push_back({Wide(text), Wide(tip), std::max(width, -1), std::max(icon, -1), border});
-    // Right edges: the running sum of the widths; -1 reaches the bar's end, and every pane
-    // after such a one gets 0.
+void MainWindow::setLook(std::int32_t scheme) { SetXpLook(scheme); }
+
+void MainWindow::setNotice(std::u16string_view notice) {
+    notice_ = Wide(notice);
+    showPanes();
+}
+
+// A pane after the others, with a sunken border, no icon and no tip. Right edges are the
+// running sum of the widths; -1 reaches the bar's end, and every pane after such a one gets 0.
+void MainWindow::addStatusPane(std::u16string_view text, std::int32_t width) {
+    panes_.push_back({Wide(text), std::max(width, -1)});
+    HWND bar = statusBar();
     std::vector<int> edges;
     int sum = 0;
     bool open = false;
@@ -307,16 +303,20 @@ std::int32_t MainWindow::AddStatusPane(const Text& text, std::int32_t width, con
     SendMessageW(bar, SB_SIMPLE, FALSE, 0);
     if (!SendMessageW(bar, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()))) {
         SendMessageW(bar, SB_SIMPLE, wasSimple, 0);
-        return index;
+        return;
     }
+    showPanes();
+}
+
+// The notice stands in the first pane in place of its text while there is one.
+void MainWindow::showPanes() {
+    HWND bar = statusBar();
     for (std::size_t i = 0; i < panes_.size(); ++i) {
-        const Pane& p = panes_[i];
-        const WPARAM style = p.border == 1 ? SBT_NOBORDERS : p.border == 2 ? SBT_POPOUT : 0;
-        SendMessageW(bar, SB_SETTEXTW, i | style, reinterpret_cast<LPARAM>(p.text.c_str()));
-        SendMessageW(bar, SB_SETICON, i, 0);  // the bar has no image list
-        SendMessageW(bar, SB_SETTIPTEXTW, i, reinterpret_cast<LPARAM>(p.tip.c_str()));
+        const std::wstring& text = i == 0 && !notice_.empty() ? notice_ : panes_[i].text;
+        SendMessageW(bar, SB_SETTEXTW, i, reinterpret_cast<LPARAM>(text.c_str()));
+        SendMessageW(bar, SB_SETICON, i, 0);
+        SendMessageW(bar, SB_SETTIPTEXTW, i, reinterpret_cast<LPARAM>(L""));
     }
-    return index;
 }
 
 }  // namespace marvek

@@ -8,15 +8,21 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/text.h"
+#include "win32/code_page_win32.h"
 #include "win32/edit_box.h"
+#include "window/window_description.h"
+#include "window/window_logic.h"
+#include "window/window_surface.h"
 
 namespace marvek {
 
-class MainWindow {
+// The window's surface for the shared logic, which holds the handlers the description binds.
+class MainWindow : public WindowSurface {
 public:
-    // Builds the window hidden with all its controls, runs OnCreated and shows it. False when
-    // the window or a control could not be made; nothing is shown then.
+    MainWindow() : logic_(*this, codePage_) {}
+
+    // Builds the window hidden with all its controls, runs the created handler and shows it.
+    // False when the window or a control could not be made; nothing is shown then.
     bool Create(HINSTANCE instance);
     HWND hwnd() const { return hwnd_; }
 
@@ -24,32 +30,19 @@ public:
     // and Enter where no edit box takes it. True when the key was used.
     bool PreTranslate(const MSG& msg);
 
-    // The handlers.
-    void OnCreated();
-    void OnTextToHexClicked();
-    void OnHexToTextClicked();
-    void OnRemoveSpacesUpperClicked();
-    void OnRemoveSpacesLowerClicked();
-
-    // The user-interface operations the handlers rest on.
-    Text GetEditText(const EditBox& box) const;
-    void SetEditText(EditBox& box, const Text& text);
-    void AppendEditText(EditBox& box, const Text& text);
-    void SetWindowCaption(const Text& caption);
-    std::int32_t GetWindowWidth() const;
-    std::int32_t AddStatusPane(const Text& text, std::int32_t width = 50, const Text& tip = Text(),
-                               std::int32_t icon = -1, std::int32_t border = 0);
-
-    EditBox& 编辑框1() const { return *EditBox::Of(control(kEdit1)); }
-    EditBox& 编辑框2() const { return *EditBox::Of(control(kEdit2)); }
-    EditBox& 编辑框3() const { return *EditBox::Of(control(kEdit3)); }
-    HWND 状态条1() const { return control(kStatus); }
+    // WindowSurface
+    std::u16string_view boxText(Box box) const override { return edit(box).text(); }
+    void setBoxText(Box box, std::u16string text) override { edit(box).setText(std::move(text)); }
+    void appendBoxText(Box box, std::u16string text) override { edit(box).appendText(text); }
+    Range selection(Box box) const override;
+    void setLinkedRange(Box box, Range range, std::u16string_view linkedTo) override;
+    void setNotice(std::u16string_view notice) override;
+    void addStatusPane(std::u16string_view text, std::int32_t width) override;
+    void setCaption(std::u16string_view caption) override;
+    std::int32_t windowWidth() const override;
+    void setLook(std::int32_t scheme) override;
 
 private:
-    // The controls in the order of the description: the first is the topmost.
-    enum Index { kButton4, kButton3, kStatus, kButton2, kButton1, kEdit3, kEdit2, kEdit1, kCount };
-    HWND control(Index i) const { return controls_[i]; }
-
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
     bool createControls(HINSTANCE instance);
@@ -58,17 +51,26 @@ private:
     // description order.
     std::vector<HWND> tabOrder() const;
     void focusFirst();
-    void click(Index button);
+    // Runs the click handler of the description's control i, as a click would.
+    void click(std::size_t i);
+    void showPanes();
+
+    EditBox& edit(Box box) const { return *EditBox::Of(boxes_[Index(box)]); }
+    HWND statusBar() const;
 
     struct Pane {
-        std::wstring text, tip;
-        std::int32_t width, icon, border;
+        std::wstring text;
+        std::int32_t width;
     };
 
+    CodePageWin32 codePage_;
+    WindowLogic logic_;
     HWND hwnd_ = nullptr;
-    std::array<HWND, kCount> controls_{};
+    std::array<HWND, kControlCount> controls_{};  // in the description's order
+    std::array<HWND, kBoxCount> boxes_{};
     HWND lastFocus_ = nullptr;
     std::vector<Pane> panes_;
+    std::wstring notice_;
 };
 
 }  // namespace marvek
