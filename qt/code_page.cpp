@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "core/code_page_936.h"
+#include "qt/qstring_units.h"
+#include "window/code_page_table.h"
 
 namespace marvek {
 namespace {
 constexpr const char* kCodePage = "CP936";
-constexpr std::uint16_t kQuestionMark = '?';
 
 // The toolkit's converter for the code page is made anew for each text, and making it takes
 // memory. Made without, it is not valid and would turn every text into an empty one; a
@@ -25,69 +26,16 @@ void RequireValid(const Converter& converter) {
     if (!converter.isValid()) throw std::bad_alloc();
 }
 
-// The code page's bytes for every UTF-16 unit that is a character by itself: one byte in the low
-// eight bits, or lead byte and trail byte as a 16-bit value (a lead byte is never below 0x81).
-// Taken once from the toolkit's converter, one character at a time, so the bytes are the
-// platform's. Where the converter gives nothing, a question mark stands: it drops the
-// characters it deems ignorable (zero-width space, soft hyphen, byte-order mark, variation
-// selectors, ...) without a trace, and looking for such invisible characters is a main reason
-// to look at a text's bytes. Surrogates are no characters by themselves and stay '?'.
-struct EncodeTable {
-    std::uint16_t bytes[0x10000];
-
-    EncodeTable() {
+// Taken from the toolkit's converter, one character at a time, so the bytes are the platform's.
+const CodePageTable& Encodings() {
+    static const CodePageTable table = [] {
         QStringEncoder encoder(kCodePage);
         RequireValid(encoder);
-        char out[8];
-        for (char32_t c = 0; c < 0x10000; ++c) {
-            bytes[c] = kQuestionMark;
-            if (QChar::isSurrogate(c)) continue;
-            const char16_t unit = static_cast<char16_t>(c);
-            const auto n = encoder.appendToBuffer(out, QStringView(&unit, 1)) - out;
-            if (n == 1) bytes[c] = static_cast<unsigned char>(out[0]);
-            if (n == 2) bytes[c] = static_cast<std::uint16_t>(static_cast<unsigned char>(out[0]) << 8 |
-                                                              static_cast<unsigned char>(out[1]));
-        }
-    }
-};
-
-const EncodeTable& Encodings() {
-    static const EncodeTable table;
+        return CodePageTable([&encoder](char16_t unit, char* out) {
+            return static_cast<int>(encoder.appendToBuffer(out, QStringView(&unit, 1)) - out);
+        });
+    }();
     return table;
-}
-
-// Whether four UTF-16 units, read as one 64-bit word, are all ASCII characters other than
-// U+0000: each lane below 0x80, and each lane plus 0x7F reaching 0x80.
-bool FourAscii(const char16_t* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return (v & 0xFF80FF80FF80FF80u) == 0 && ((v + 0x007F007F007F007Fu) & 0x0080008000800080u) == 0x0080008000800080u;
-}
-
-// Walks the text as the code page sees it: calls put with the bytes of each character, up to
-// the first U+0000 (a Text ends at its zero byte), and putAscii for four ASCII characters in a
-// row, which are their own bytes. A surrogate pair (a character beyond the code page's plane)
-// and a lone surrogate each give one '?'.
-template <typename Put, typename PutAscii>
-void ForEachCharacter(QStringView text, const EncodeTable& table, Put&& put, PutAscii&& putAscii) {
-    const char16_t* p = text.utf16();
-    const char16_t* const end = p + text.size();
-    while (p < end) {
-        if (end - p >= 4 && FourAscii(p)) {
-            putAscii(p);
-            p += 4;
-            continue;
-        }
-        const char16_t u = *p++;
-        if (QChar::isSurrogate(u)) {
-            if (QChar::isHighSurrogate(u) && p < end && QChar::isLowSurrogate(*p)) ++p;
-            put(kQuestionMark);
-            continue;
-        }
-        const std::uint16_t b = table.bytes[u];
-        if (b == 0) return;
-        put(b);
-    }
 }
 
 }  // namespace
@@ -161,29 +109,10 @@ QString TextToQString(const Text& text) {
     return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
 }
 
-Text QtCodePage::encode(std::u16string_view text) const {
-    return QStringToText(QStringView(text.data(), static_cast<qsizetype>(text.size())));
-}
+Text QtCodePage::encode(std::u16string_view text) const { return Encodings().encode(text); }
 
 Text QStringToText(QStringView text) {
-    if (text.isEmpty()) return Text();
-    const EncodeTable& table = Encodings();
-    // Counted first, so the Text is made at its final size.
-    std::uint64_t n = 0;
-    ForEachCharacter(
-        text, table, [&n](std::uint16_t b) { n += b > 0xFF ? 2 : 1; }, [&n](const char16_t*) { n += 4; });
-    Text result = Text::Uninitialized(n);
-    char* out = result.MutableData();
-    ForEachCharacter(
-        text, table,
-        [&out](std::uint16_t b) {
-            if (b > 0xFF) *out++ = static_cast<char>(b >> 8);
-            *out++ = static_cast<char>(b & 0xFF);
-        },
-        [&out](const char16_t* four) {
-            for (int i = 0; i < 4; ++i) *out++ = static_cast<char>(four[i]);
-        });
-    return result;
+    return Encodings().encode(std::u16string_view(text.utf16(), static_cast<std::size_t>(text.size())));
 }
 
 Text Utf8ToText(std::string_view utf8) {

@@ -11,8 +11,12 @@
 #include <QTextLayout>
 #include <QtMath>
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 #include "editing/control_pictures.h"
+#include "editing/edit_keys.h"
+#include "editing/edit_menu.h"
 #include "qt/edit_box_accessible.h"
 #include "qt/qstring_units.h"
 
@@ -37,56 +41,91 @@ private:
     QFontMetricsF metrics_;
 };
 
-// What a key does in the box.
-enum class KeyAction {
-    None, NextChar, PreviousChar, NextWord, PreviousWord, NextLine, PreviousLine, NextPage, PreviousPage,
-    StartOfLine, EndOfLine, StartOfDocument, EndOfDocument, Undo, Redo, Cut, Copy, Paste, SelectAll,
-    DeleteStartOfWord, DeleteEndOfWord, Delete, Backspace, InsertBreak, Type,
-};
-
+// What a key does in the box: an edit action of the shared table, or typing.
 struct KeyBinding {
-    QKeySequence::StandardKey key;
-    KeyAction action;
-    bool extend;  // moves the caret and keeps the anchor
+    EditAction action = EditAction::None;
+    bool extend = false;  // moves the caret and keeps the anchor
+    bool type = false;    // the key's text goes in
 };
 
-// The standard keys the box takes, in the order they are tried. The same
-// table claims them before the window's shortcuts and handles them.
-const KeyBinding kKeys[] = {
-    {QKeySequence::MoveToNextChar, KeyAction::NextChar, false},
-    {QKeySequence::SelectNextChar, KeyAction::NextChar, true},
-    {QKeySequence::MoveToPreviousChar, KeyAction::PreviousChar, false},
-    {QKeySequence::SelectPreviousChar, KeyAction::PreviousChar, true},
-    {QKeySequence::MoveToNextWord, KeyAction::NextWord, false},
-    {QKeySequence::SelectNextWord, KeyAction::NextWord, true},
-    {QKeySequence::MoveToPreviousWord, KeyAction::PreviousWord, false},
-    {QKeySequence::SelectPreviousWord, KeyAction::PreviousWord, true},
-    {QKeySequence::MoveToNextLine, KeyAction::NextLine, false},
-    {QKeySequence::SelectNextLine, KeyAction::NextLine, true},
-    {QKeySequence::MoveToPreviousLine, KeyAction::PreviousLine, false},
-    {QKeySequence::SelectPreviousLine, KeyAction::PreviousLine, true},
-    {QKeySequence::MoveToNextPage, KeyAction::NextPage, false},
-    {QKeySequence::SelectNextPage, KeyAction::NextPage, true},
-    {QKeySequence::MoveToPreviousPage, KeyAction::PreviousPage, false},
-    {QKeySequence::SelectPreviousPage, KeyAction::PreviousPage, true},
-    {QKeySequence::MoveToStartOfLine, KeyAction::StartOfLine, false},
-    {QKeySequence::SelectStartOfLine, KeyAction::StartOfLine, true},
-    {QKeySequence::MoveToEndOfLine, KeyAction::EndOfLine, false},
-    {QKeySequence::SelectEndOfLine, KeyAction::EndOfLine, true},
-    {QKeySequence::MoveToStartOfDocument, KeyAction::StartOfDocument, false},
-    {QKeySequence::SelectStartOfDocument, KeyAction::StartOfDocument, true},
-    {QKeySequence::MoveToEndOfDocument, KeyAction::EndOfDocument, false},
-    {QKeySequence::SelectEndOfDocument, KeyAction::EndOfDocument, true},
-    {QKeySequence::Undo, KeyAction::Undo, false},
-    {QKeySequence::Redo, KeyAction::Redo, false},
-    {QKeySequence::Cut, KeyAction::Cut, false},
-    {QKeySequence::Copy, KeyAction::Copy, false},
-    {QKeySequence::Paste, KeyAction::Paste, false},
-    {QKeySequence::SelectAll, KeyAction::SelectAll, false},
-    {QKeySequence::DeleteStartOfWord, KeyAction::DeleteStartOfWord, false},
-    {QKeySequence::DeleteEndOfWord, KeyAction::DeleteEndOfWord, false},
-    {QKeySequence::Delete, KeyAction::Delete, false},
+struct StandardBinding {
+    QKeySequence::StandardKey key;
+    EditAction action;
+    bool extend;
 };
+
+// The platform's own keys for the same actions, in the order they are tried, for the keys
+// the shared table does not name: the desktop's key scheme (a Copy key, say) keeps working.
+// The same bindings claim their keys before the window's shortcuts.
+const StandardBinding kStandardKeys[] = {
+    {QKeySequence::MoveToNextChar, EditAction::NextChar, false},
+    {QKeySequence::SelectNextChar, EditAction::NextChar, true},
+    {QKeySequence::MoveToPreviousChar, EditAction::PreviousChar, false},
+    {QKeySequence::SelectPreviousChar, EditAction::PreviousChar, true},
+    {QKeySequence::MoveToNextWord, EditAction::NextWord, false},
+    {QKeySequence::SelectNextWord, EditAction::NextWord, true},
+    {QKeySequence::MoveToPreviousWord, EditAction::PreviousWord, false},
+    {QKeySequence::SelectPreviousWord, EditAction::PreviousWord, true},
+    {QKeySequence::MoveToNextLine, EditAction::NextLine, false},
+    {QKeySequence::SelectNextLine, EditAction::NextLine, true},
+    {QKeySequence::MoveToPreviousLine, EditAction::PreviousLine, false},
+    {QKeySequence::SelectPreviousLine, EditAction::PreviousLine, true},
+    {QKeySequence::MoveToNextPage, EditAction::NextPage, false},
+    {QKeySequence::SelectNextPage, EditAction::NextPage, true},
+    {QKeySequence::MoveToPreviousPage, EditAction::PreviousPage, false},
+    {QKeySequence::SelectPreviousPage, EditAction::PreviousPage, true},
+    {QKeySequence::MoveToStartOfLine, EditAction::StartOfLine, false},
+    {QKeySequence::SelectStartOfLine, EditAction::StartOfLine, true},
+    {QKeySequence::MoveToEndOfLine, EditAction::EndOfLine, false},
+    {QKeySequence::SelectEndOfLine, EditAction::EndOfLine, true},
+    {QKeySequence::MoveToStartOfDocument, EditAction::StartOfDocument, false},
+    {QKeySequence::SelectStartOfDocument, EditAction::StartOfDocument, true},
+    {QKeySequence::MoveToEndOfDocument, EditAction::EndOfDocument, false},
+    {QKeySequence::SelectEndOfDocument, EditAction::EndOfDocument, true},
+    {QKeySequence::Undo, EditAction::Undo, false},
+    {QKeySequence::Redo, EditAction::Redo, false},
+    {QKeySequence::Cut, EditAction::Cut, false},
+    {QKeySequence::Copy, EditAction::Copy, false},
+    {QKeySequence::Paste, EditAction::Paste, false},
+    {QKeySequence::SelectAll, EditAction::SelectAll, false},
+    {QKeySequence::DeleteStartOfWord, EditAction::DeleteStartOfWord, false},
+    {QKeySequence::DeleteEndOfWord, EditAction::DeleteEndOfWord, false},
+    {QKeySequence::Delete, EditAction::Delete, false},
+};
+
+// The chord of the shared table that a key event is.
+EditChord ChordOf(const QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    if (mods & Qt::MetaModifier) return {};
+    EditKey key = EditKey::Other;
+    switch (e->key()) {
+    case Qt::Key_Left: key = EditKey::Left; break;
+    case Qt::Key_Right: key = EditKey::Right; break;
+    case Qt::Key_Up: key = EditKey::Up; break;
+    case Qt::Key_Down: key = EditKey::Down; break;
+    case Qt::Key_Home: key = EditKey::Home; break;
+    case Qt::Key_End: key = EditKey::End; break;
+    case Qt::Key_PageUp: key = EditKey::PageUp; break;
+    case Qt::Key_PageDown: key = EditKey::PageDown; break;
+    case Qt::Key_Insert: key = EditKey::Insert; break;
+    case Qt::Key_Delete: key = EditKey::Delete; break;
+    case Qt::Key_Backspace: key = EditKey::Backspace; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: key = EditKey::Return; break;
+    case Qt::Key_A: key = EditKey::A; break;
+    case Qt::Key_C: key = EditKey::C; break;
+    case Qt::Key_V: key = EditKey::V; break;
+    case Qt::Key_X: key = EditKey::X; break;
+    case Qt::Key_Y: key = EditKey::Y; break;
+    case Qt::Key_Z: key = EditKey::Z; break;
+    default: return {};
+    }
+    std::uint8_t m = kNoModifier;
+    if (mods & Qt::ControlModifier) m |= kCtrl;
+    if (mods & Qt::ShiftModifier) m |= kShift;
+    if (mods & Qt::AltModifier) m |= kAlt;
+    return {key, m};
+}
 
 // `line`, or the last line if there are fewer; exact while wrap points are
 // still being settled, which the line count is not.
@@ -96,29 +135,70 @@ qsizetype LastOf(const EditBoxLines& lines, qsizetype line) {
 
 KeyBinding BindingOf(const QKeyEvent* e) {
     // Tab moves the focus; the window decides where to.
-    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) return {QKeySequence::UnknownKey, KeyAction::None, false};
-    for (const KeyBinding& b : kKeys) {
-        if (e->matches(b.key)) return b;
+    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) return {};
+    const EditChord chord = ChordOf(e);
+    if (const EditBinding b = FindEditBinding(chord, kThisPlatform); b.action != EditAction::None) {
+        return {b.action, b.extend};
+    }
+    // A chord of the table that its platform leaves unbound stays so (Ctrl+Shift+Z on Windows).
+    if (chord.key == EditKey::Other) {
+        for (const StandardBinding& b : kStandardKeys) {
+            if (e->matches(b.key)) return {b.action, b.extend};
+        }
     }
     const Qt::KeyboardModifiers mods = e->modifiers();
-    KeyAction action = KeyAction::None;
-    if (e->key() == Qt::Key_Backspace && !(mods & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
-        action = KeyAction::Backspace;
-    } else if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-               !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        action = KeyAction::InsertBreak;
-    } else if (!(mods & (Qt::ControlModifier | Qt::MetaModifier)) && IsTypable(Units(e->text()))) {
-        action = KeyAction::Type;
-    }
-    return {QKeySequence::UnknownKey, action, false};
-}
-
-QString WithShortcut(const QString& text, QKeySequence::StandardKey key) {
-    const QString keys = QKeySequence(key).toString(QKeySequence::NativeText);
-    return keys.isEmpty() ? text : text + QLatin1Char('\t') + keys;
+    if (!(mods & (Qt::ControlModifier | Qt::MetaModifier)) && IsTypable(Units(e->text()))) return {.type = true};
+    return {};
 }
 
 }  // namespace
+
+// Text that a box offers as the clipboard or the X selection, made only when a program asks
+// for it: selecting or copying megabytes costs no copy until someone pastes. Until then it is
+// a range of the box's text; the box has it keep its text before that text changes.
+class OfferedText : public QMimeData {
+public:
+    OfferedText(const EditBoxModel& model, qsizetype from, qsizetype to) : model_(&model), from_(from), to_(to) {}
+
+    // Whether it still reads the box, which may then move its range.
+    bool isLive() const { return model_ != nullptr; }
+    void setRange(qsizetype from, qsizetype to) {
+        from_ = from;
+        to_ = to;
+        text_.reset();
+    }
+    // From now on holds its text itself.
+    void keep() {
+        if (!model_) return;
+        made();
+        model_ = nullptr;
+    }
+
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType) const override {
+        if (mimeType != QLatin1String("text/plain")) return {};
+        return made();
+    }
+
+private:
+    const QString& made() const {
+        // A program may ask once per format it knows; the text is made once.
+        if (!text_) {
+            const std::u16string_view all(model_->text());
+            const auto to = static_cast<std::size_t>(std::clamp<qsizetype>(to_, 0, all.size()));
+            const auto from = static_cast<std::size_t>(std::clamp<qsizetype>(from_, 0, to));
+            text_ = ToQString(ForClipboard(all.substr(from, to - from)));
+        }
+        return *text_;
+    }
+
+    const EditBoxModel* model_;
+    qsizetype from_, to_;
+    mutable std::optional<QString> text_;
+};
+
 
 EditBox::EditBox(QWidget* parent) : QAbstractScrollArea(parent) {
     InstallEditBoxAccessibility();
@@ -138,7 +218,7 @@ EditBox::EditBox(QWidget* parent) : QAbstractScrollArea(parent) {
     setUpFont();
 }
 
-EditBox::~EditBox() = default;
+EditBox::~EditBox() { keepOffers(); }
 
 void EditBox::setUpFont() {
     layoutFont_ = font();
@@ -170,6 +250,7 @@ void EditBox::setUpFont() {
 QString EditBox::text() const { return ToQString(model_.text()); }
 
 void EditBox::setText(std::u16string text) {
+    keepOffers();
     fitWrapWidth();
     const EditChange change = model_.setText(std::move(text));
     goalX_ = -1;
@@ -181,6 +262,7 @@ void EditBox::setText(std::u16string text) {
 void EditBox::setText(const QString& text) { setText(std::u16string(Units(text))); }
 
 void EditBox::appendText(std::u16string_view text) {
+    keepOffers();
     fitWrapWidth();
     const EditChange change = model_.append(text);
     goalX_ = -1;
@@ -448,6 +530,7 @@ void EditBox::setReadOnly(bool readOnly) {
 template <typename Command>
 void EditBox::edit(Command command) {
     if (readOnly_) return;
+    keepOffers();
     const EditChange change = command();
     if (change.isEmpty()) return;
     goalX_ = -1;
@@ -500,7 +583,10 @@ void EditBox::redo() {
 }
 
 void EditBox::copy() const {
-    if (hasSelection()) QGuiApplication::clipboard()->setText(ToQString(model_.copyText()));
+    if (!hasSelection()) return;
+    auto* offer = new OfferedText(model_, selectionStart(), selectionEnd());
+    clipboardOffer_ = offer;
+    QGuiApplication::clipboard()->setMimeData(offer);
 }
 
 void EditBox::cut() {
@@ -520,11 +606,26 @@ void EditBox::deleteSelection() {
 
 void EditBox::selectAll() { setSelection(0, model_.size()); }
 
-void EditBox::copyToSelectionClipboard() const {
+// On X the selection is offered as PRIMARY as soon as it is made, by mouse or by keys. While
+// the box still owns PRIMARY its offer follows the selection, so that dragging or Shift+Down
+// over megabytes does no more than move a range.
+void EditBox::offerSelection() {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (hasSelection() && clipboard->supportsSelection()) {
-        clipboard->setText(ToQString(model_.copyText()), QClipboard::Selection);
+    if (!hasSelection() || !clipboard->supportsSelection()) return;
+    if (selectionOffer_ && selectionOffer_->isLive() && clipboard->ownsSelection()) {
+        selectionOffer_->setRange(selectionStart(), selectionEnd());
+        return;
     }
+    auto* offer = new OfferedText(model_, selectionStart(), selectionEnd());
+    selectionOffer_ = offer;
+    clipboard->setMimeData(offer, QClipboard::Selection);
+}
+
+// Before the text changes, or the box goes, what it offers takes its own copy. The clipboard
+// deletes an offer once it no longer holds it, which ends the need.
+void EditBox::keepOffers() const {
+    if (selectionOffer_) selectionOffer_->keep();
+    if (clipboardOffer_) clipboardOffer_->keep();
 }
 
 void EditBox::restartBlink() {
@@ -539,6 +640,7 @@ void EditBox::restartBlink() {
 }
 
 void EditBox::notifyCaret() {
+    offerSelection();
     emit selectionChanged();
     if (!QAccessible::isActive()) return;
     const int caret = static_cast<int>(model_.caret());
@@ -559,8 +661,8 @@ bool EditBox::event(QEvent* e) {
         // Keys that edit text belong to the box, not to shortcuts of the window;
         // with Alt a character stays the window's mnemonic.
         auto* k = static_cast<QKeyEvent*>(e);
-        const KeyAction action = BindingOf(k).action;
-        if (action != KeyAction::None && !(action == KeyAction::Type && (k->modifiers() & Qt::AltModifier))) {
+        const KeyBinding binding = BindingOf(k);
+        if (binding.action != EditAction::None || (binding.type && !(k->modifiers() & Qt::AltModifier))) {
             e->accept();
             return true;
         }
@@ -578,8 +680,13 @@ void EditBox::keyPressEvent(QKeyEvent* e) {
 
 bool EditBox::handleKey(QKeyEvent* e) {
     const KeyBinding binding = BindingOf(e);
-    if (binding.action == KeyAction::None) return false;
+    if (binding.action == EditAction::None && !binding.type) return false;
     ensureLayout();
+    if (binding.type) {
+        const QString typed = e->text();
+        edit([&] { return model_.type(Units(typed)); });
+        return true;
+    }
     const bool extend = binding.extend;
     auto move = [&](CaretMove how) {
         const bool moved = model_.move(how, extend);
@@ -588,41 +695,36 @@ bool EditBox::handleKey(QKeyEvent* e) {
         if (moved) notifyCaret();
     };
     switch (binding.action) {
-    case KeyAction::NextChar: move(CaretMove::NextChar); break;
-    case KeyAction::PreviousChar: move(CaretMove::PreviousChar); break;
-    case KeyAction::NextWord: move(CaretMove::NextWord); break;
-    case KeyAction::PreviousWord: move(CaretMove::PreviousWord); break;
-    case KeyAction::NextLine: moveVertically(1, extend); break;
-    case KeyAction::PreviousLine: moveVertically(-1, extend); break;
-    case KeyAction::NextPage:
-    case KeyAction::PreviousPage: {
+    case EditAction::NextChar: move(CaretMove::NextChar); break;
+    case EditAction::PreviousChar: move(CaretMove::PreviousChar); break;
+    case EditAction::NextWord: move(CaretMove::NextWord); break;
+    case EditAction::PreviousWord: move(CaretMove::PreviousWord); break;
+    case EditAction::NextLine: moveVertically(1, extend); break;
+    case EditAction::PreviousLine: moveVertically(-1, extend); break;
+    case EditAction::NextPage:
+    case EditAction::PreviousPage: {
         // The page turns with the caret, which keeps its place in the view.
-        const qsizetype page = binding.action == KeyAction::NextPage ? fullLinesInView() : -fullLinesInView();
+        const qsizetype page = binding.action == EditAction::NextPage ? fullLinesInView() : -fullLinesInView();
         setFirstLine(firstLine_ + page);
         moveVertically(page, extend);
         break;
     }
-    case KeyAction::StartOfLine: move(CaretMove::StartOfLine); break;
-    case KeyAction::EndOfLine: move(CaretMove::EndOfLine); break;
-    case KeyAction::StartOfDocument: move(CaretMove::StartOfDocument); break;
-    case KeyAction::EndOfDocument: move(CaretMove::EndOfDocument); break;
-    case KeyAction::Undo: undo(); break;
-    case KeyAction::Redo: redo(); break;
-    case KeyAction::Cut: cut(); break;
-    case KeyAction::Copy: copy(); break;
-    case KeyAction::Paste: paste(); break;
-    case KeyAction::SelectAll: selectAll(); break;
-    case KeyAction::DeleteStartOfWord: edit([&] { return model_.deleteWordBackward(); }); break;
-    case KeyAction::DeleteEndOfWord: edit([&] { return model_.deleteWordForward(); }); break;
-    case KeyAction::Delete: edit([&] { return model_.deleteForward(); }); break;
-    case KeyAction::Backspace: edit([&] { return model_.backspace(); }); break;
-    case KeyAction::InsertBreak: edit([&] { return model_.insertBreak(); }); break;
-    case KeyAction::Type: {
-        const QString typed = e->text();
-        edit([&] { return model_.type(Units(typed)); });
-        break;
-    }
-    case KeyAction::None: break;
+    case EditAction::StartOfLine: move(CaretMove::StartOfLine); break;
+    case EditAction::EndOfLine: move(CaretMove::EndOfLine); break;
+    case EditAction::StartOfDocument: move(CaretMove::StartOfDocument); break;
+    case EditAction::EndOfDocument: move(CaretMove::EndOfDocument); break;
+    case EditAction::Undo: undo(); break;
+    case EditAction::Redo: redo(); break;
+    case EditAction::Cut: cut(); break;
+    case EditAction::Copy: copy(); break;
+    case EditAction::Paste: paste(); break;
+    case EditAction::SelectAll: selectAll(); break;
+    case EditAction::DeleteStartOfWord: edit([&] { return model_.deleteWordBackward(); }); break;
+    case EditAction::DeleteEndOfWord: edit([&] { return model_.deleteWordForward(); }); break;
+    case EditAction::Delete: edit([&] { return model_.deleteForward(); }); break;
+    case EditAction::Backspace: edit([&] { return model_.backspace(); }); break;
+    case EditAction::InsertBreak: edit([&] { return model_.insertBreak(); }); break;
+    case EditAction::None: break;
     }
     return true;
 }
@@ -776,9 +878,13 @@ void EditBox::mousePressEvent(QMouseEvent* e) {
         dragPoint_ = e->position().toPoint();
         e->accept();
     } else if (e->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
-        const QString s = QGuiApplication::clipboard()->text(QClipboard::Selection);
-        moveCaret(pos, false, upstream);
-        edit([&] { return model_.paste(Units(s)); });
+        // X's paste of PRIMARY at the pointer, one undo step. Read before the caret moves:
+        // the box's own selection may be what is offered.
+        if (!readOnly_) {
+            const QString s = QGuiApplication::clipboard()->text(QClipboard::Selection);
+            moveCaret(pos, false, upstream);
+            edit([&] { return model_.paste(Units(s)); });
+        }
         e->accept();
     } else if (e->button() == Qt::RightButton && !hasSelection()) {
         // The context menu acts where the user clicked.
@@ -810,7 +916,6 @@ void EditBox::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton && dragging_) {
         dragging_ = false;
         dragTimer_.stop();
-        copyToSelectionClipboard();
     }
 }
 
@@ -824,7 +929,6 @@ void EditBox::mouseDoubleClickEvent(QMouseEvent* e) {
     moveCaret(start, false);
     moveCaret(end, true);
     dragging_ = true;
-    copyToSelectionClipboard();
 }
 
 void EditBox::wheelEvent(QWheelEvent* e) {
@@ -836,23 +940,31 @@ void EditBox::wheelEvent(QWheelEvent* e) {
 
 QMenu* EditBox::createStandardContextMenu() {
     auto* menu = new QMenu(this);
+    // The user's language as the environment gives it now, whether or not the system has
+    // that locale installed.
+    const MenuLanguage language = MenuLanguageOf(MessagesLocale(std::getenv));
     const bool sel = hasSelection();
-    auto add = [&](const char* name, const QString& text, QKeySequence::StandardKey key, bool enabled, auto slot) {
-        QAction* a = menu->addAction(WithShortcut(text, key), this, slot);
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    auto add = [&](EditAction action, const char* name, bool enabled, auto slot) {
+        QAction* a = menu->addAction(ToQString(EditMenuText(action, language, kThisPlatform)), this, slot);
         a->setObjectName(QLatin1String(name));
         a->setEnabled(enabled);
     };
-    add("edit-undo", tr("&Undo"), QKeySequence::Undo, isUndoAvailable(), &EditBox::undo);
-    add("edit-redo", tr("&Redo"), QKeySequence::Redo, isRedoAvailable(), &EditBox::redo);
-    menu->addSeparator();
-    add("edit-cut", tr("Cu&t"), QKeySequence::Cut, sel, &EditBox::cut);
-    add("edit-copy", tr("&Copy"), QKeySequence::Copy, sel, [this] { copy(); });
-    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-    add("edit-paste", tr("&Paste"), QKeySequence::Paste, clip && clip->hasText(), &EditBox::paste);
-    add("edit-delete", tr("Delete"), QKeySequence::UnknownKey, sel, &EditBox::deleteSelection);
-    menu->addSeparator();
-    add("select-all", tr("Select All"), QKeySequence::SelectAll,
-        lines_.size() > 0 && selectionEnd() - selectionStart() < lines_.size(), &EditBox::selectAll);
+    for (const EditAction action : kEditMenu) {
+        switch (action) {
+        case EditAction::Undo: add(action, "edit-undo", isUndoAvailable(), &EditBox::undo); break;
+        case EditAction::Redo: add(action, "edit-redo", isRedoAvailable(), &EditBox::redo); break;
+        case EditAction::Cut: add(action, "edit-cut", sel, &EditBox::cut); break;
+        case EditAction::Copy: add(action, "edit-copy", sel, [this] { copy(); }); break;
+        case EditAction::Paste: add(action, "edit-paste", clip && clip->hasText(), &EditBox::paste); break;
+        case EditAction::Delete: add(action, "edit-delete", sel, &EditBox::deleteSelection); break;
+        case EditAction::SelectAll:
+            add(action, "select-all", lines_.size() > 0 && selectionEnd() - selectionStart() < lines_.size(),
+                &EditBox::selectAll);
+            break;
+        default: menu->addSeparator(); break;
+        }
+    }
     return menu;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -15,6 +16,8 @@ class QMimeData;
 class QTextLayout;
 
 namespace marvek {
+
+class OfferedText;
 
 // A word-wrapping plain-text box without scroll bars, built for texts of many
 // megabytes: it keeps the text in one string, wraps it from cached character
@@ -169,7 +172,8 @@ private:
     void restartBlink();
     void settleLater();
     void notifyCaret();
-    void copyToSelectionClipboard() const;
+    void offerSelection();
+    void keepOffers() const;
     bool handleKey(QKeyEvent* e);
 
     void setUpFont();
@@ -200,6 +204,10 @@ private:
 
     qsizetype linkedFrom_ = 0, linkedTo_ = 0;
     QString linkedName_;
+
+    // What the box offers as the X selection and the clipboard, while they hold it.
+    mutable QPointer<OfferedText> selectionOffer_;
+    mutable QPointer<OfferedText> clipboardOffer_;
 };
 
 }  // namespace marvek

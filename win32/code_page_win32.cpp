@@ -7,12 +7,12 @@
 #include <new>
 
 #include "core/alloc.h"
+#include "window/code_page_table.h"
 
 namespace marvek {
 namespace {
 // Code page 936 by number: Marvek shows GBK bytes on every system, not the ANSI code page's.
 constexpr UINT kCodePage = 936;
-constexpr std::uint16_t kQuestionMark = '?';
 
 // A lead byte without a trail byte after it forms no character. Windows' converter would turn
 // it into '?' and take the next byte along (a line feed or a digit vanishes); the toolkit's,
@@ -23,60 +23,19 @@ constexpr wchar_t kReplacement = 0xFFFD;
 bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
 
-bool IsSurrogate(wchar_t u) { return u >= 0xD800 && u <= 0xDFFF; }
-bool IsHighSurrogate(wchar_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(wchar_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-// The code page's bytes for every UTF-16 unit that is a character by itself: one byte in the
-// low eight bits, or lead byte and trail byte as a 16-bit value (a lead byte is never below
-// 0x81). Taken once from the platform's converter, one character at a time. No best-fit
-// mappings: a best fit would silently turn a character into another (∞ into 8, é into e), and
-// the bytes shown must be those of the character itself. Where the converter has no bytes for
-// the character, or gives nothing, a question mark stands. Surrogates are no characters by
-// themselves and stay '?'.
-struct EncodeTable {
-    std::uint16_t bytes[0x10000];
-
-    EncodeTable() {
-        char out[8];
-        for (std::uint32_t c = 0; c < 0x10000; ++c) {
-            bytes[c] = kQuestionMark;
-            const wchar_t unit = static_cast<wchar_t>(c);
-            if (IsSurrogate(unit)) continue;
-            BOOL usedDefault = FALSE;
-            const int n = WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, &unit, 1, out,
-                                              sizeof out, nullptr, &usedDefault);
-            if (usedDefault) continue;
-            if (n == 1) bytes[c] = static_cast<unsigned char>(out[0]);
-            if (n == 2) bytes[c] = static_cast<std::uint16_t>(static_cast<unsigned char>(out[0]) << 8 |
-                                                              static_cast<unsigned char>(out[1]));
-        }
-    }
-};
-
-const EncodeTable& Encodings() {
-    static const EncodeTable table;
+// Taken from the platform's converter, one character at a time. No best-fit mappings: a best
+// fit would silently turn a character into another (∞ into 8, é into e), and the bytes shown
+// must be those of the character itself; where the converter has only its default character, a
+// question mark stands.
+const CodePageTable& Encodings() {
+    static const CodePageTable table([](char16_t unit, char* out) {
+        const wchar_t wide = static_cast<wchar_t>(unit);
+        BOOL usedDefault = FALSE;
+        const int n = WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, &wide, 1, out, 8, nullptr, &usedDefault);
+        return usedDefault ? 0 : n;
+    });
     return table;
-}
-
-// Walks the text as the code page sees it: calls put with the bytes of each character, up to
-// the first U+0000 (a Text ends at its zero byte). A surrogate pair (a character beyond the
-// code page's plane) and a lone surrogate each give one '?'.
-template <typename Put>
-void ForEachCharacter(std::wstring_view text, const EncodeTable& table, Put&& put) {
-    const wchar_t* p = text.data();
-    const wchar_t* const end = p + text.size();
-    while (p < end) {
-        const wchar_t u = *p++;
-        if (IsSurrogate(u)) {
-            if (IsHighSurrogate(u) && p < end && IsLowSurrogate(*p)) ++p;
-            put(kQuestionMark);
-            continue;
-        }
-        const std::uint16_t b = table.bytes[u];
-        if (b == 0) return;
-        put(b);
-    }
 }
 
 }  // namespace
@@ -116,18 +75,8 @@ std::wstring TextToWide(const Text& text) {
 }
 
 Text WideToText(std::wstring_view text) {
-    if (text.empty()) return Text();
-    const EncodeTable& table = Encodings();
-    // Counted first, so the Text is made at its final size.
-    std::uint64_t n = 0;
-    ForEachCharacter(text, table, [&n](std::uint16_t b) { n += b > 0xFF ? 2 : 1; });
-    Text result = Text::Uninitialized(n);
-    char* out = result.MutableData();
-    ForEachCharacter(text, table, [&out](std::uint16_t b) {
-        if (b > 0xFF) *out++ = static_cast<char>(b >> 8);
-        *out++ = static_cast<char>(b & 0xFF);
-    });
-    return result;
+    // wchar_t is a UTF-16 unit on Windows.
+    return Encodings().encode(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
 
 Text Utf8ToText(std::string_view utf8) {

@@ -3,7 +3,7 @@
 Xvfb + openbox, a text pasted into 编辑框1 through the X clipboard, then each button clicked,
 every step timed from the XTest input until the window answers a _NET_WM_PING (it has then
 handled the input and painted). Prints the figures and the process's peak memory; checks
-nothing. Mixed lines of ASCII and Chinese, as people paste.
+nothing. Numbered lines of ASCII and Chinese, as people paste.
 
     bench/e2e/latency_bench.py build/bin/marvek [BYTES...]     default: 1 MiB and 10 MiB
 
@@ -14,22 +14,12 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "support"))
-from x11 import (Display, click, cpu_seconds, find_window, run, set_clipboard, start,  # noqa: E402
-                 start_openbox, start_xvfb, stop_all)
+from x11 import (Display, click, cpu_seconds, find_window, numbered_lines, run, set_clipboard,  # noqa: E402
+                 start, start_openbox, start_xvfb, stop_all)
 
 # Client-area points inside the controls.
 EDIT1 = (200, 70)
 BUTTONS = {"按钮1 text to hex": (158, 165), "按钮2 hex to text": (158, 342), "按钮3 remove spaces": (356, 342)}
-
-
-def make_text(size):
-    lines, total, i = [], 0, 0
-    while total < size:
-        line = f"{i:06d} 编辑 text 中文 hex 测试\n"
-        lines.append(line)
-        total += len(line.encode("utf-8"))
-        i += 1
-    return "".join(lines)
 
 
 def timed(dpy, wid, action, pid):
@@ -70,7 +60,7 @@ def main():
             wid = find_window(env, pid=app.pid)
             run(["xdotool", "windowactivate", "--sync", str(wid)], env, check=False)
             dpy = Display(env)
-            text = make_text(size)
+            text = numbered_lines(size)
             set_clipboard(env, text)
             click(env, wid, *EDIT1)
             dpy.settle(wid)

@@ -16,7 +16,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from x11 import (Display, check, check_until, click, cpu_seconds, find_window, get_clipboard,  # noqa: E402
-                 poll, run, set_clipboard, start, start_openbox, start_xvfb, stop_all, summary)
+                 numbered_lines, poll, run, set_clipboard, start, start_openbox, start_xvfb, stop_all, summary)
 import x11  # noqa: E402
 
 BINARY = sys.argv[1]
@@ -35,19 +35,8 @@ def box_pixels(env, wid, path):
 
 
 def make_text(size):
-    """Numbered lines of ASCII and Chinese, each far narrower than the box; a single character
-    for the smallest size."""
-    if size <= 1:
-        return "中"
-    lines = []
-    total = 0
-    i = 0
-    while total < size:
-        line = f"{i:06d} 编辑 text 中文\n"
-        lines.append(line)
-        total += len(line.encode("utf-8"))
-        i += 1
-    return "".join(lines)
+    """A single character for the smallest size, else numbered lines."""
+    return "中" if size <= 1 else numbered_lines(size)
 
 
 def key(env, dpy, wid, keys):

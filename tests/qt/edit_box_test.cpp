@@ -82,7 +82,11 @@ private slots:
     void mouseSelects();
     void clipboard();
     void contextMenu();
+    void contextMenuFollowsTheLocale_data();
+    void contextMenuFollowsTheLocale();
     void undoRedoTyping();
+    void redoKeys_data();
+    void redoKeys();
     void editsOfASelectionUndoInOneStep_data();
     void editsOfASelectionUndoInOneStep();
     void readOnlyTakesNoEdits();
@@ -432,9 +436,20 @@ void EditBoxTest::clipboard() {
     w.box->cut();
     QCOMPARE(cb->text(), "a\nb\rc\r\nd");
     QCOMPARE(w.box->text(), "a\r\nb\r\nc\r\nd");
+    // What was copied stays as it was while the selection moves and the text changes.
+    w.box->setSelection(3, 3);
+    w.box->copy();
+    w.box->setSelection(0, 1);
+    QTest::keyClicks(w.box, "Q");
+    QCOMPARE(cb->text(), "b\n");
+    w.box->setSelection(0, 3);
+    w.box->copy();
+    w.box->setText("new");
+    QCOMPARE(cb->text(), "Q\n");
 }
 
 void EditBoxTest::contextMenu() {
+    qputenv("LC_ALL", "C");
     Window w;
     w.box->setText("alpha beta");
     QGuiApplication::clipboard()->setText("clip");
@@ -466,6 +481,63 @@ void EditBoxTest::contextMenu() {
     QApplication::sendEvent(w.box->viewport(), &ev);
     QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
     QApplication::activePopupWidget()->close();
+}
+
+void EditBoxTest::contextMenuFollowsTheLocale_data() {
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QStringList>("texts");
+    const QStringList hans{"撤销(&U)\tCtrl+Z", "重做(&R)\tCtrl+Shift+Z", "剪切(&T)\tCtrl+X", "复制(&C)\tCtrl+C",
+                           "粘贴(&P)\tCtrl+V", "删除(&D)", "全选(&A)\tCtrl+A"};
+    const QStringList hant{"復原(&U)\tCtrl+Z", "重做(&R)\tCtrl+Shift+Z", "剪下(&T)\tCtrl+X", "複製(&C)\tCtrl+C",
+                           "貼上(&P)\tCtrl+V", "刪除(&D)", "全選(&A)\tCtrl+A"};
+    const QStringList en{"&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
+                         "&Paste\tCtrl+V", "&Delete", "Select &All\tCtrl+A"};
+    QTest::newRow("LANG zh_CN, not installed") << QByteArray("LANG") << QByteArray("zh_CN.UTF-8") << hans;
+    QTest::newRow("LC_MESSAGES zh_HK") << QByteArray("LC_MESSAGES") << QByteArray("zh_HK.UTF-8") << hant;
+    QTest::newRow("LANGUAGE zh_TW first") << QByteArray("LANGUAGE") << QByteArray("zh_TW:en") << hant;
+    QTest::newRow("LANG en_US") << QByteArray("LANG") << QByteArray("en_US.UTF-8") << en;
+}
+
+void EditBoxTest::contextMenuFollowsTheLocale() {
+    QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, locale);
+    QFETCH(QStringList, texts);
+    const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    QByteArray saved[4];
+    for (int i = 0; i < 4; ++i) saved[i] = qgetenv(names[i]);
+    for (const char* name : names) qunsetenv(name);
+    // LANGUAGE counts only beside a locale other than C, as with gettext.
+    if (variable == "LANGUAGE") qputenv("LANG", "de_DE.UTF-8");
+    qputenv(variable.constData(), locale);
+    Window w;
+    std::unique_ptr<QMenu> menu(w.box->createStandardContextMenu());
+    QStringList got;
+    for (QAction* a : menu->actions()) {
+        if (!a->isSeparator()) got << a->text();
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (saved[i].isNull()) qunsetenv(names[i]); else qputenv(names[i], saved[i]);
+    }
+    QCOMPARE(got, texts);
+}
+
+void EditBoxTest::redoKeys_data() {
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("key");
+    QTest::newRow("ctrl+y") << int(Qt::ControlModifier) << int(Qt::Key_Y);
+    QTest::newRow("ctrl+shift+z") << int(Qt::ControlModifier | Qt::ShiftModifier) << int(Qt::Key_Z);
+}
+
+void EditBoxTest::redoKeys() {
+    QFETCH(int, modifiers);
+    QFETCH(int, key);
+    Window w;
+    QTest::keyClicks(w.box, "typed");
+    QTest::keyClick(w.box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.box->text(), "");
+    QTest::keyClick(w.box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(w.box->text(), "typed");
 }
 
 void EditBoxTest::undoRedoTyping() {

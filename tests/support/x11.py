@@ -265,6 +265,18 @@ def get_clipboard(env):
     return r.stdout.decode("utf-8", "replace") if r.returncode == 0 else None
 
 
+def numbered_lines(size):
+    """Numbered lines of ASCII and Chinese, each far narrower than an edit box, of at least size
+    bytes in UTF-8: what people paste."""
+    lines, total, i = [], 0, 0
+    while total < size:
+        line = f"{i:06d} 编辑 text 中文\n"
+        lines.append(line)
+        total += len(line.encode("utf-8"))
+        i += 1
+    return "".join(lines)
+
+
 def cpu_seconds(pid):
     """User and system CPU time the process has used so far."""
     with open(f"/proc/{pid}/stat") as f:
