@@ -21,3 +21,21 @@ Text WideToText(std::wstring_view text);
 Text Utf8ToText(std::string_view utf8);
 
 }  // namespace marvek
+
+#include "window/code_page.h"
+
+namespace marvek {
+
+// The window's logic's code page on Windows: the conversions above.
+class CodePageWin32 : public CodePage {
+public:
+    Text encode(std::u16string_view text) const override {
+        return WideToText(std::wstring_view(reinterpret_cast<const wchar_t*>(text.data()), text.size()));
+    }
+    std::u16string decode(const Text& text) const override {
+        const std::wstring wide = TextToWide(text);
+        return std::u16string(wide.begin(), wide.end());
+    }
+};
+
+}  // namespace marvek

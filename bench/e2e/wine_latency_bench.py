@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""marvek.exe under Wine + Xvfb + openbox with large texts, measured from outside: each step
+from its input until the window has answered two _NET_WM_PING in a row (Wine answers them on
+the window's thread), and the CPU time the process spent on it. Prints the figures; checks
+nothing.
+    wine_latency_bench.py MARVEK_EXE [SIZE_MIB ...]     (default sizes: 1 10)"""
+
+import os
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "support"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "win32"))
+import win32_e2e as w  # noqa: E402
+import x11  # noqa: E402
+from x11 import Display, cpu_seconds, find_window, run, start, start_openbox, start_xvfb  # noqa: E402
+
+
+def text_of(mib):
+    """Numbered lines of ASCII and Chinese, about mib MiB in UTF-8."""
+    lines, total, i = [], 0, 0
+    while total < mib << 20:
+        line = f"{i:07d} 编辑 text 中文\n"
+        lines.append(line)
+        total += len(line.encode("utf-8"))
+        i += 1
+    return "".join(lines)
+
+
+def main():
+    exe = os.path.abspath(sys.argv[1])
+    sizes = [int(s) for s in sys.argv[2:]] or [1, 10]
+    env = w.wine_env(start_xvfb())
+    start_openbox(env)
+    try:
+        w.prepare_prefix(env)
+        app = start([w.WINE, exe], env=env)
+        wid = find_window(env, "^Marvek$", timeout=60)
+        dpy = Display(env)
+        dpy.settle(wid)
+        s = w.Session(env, dpy, wid)
+
+        def step(what, action):
+            cpu, t = cpu_seconds(app.pid), time.monotonic()
+            action()
+            dpy.settle(wid)
+            print(f"{what}: {(time.monotonic() - t) * 1000:.0f} ms, CPU {(cpu_seconds(app.pid) - cpu) * 1000:.0f} ms",
+                  flush=True)
+
+        for mib in sizes:
+            s.put_clipboard(text_of(mib))
+            s.click(w.BOX[1])
+            step(f"Ctrl+V paste, {mib} MiB", lambda: run(["xdotool", "key", "--clearmodifiers", "ctrl+v"], env))
+            step(f"a typed key at {mib} MiB", lambda: run(["xdotool", "key", "x"], env))
+            step(f"Page Up at {mib} MiB", lambda: run(["xdotool", "key", "Prior"], env))
+            step(f"按钮1 at {mib} MiB", lambda: w.click(env, wid, *w.BUTTON[1]))
+        cpu = cpu_seconds(app.pid)
+        time.sleep(2)
+        print(f"CPU after settling: {(cpu_seconds(app.pid) - cpu) * 1000:.0f} ms in 2 s", flush=True)
+    finally:
+        x11.call([w.WINESERVER, "-k"], env=env)
+        x11.call([w.WINESERVER, "-w"], env=env, timeout=30)
+
+
+if __name__ == "__main__":
+    main()

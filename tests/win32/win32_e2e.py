@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""marvek.exe under Wine + Xvfb + openbox, driven as a person would: text onto the X clipboard
+(Wine bridges it), XTest keys and clicks through xdotool, every result read back through
+Ctrl+A, Ctrl+C and the clipboard. A fresh Wine prefix of the test's own, with the Chinese font
+linked in as a Chinese Windows has it; Wine's server is ended on every path.
+    win32_e2e.py MARVEK_EXE"""
+
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from x11 import (Display, check, check_until, click, cpu_seconds, find_window, get_clipboard,  # noqa: E402
+                 poll, run, scratch, set_clipboard, start, start_openbox, start_xvfb, summary)
+import x11  # noqa: E402
+
+EXE = os.path.abspath(sys.argv[1])
+WINE = os.environ.get("MARVEK_WINE", "/usr/lib/wine/wine64")
+WINESERVER = os.environ.get("MARVEK_WINESERVER", "/usr/lib/wine/wineserver")
+
+# Points in the client area: the middle of each edit box and button.
+BOX = {1: (200, 77), 2: (200, 252), 3: (200, 420)}
+BUTTON = {1: (158, 165), 2: (158, 342), 3: (356, 342), 4: (356, 165)}
+
+# Chinese, the euro sign (one byte in code page 936), the full-width space and a line break.
+MIXED = "中文A€\u3000B 1\n第二行"
+
+FONT_LINKS = r"""Windows Registry Editor Version 5.00
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink]
+"Tahoma"=hex(7):77,00,71,00,79,00,2d,00,6d,00,69,00,63,00,72,00,6f,00,68,00,65,00,69,00,2e,00,74,00,74,00,63,00,2c,00,57,00,65,00,6e,00,51,00,75,00,61,00,6e,00,59,00,69,00,20,00,4d,00,69,00,63,00,72,00,6f,00,20,00,48,00,65,00,69,00,00,00,00,00
+"MS Shell Dlg"=hex(7):77,00,71,00,79,00,2d,00,6d,00,69,00,63,00,72,00,6f,00,68,00,65,00,69,00,2e,00,74,00,74,00,63,00,2c,00,57,00,65,00,6e,00,51,00,75,00,61,00,6e,00,59,00,69,00,20,00,4d,00,69,00,63,00,72,00,6f,00,20,00,48,00,65,00,69,00,00,00,00,00
+"""
+
+
+def listing(text):
+    """What 按钮1 shows for a text: its bytes in code page 936, each as two digits and a space."""
+    # Code page 936 has the euro sign at 80, which Python's GBK lacks.
+    data = b"".join(b"\x80" if c == "\u20ac" else c.encode("gbk") for c in text.replace("\n", "\r\n"))
+    return "".join(f"{b:02X} " for b in data)
+
+
+def wine_env(env):
+    env = dict(env)
+    env.update(WINEPREFIX=scratch("wineprefix"), WINEDEBUG="-all", LC_ALL="C.UTF-8",
+               WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+    return env
+
+
+def prepare_prefix(env):
+    subprocess_run([WINE, "wineboot", "-i"], env, timeout=120)
+    reg = scratch("fontlink.reg")
+    with open(reg, "w", encoding="utf-16") as f:
+        f.write(FONT_LINKS)
+    subprocess_run([WINE, "regedit", "/S", reg], env, timeout=60)
+
+
+def subprocess_run(args, env, timeout):
+    x11.call(args, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+             timeout=timeout)
+
+
+class Session:
+    def __init__(self, env, dpy, wid):
+        self.env, self.dpy, self.wid = env, dpy, wid
+
+    def keys(self, *keys):
+        run(["xdotool", "key", "--clearmodifiers"] + list(keys), self.env)
+        self.dpy.settle(self.wid)
+
+    def click(self, at):
+        click(self.env, self.wid, *at)
+        self.dpy.settle(self.wid)
+
+    def put_clipboard(self, text):
+        """Text onto the X clipboard, once xclip has it there: xclip takes the selection only
+        after set_clipboard returns, and taking it after the window's own copy would hide that."""
+        set_clipboard(self.env, text)
+        poll("xclip's text on the clipboard", lambda: get_clipboard(self.env) == text, timeout=10)
+
+    def paste_into(self, box, text):
+        self.put_clipboard(text)
+        self.click(BOX[box])
+        self.keys("ctrl+a", "ctrl+v")
+
+    def read(self, box):
+        """A box's whole text, through the clipboard; line breaks as X programs take them."""
+        self.put_clipboard("\x01unread")
+        self.click(BOX[box])
+        self.keys("ctrl+a", "ctrl+c")
+        try:
+            got = poll(f"编辑框{box} on the clipboard", lambda: (lambda s: s if s != "\x01unread" else None)(get_clipboard(self.env)), timeout=10)
+        except AssertionError:
+            return ""  # an empty box copies nothing
+        return got.replace("\r\n", "\n")
+
+
+def main():
+    env = wine_env(start_xvfb())
+    start_openbox(env)
+    try:
+        prepare_prefix(env)
+        app = start([WINE, EXE], env=env)
+        wid = find_window(env, "^Marvek$", timeout=60)
+        dpy = Display(env)
+        dpy.settle(wid)
+        s = Session(env, dpy, wid)
+        if os.environ.get("MARVEK_E2E_SHOT"):
+            run(["import", "-window", str(wid), os.environ["MARVEK_E2E_SHOT"]], env)
+
+        s.paste_into(1, MIXED)
+        s.click(BUTTON[1])
+        check("按钮1 gives the code page 936 bytes of a mixed text", s.read(2) == listing(MIXED),
+              f"{s.read(2)!r} != {listing(MIXED)!r}")
+        s.click(BUTTON[2])
+        got = s.read(3)
+        check("按钮2 decodes the listing back into the text", got == MIXED, f"{got!r}")
+        s.click(BUTTON[4])
+        got = s.read(2)
+        check("按钮4 removes every space from the listing", got == listing(MIXED).replace(" ", ""), f"{got!r}")
+        s.paste_into(2, "41\u3000 42 \u300043 ")
+        s.click(BUTTON[3])
+        got = s.read(2)
+        check("按钮3 removes ASCII and full-width spaces", got == "414243", f"{got!r}")
+
+        # Keys: Enter in a box is a line break; Tab from 编辑框3 reaches 按钮1, then 按钮2, where
+        # Enter runs the default button's handler (按钮1's).
+        s.paste_into(1, "AB")
+        s.keys("End", "Return", "C")
+        s.click(BOX[3])
+        s.keys("Tab", "Tab", "Return")
+        got = s.read(2)
+        check("Enter types a line break in a box and runs 按钮1 from 按钮2", got == listing("AB\nC"), f"{got!r}")
+        # Undo takes back a typed key, then the paste.
+        s.paste_into(1, "paste")
+        s.keys("End", "x")
+        s.keys("ctrl+z")
+        first = s.read(1)
+        check("Ctrl+Z takes back the typed key", first == "paste", f"{first!r}")
+
+        # Idle afterwards: the process's CPU time stops growing.
+        def idle():
+            before = cpu_seconds(app.pid)
+            time.sleep(1.0)
+            return cpu_seconds(app.pid) - before < 0.05
+        check_until("the process goes idle", idle, timeout=20)
+
+        dpy.request_close(wid)
+        try:
+            code = app.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            code = None
+        check("closing the window ends the process with exit code 0", code == 0, f"exit code {code}")
+    finally:
+        x11.call([WINESERVER, "-k"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        x11.call([WINESERVER, "-w"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+    return summary()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

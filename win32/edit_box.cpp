@@ -1,0 +1,811 @@
+#include "win32/edit_box.h"
+
+#include <imm.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cwchar>
+#include <vector>
+
+#include "editing/control_pictures.h"
+#include "win32/xp_look.h"
+
+namespace marvek {
+namespace {
+
+// Between the look's 1-pixel ring and the text, so the caret at either end stays visible.
+constexpr int kRing = 1;
+constexpr int kMarginX = 2;
+constexpr int kMarginTop = 1;
+
+constexpr UINT_PTR kSettleTimer = 1;
+constexpr UINT_PTR kDragTimer = 2;
+constexpr UINT kDragScrollMs = 50;
+
+enum MenuCommand : UINT { kUndo = 1, kCut, kCopy, kPaste, kDelete, kSelectAll };
+
+bool Down(int vk) { return GetKeyState(vk) < 0; }
+
+const wchar_t* Wide(std::u16string_view s) { return reinterpret_cast<const wchar_t*>(s.data()); }
+std::u16string_view Units(const wchar_t* s, std::size_t n) { return {reinterpret_cast<const char16_t*>(s), n}; }
+
+// The clipboard may be held for a moment by another program.
+bool OpenClipboardSoon(HWND owner) {
+    for (int i = 0; i < 20; ++i) {
+        if (OpenClipboard(owner)) return true;
+        Sleep(5);
+    }
+    return false;
+}
+
+COLORREF Mix(COLORREF a, COLORREF b) {
+    return RGB((GetRValue(a) + GetRValue(b)) / 2, (GetGValue(a) + GetGValue(b)) / 2, (GetBValue(a) + GetBValue(b)) / 2);
+}
+
+// The colours a box draws with, asked of its parent as the platform's own box does.
+struct Colours {
+    COLORREF text, back;
+    HBRUSH brush;
+};
+
+Colours ColoursOf(HWND box, HDC dc, bool readOnly) {
+    const bool enabled = IsWindowEnabled(box);
+    SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    SetBkColor(dc, GetSysColor(readOnly || !enabled ? COLOR_3DFACE : COLOR_WINDOW));
+    HBRUSH brush = nullptr;
+    if (HWND parent = GetParent(box)) {
+        brush = reinterpret_cast<HBRUSH>(SendMessageW(parent, readOnly || !enabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
+                                                      reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(box)));
+    }
+    Colours c{GetTextColor(dc), GetBkColor(dc), brush};
+    if (!c.brush) c.brush = GetSysColorBrush(readOnly || !enabled ? COLOR_3DFACE : COLOR_WINDOW);
+    return c;
+}
+
+}  // namespace
+
+void EditBox::Register(HINSTANCE instance) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = &EditBox::Proc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
+    wc.lpszClassName = kEditBoxClass;
+    RegisterClassExW(&wc);
+}
+
+EditBox* EditBox::Of(HWND hwnd) {
+    wchar_t name[64];
+    if (!hwnd || !GetClassNameW(hwnd, name, 64) || wcscmp(name, kEditBoxClass) != 0) return nullptr;
+    return reinterpret_cast<EditBox*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+LRESULT CALLBACK EditBox::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* box = reinterpret_cast<EditBox*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (msg == WM_NCCREATE) {
+        box = new EditBox(hwnd);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(box));
+    }
+    if (!box) return DefWindowProcW(hwnd, msg, wp, lp);
+    const LRESULT r = box->handle(msg, wp, lp);
+    if (msg == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        delete box;
+    }
+    return r;
+}
+
+bool EditBox::isReadOnly() const { return GetWindowLongW(hwnd_, GWL_STYLE) & ES_READONLY; }
+
+// ---- the program's side ----
+
+void EditBox::setText(std::u16string text) {
+    model_.setText(std::move(text));
+    firstLine_ = 0;
+    followCaret_ = true;
+    goalX_ = -1;
+    changed(false);
+}
+
+void EditBox::appendText(std::u16string_view text) {
+    model_.append(text);
+    followCaret_ = true;
+    goalX_ = -1;
+    changed(false);
+}
+
+void EditBox::select(Offset anchor, Offset caret) {
+    model_.select(anchor, caret);
+    goalX_ = -1;
+    caretMoved();
+}
+
+void EditBox::setLinkedRange(Offset from, Offset to) {
+    from = std::clamp<Offset>(from, 0, model_.size());
+    to = std::clamp<Offset>(to, from, model_.size());
+    if (from == linkedFrom_ && to == linkedTo_) return;
+    linkedFrom_ = from;
+    linkedTo_ = to;
+    if (to > from) {
+        // Brought into view, unless the box's own caret is being followed.
+        const Offset line = lines_.lineAt(from);
+        if (line < firstLine_ || line >= firstLine_ + fullLinesInView()) setFirstLine(line);
+    }
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+// ---- view ----
+
+RECT EditBox::textRect() const {
+    RECT r;
+    GetClientRect(hwnd_, &r);
+    r.left += kRing + kMarginX;
+    r.right -= kRing + kMarginX;
+    r.top += kRing + kMarginTop;
+    r.bottom -= kRing;
+    if (r.right < r.left) r.right = r.left;
+    if (r.bottom < r.top) r.bottom = r.top;
+    return r;
+}
+
+void EditBox::setFont(HFONT font) {
+    font_ = font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    const Offset top = lines_.isWrapped() ? lines_.lineStart(firstLine_) : 0;
+    measure_ = std::make_shared<GdiMeasure>(font_);
+    lineHeight_ = measure_->lineHeight();
+    widths_ = std::make_shared<CharWidths>(measure_);
+    int units = 1;
+    spaceWidth_ = std::max(2, static_cast<int>(widths_->at(u" ", 0, &units)));
+    lines_.setWidths(widths_);
+    fitWrapWidth();
+    firstLine_ = lines_.lineAt(top);
+    if (focused_) {
+        CreateCaret(hwnd_, nullptr, 1, lineHeight_);
+        placeCaret();
+        ShowCaret(hwnd_);
+    }
+}
+
+void EditBox::fitWrapWidth() {
+    const RECT r = textRect();
+    lines_.setWrapWidth(std::max<LONG>(1, r.right - r.left));
+}
+
+Offset EditBox::fullLinesInView() const {
+    const RECT r = textRect();
+    return std::max<Offset>(1, (r.bottom - r.top) / lineHeight_);
+}
+
+Offset EditBox::maxFirstLine() const { return std::max<Offset>(0, lines_.lineCount() - fullLinesInView()); }
+
+void EditBox::setFirstLine(Offset line) {
+    line = std::clamp<Offset>(line, 0, maxFirstLine());
+    if (line == firstLine_) return;
+    firstLine_ = line;
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    placeCaret();
+}
+
+void EditBox::ensureLayout() {
+    if (followCaret_) {
+        followCaret_ = false;
+        const Offset line = model_.caretLine();
+        Offset top = firstLine_;
+        if (line < top) top = line;
+        if (line >= top + fullLinesInView()) top = line - fullLinesInView() + 1;
+        if (top != firstLine_) {
+            firstLine_ = top;
+            InvalidateRect(hwnd_, nullptr, FALSE);
+        }
+    }
+    firstLine_ = std::clamp<Offset>(firstLine_, 0, maxFirstLine());
+    placeCaret();
+}
+
+void EditBox::placeCaret() {
+    if (!focused_) return;
+    const Offset line = model_.caretLine();
+    const RECT r = textRect();
+    const Offset row = line - firstLine_;
+    if (row < 0 || r.top + row * lineHeight_ >= r.bottom) {
+        SetCaretPos(-10000, -10000);
+    } else {
+        SetCaretPos(r.left + xOf(line, model_.caret()), static_cast<int>(r.top + row * lineHeight_));
+    }
+    placeComposition();
+}
+
+void EditBox::lineWidths(Offset line, std::u16string* shown, std::vector<int>* dx) const {
+    const std::u16string& text = model_.text();
+    const Offset start = lines_.lineStart(line), end = lines_.lineEnd(line);
+    shown->clear();
+    dx->clear();
+    for (Offset i = start; i < end;) {
+        int units = 1;
+        const int w = static_cast<int>(std::lround(widths_->at(text, i, &units)));
+        if (units == 2) {
+            shown->append(text, static_cast<std::size_t>(i), 2);
+            dx->push_back(w);
+            dx->push_back(0);
+        } else {
+            shown->push_back(ShownUnit(text[static_cast<std::size_t>(i)]));
+            dx->push_back(w);
+        }
+        i += units;
+    }
+}
+
+int EditBox::xOf(Offset line, Offset pos) const {
+    const std::u16string& text = model_.text();
+    const Offset start = lines_.lineStart(line);
+    pos = std::clamp<Offset>(pos, start, lines_.lineEnd(line));
+    int x = 0;
+    for (Offset i = start; i < pos;) {
+        int units = 1;
+        x += static_cast<int>(std::lround(widths_->at(text, i, &units)));
+        i += units;
+    }
+    return x;
+}
+
+Offset EditBox::posAtX(Offset line, int x, bool* upstream) const {
+    const std::u16string& text = model_.text();
+    const Offset start = lines_.lineStart(line), end = lines_.lineEnd(line);
+    Offset pos = start;
+    int acc = 0;
+    while (pos < end) {
+        int units = 1;
+        const int w = static_cast<int>(std::lround(widths_->at(text, pos, &units)));
+        if (x < acc + (w + 1) / 2) break;
+        acc += w;
+        pos += units;
+    }
+    pos = model_.snap(pos);
+    // The end of a wrapped line is the same offset as the start of the next one; the caret
+    // stays on this line.
+    *upstream = pos == end && end == lines_.lineNext(line) && lines_.hasLine(line + 1);
+    return pos;
+}
+
+Offset EditBox::posAtPoint(POINT p, bool* upstream) const {
+    const RECT r = textRect();
+    const Offset row = p.y < r.top ? -1 : (p.y - r.top) / lineHeight_;
+    Offset line = std::max<Offset>(0, firstLine_ + row);
+    if (!lines_.hasLine(line)) line = lines_.lineCount() - 1;
+    return posAtX(line, p.x - r.left, upstream);
+}
+
+void EditBox::paint(HDC dc, const RECT& dirty) {
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    const bool readOnly = isReadOnly();
+    const bool enabled = IsWindowEnabled(hwnd_);
+    const Colours colours = ColoursOf(hwnd_, dc, readOnly);
+    FillRect(dc, &dirty, colours.brush);
+    if (XpLookOn()) {
+        HBRUSH ring = CreateSolidBrush(XpEditRing(enabled, readOnly));
+        FrameRect(dc, &client, ring);
+        DeleteObject(ring);
+    }
+    const RECT tr = textRect();
+    IntersectClipRect(dc, kRing, kRing, client.right - kRing, client.bottom - kRing);
+    HGDIOBJ oldFont = SelectObject(dc, font_);
+    SetBkMode(dc, OPAQUE);
+
+    const bool showSelection = focused_ && model_.hasSelection();
+    const Offset s0 = model_.selectionStart(), s1 = model_.selectionEnd();
+    const Offset l0 = std::min(linkedFrom_, model_.size()), l1 = std::min(linkedTo_, model_.size());
+    const COLORREF selBack = GetSysColor(COLOR_HIGHLIGHT), selText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    const COLORREF linkedBack = Mix(selBack, colours.back);
+
+    std::u16string shown;
+    std::vector<int> dx;
+    std::vector<int> xs;
+    int y = tr.top;
+    for (Offset line = firstLine_; y < tr.bottom && lines_.hasLine(line); ++line, y += lineHeight_) {
+        if (y + lineHeight_ <= dirty.top || y >= dirty.bottom) continue;
+        lineWidths(line, &shown, &dx);
+        const Offset start = lines_.lineStart(line), end = lines_.lineEnd(line);
+        xs.assign(1, tr.left);
+        for (int w : dx) xs.push_back(xs.back() + w);
+        const UINT n = static_cast<UINT>(shown.size());
+        RECT lr{tr.left, y, tr.right, y + lineHeight_};
+        SetTextColor(dc, colours.text);
+        SetBkColor(dc, colours.back);
+        ExtTextOutW(dc, tr.left, y, ETO_CLIPPED, &lr, Wide(shown), n, dx.data());
+        // The linked highlight first, so that the selection draws over it; a highlighted line
+        // break shows as a narrow block after the line.
+        auto segment = [&](Offset a, Offset b, COLORREF back, COLORREF text) {
+            const Offset from = std::max(a, start), to = std::min(b, end);
+            if (to > from) {
+                RECT r{xs[static_cast<std::size_t>(from - start)], y, xs[static_cast<std::size_t>(to - start)], y + lineHeight_};
+                SetBkColor(dc, back);
+                SetTextColor(dc, text);
+                ExtTextOutW(dc, tr.left, y, ETO_CLIPPED | ETO_OPAQUE, &r, Wide(shown), n, dx.data());
+            }
+            if (a <= end && b > end && lines_.endsWithBreak(line)) {
+                RECT r{xs.back(), y, xs.back() + spaceWidth_, y + lineHeight_};
+                SetBkColor(dc, back);
+                ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+            }
+        };
+        if (l1 > l0) segment(l0, l1, linkedBack, colours.text);
+        if (showSelection) segment(s0, s1, selBack, selText);
+    }
+    SelectObject(dc, oldFont);
+}
+
+// ---- editing ----
+
+void EditBox::moveCaret(Offset pos, bool extend, bool upstream) {
+    model_.moveCaret(pos, extend, upstream);
+    goalX_ = -1;
+    caretMoved();
+}
+
+void EditBox::move(CaretMove how, bool extend) {
+    model_.move(how, extend);
+    goalX_ = -1;
+    caretMoved();
+}
+
+void EditBox::caretMoved() {
+    followCaret_ = true;
+    ensureLayout();
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    notify(kEnCaretMoved);
+}
+
+void EditBox::moveVertically(Offset count, bool extend) {
+    ensureLayout();
+    const Offset line = model_.caretLine();
+    const Offset caret = model_.caret();
+    if (goalX_ < 0) goalX_ = xOf(line, caret);
+    Offset target = std::max<Offset>(0, line + count);
+    if (!lines_.hasLine(target)) target = lines_.lineCount() - 1;
+    const int goal = goalX_;
+    bool upstream = false;
+    const Offset pos = target == line ? caret : posAtX(target, goal, &upstream);
+    moveCaret(pos, extend, target == line ? model_.isUpstream() : upstream);
+    goalX_ = goal;
+}
+
+template <typename Command>
+bool EditBox::edit(Command command) {
+    if (isReadOnly()) return false;
+    const EditChange change = command();
+    if (change.isEmpty()) return false;
+    goalX_ = -1;
+    followCaret_ = true;
+    changed(true);
+    return true;
+}
+
+void EditBox::changed(bool byUser) {
+    settleLater();
+    // A highlight that belonged to the old text goes with it.
+    linkedFrom_ = linkedTo_ = 0;
+    ensureLayout();
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    if (byUser) notify(EN_CHANGE);
+    notify(kEnCaretMoved);
+}
+
+// Wrap points that an edit left open are put right in spare time, a slice at a time, so that
+// the keystroke itself stays quick.
+void EditBox::settleLater() {
+    if (!lines_.isSettled()) SetTimer(hwnd_, kSettleTimer, USER_TIMER_MINIMUM, nullptr);
+}
+
+void EditBox::notify(WORD code) {
+    if (HWND parent = GetParent(hwnd_)) {
+        SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd_), code), reinterpret_cast<LPARAM>(hwnd_));
+    }
+}
+
+void EditBox::copy() {
+    if (!model_.hasSelection()) return;
+    // Windows programs take line breaks as "\r\n", which is what the box holds.
+    const std::u16string_view s = model_.selectedText();
+    if (!OpenClipboardSoon(hwnd_)) return;
+    EmptyClipboard();
+    if (HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (s.size() + 1) * sizeof(wchar_t))) {
+        auto* p = static_cast<wchar_t*>(GlobalLock(mem));
+        std::copy(s.begin(), s.end(), p);
+        p[s.size()] = 0;
+        GlobalUnlock(mem);
+        if (!SetClipboardData(CF_UNICODETEXT, mem)) GlobalFree(mem);
+    }
+    CloseClipboard();
+}
+
+void EditBox::cut() {
+    if (isReadOnly() || !model_.hasSelection()) return;
+    copy();
+    edit([&] { return model_.deleteSelection(); });
+}
+
+void EditBox::paste() {
+    if (isReadOnly() || !OpenClipboardSoon(hwnd_)) return;
+    std::u16string s;
+    if (HANDLE mem = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* p = static_cast<const wchar_t*>(GlobalLock(mem))) {
+            s.assign(Units(p, wcsnlen(p, GlobalSize(mem) / sizeof(wchar_t))));
+            GlobalUnlock(mem);
+        }
+    }
+    CloseClipboard();
+    edit([&] { return model_.paste(s); });
+}
+
+void EditBox::undo() { edit([&] { return model_.undo(); }); }
+void EditBox::redo() { edit([&] { return model_.redo(); }); }
+
+// ---- input ----
+
+bool EditBox::key(WPARAM vk) {
+    const bool ctrl = Down(VK_CONTROL), shift = Down(VK_SHIFT);
+    // Ctrl with Alt is AltGr, which types characters.
+    const bool command = ctrl && !Down(VK_MENU);
+    switch (vk) {
+    case VK_LEFT: move(command ? CaretMove::PreviousWord : CaretMove::PreviousChar, shift); return true;
+    case VK_RIGHT: move(command ? CaretMove::NextWord : CaretMove::NextChar, shift); return true;
+    case VK_UP: moveVertically(-1, shift); return true;
+    case VK_DOWN: moveVertically(1, shift); return true;
+    case VK_PRIOR:
+    case VK_NEXT: {
+        // The page turns with the caret, which keeps its place in the view.
+        const Offset page = vk == VK_NEXT ? fullLinesInView() : -fullLinesInView();
+        ensureLayout();
+        setFirstLine(firstLine_ + page);
+        moveVertically(page, shift);
+        return true;
+    }
+    case VK_HOME: move(command ? CaretMove::StartOfDocument : CaretMove::StartOfLine, shift); return true;
+    case VK_END: move(command ? CaretMove::EndOfDocument : CaretMove::EndOfLine, shift); return true;
+    case VK_BACK:
+        edit([&] { return command ? model_.deleteWordBackward() : model_.backspace(); });
+        return true;
+    case VK_DELETE:
+        if (shift && !command) {
+            cut();
+        } else {
+            edit([&] { return command ? model_.deleteWordForward() : model_.deleteForward(); });
+        }
+        return true;
+    case VK_INSERT:
+        if (command) copy();
+        if (shift && !command) paste();
+        return true;
+    }
+    if (!command) return false;
+    switch (vk) {
+    case 'A': select(0, model_.size()); return true;
+    case 'C': copy(); return true;
+    case 'X': cut(); return true;
+    case 'V': paste(); return true;
+    case 'Z': shift ? redo() : undo(); return true;
+    case 'Y': redo(); return true;
+    }
+    return false;
+}
+
+void EditBox::character(wchar_t c) {
+    if (c == L'\r') {
+        edit([&] { return model_.insertBreak(); });
+        return;
+    }
+    if (IsHighSurrogate(c)) {
+        highSurrogate_ = c;
+        return;
+    }
+    std::u16string s;
+    if (IsLowSurrogate(c) && highSurrogate_) s.push_back(highSurrogate_);
+    highSurrogate_ = 0;
+    s.push_back(c);
+    // Control characters (Ctrl+letters, Backspace, Tab) type nothing.
+    if (IsTypable(s)) edit([&] { return model_.type(s); });
+}
+
+// An input method's result goes in as one undo step of its own, however many characters it
+// holds and whatever was typed just before.
+void EditBox::commitComposition() {
+    HIMC imc = ImmGetContext(hwnd_);
+    if (!imc) return;
+    const LONG bytes = ImmGetCompositionStringW(imc, GCS_RESULTSTR, nullptr, 0);
+    std::wstring s(bytes > 0 ? static_cast<std::size_t>(bytes) / sizeof(wchar_t) : 0, L'\0');
+    if (bytes > 0) ImmGetCompositionStringW(imc, GCS_RESULTSTR, s.data(), bytes);
+    ImmReleaseContext(hwnd_, imc);
+    if (s.empty()) return;
+    model_.endTypingStep();
+    edit([&] { return model_.commitComposition(0, 0, Units(s.data(), s.size())); });
+    model_.endTypingStep();
+}
+
+// The input method's window goes where the caret is.
+void EditBox::placeComposition() {
+    HIMC imc = ImmGetContext(hwnd_);
+    if (!imc) return;
+    POINT caret{};
+    GetCaretPos(&caret);
+    COMPOSITIONFORM form{};
+    form.dwStyle = CFS_POINT;
+    form.ptCurrentPos = caret;
+    ImmSetCompositionWindow(imc, &form);
+    LOGFONTW font{};
+    if (GetObjectW(font_, sizeof font, &font)) ImmSetCompositionFontW(imc, &font);
+    ImmReleaseContext(hwnd_, imc);
+}
+
+void EditBox::contextMenu(POINT screen) {
+    if (screen.x == -1 && screen.y == -1) {
+        // From the keyboard: at the caret.
+        GetCaretPos(&screen);
+        screen.y += lineHeight_;
+        ClientToScreen(hwnd_, &screen);
+    }
+    const bool editable = !isReadOnly(), sel = model_.hasSelection();
+    const bool clip = IsClipboardFormatAvailable(CF_UNICODETEXT);
+    HMENU menu = CreatePopupMenu();
+    auto add = [&](UINT id, const wchar_t* text, bool enabled) {
+        AppendMenuW(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), id, text);
+    };
+    add(kUndo, L"&Undo\tCtrl+Z", editable && model_.canUndo());
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    add(kCut, L"Cu&t\tCtrl+X", editable && sel);
+    add(kCopy, L"&Copy\tCtrl+C", sel);
+    add(kPaste, L"&Paste\tCtrl+V", editable && clip);
+    add(kDelete, L"&Delete\tDel", editable && sel);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    add(kSelectAll, L"Select &All\tCtrl+A", model_.selectionEnd() - model_.selectionStart() < model_.size());
+    const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, hwnd_, nullptr);
+    DestroyMenu(menu);
+    switch (chosen) {
+    case kUndo: undo(); break;
+    case kCut: cut(); break;
+    case kCopy: copy(); break;
+    case kPaste: paste(); break;
+    case kDelete: edit([&] { return model_.deleteSelection(); }); break;
+    case kSelectAll: select(0, model_.size()); break;
+    }
+}
+
+// ---- messages ----
+
+LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_CREATE:
+        setFont(nullptr);
+        return 0;
+    case WM_SETFONT:
+        setFont(reinterpret_cast<HFONT>(wp));
+        if (LOWORD(lp)) InvalidateRect(hwnd_, nullptr, FALSE);
+        return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
+    case WM_SIZE:
+        fitWrapWidth();
+        ensureLayout();
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd_, &ps);
+        RECT client;
+        GetClientRect(hwnd_, &client);
+        // Drawn off screen first, so a line never flickers through its background.
+        HDC mem = CreateCompatibleDC(dc);
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
+        HGDIOBJ old = SelectObject(mem, bitmap);
+        paint(mem, ps.rcPaint);
+        BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+               ps.rcPaint.bottom - ps.rcPaint.top, mem, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+        SelectObject(mem, old);
+        DeleteObject(bitmap);
+        DeleteDC(mem);
+        EndPaint(hwnd_, &ps);
+        return 0;
+    }
+    case WM_NCPAINT: {
+        const LRESULT r = DefWindowProcW(hwnd_, msg, wp, lp);
+        if (XpLookOn()) DrawXpEditBorder(hwnd_);
+        return r;
+    }
+    case WM_ENABLE:
+    case WM_STYLECHANGED:
+        RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+        return 0;
+    case WM_TIMER:
+        if (wp == kSettleTimer) {
+            lines_.settle(20000);
+            if (lines_.isSettled()) KillTimer(hwnd_, kSettleTimer);
+        } else if (wp == kDragTimer) {
+            // Past the top or bottom edge the view keeps scrolling while the button is held.
+            const RECT r = textRect();
+            setFirstLine(firstLine_ + (dragPoint_.y < r.top ? -1 : 1));
+            POINT inside{dragPoint_.x, dragPoint_.y < r.top ? r.top : static_cast<LONG>(r.top + (fullLinesInView() - 1) * lineHeight_)};
+            bool upstream = false;
+            const Offset pos = posAtPoint(inside, &upstream);
+            model_.moveCaret(pos, true, upstream);
+            InvalidateRect(hwnd_, nullptr, FALSE);
+            placeCaret();
+            notify(kEnCaretMoved);
+        }
+        return 0;
+    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL | DLGC_WANTALLKEYS;
+    case WM_SETFOCUS:
+        focused_ = true;
+        CreateCaret(hwnd_, nullptr, 1, lineHeight_);
+        ensureLayout();
+        ShowCaret(hwnd_);
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        notify(EN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        // The selection shows only while the box has the focus.
+        focused_ = false;
+        DestroyCaret();
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        notify(EN_KILLFOCUS);
+        return 0;
+    case WM_KEYDOWN:
+        if (key(wp)) return 0;
+        break;
+    case WM_CHAR:
+        character(static_cast<wchar_t>(wp));
+        return 0;
+    case WM_IME_CHAR:
+        character(static_cast<wchar_t>(wp));
+        return 0;
+    case WM_IME_STARTCOMPOSITION:
+        placeComposition();
+        break;
+    case WM_IME_COMPOSITION:
+        if (lp & GCS_RESULTSTR) {
+            commitComposition();
+            // The rest of the message, without the result, so it does not come again as
+            // WM_IME_CHAR.
+            lp &= ~static_cast<LPARAM>(GCS_RESULTSTR | GCS_RESULTREADSTR | GCS_RESULTCLAUSE | GCS_RESULTREADCLAUSE);
+            if (!lp) return 0;
+        }
+        break;
+    case WM_LBUTTONDOWN: {
+        if (GetFocus() != hwnd_) SetFocus(hwnd_);
+        const POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        bool upstream = false;
+        const Offset pos = posAtPoint(p, &upstream);
+        moveCaret(pos, wp & MK_SHIFT, upstream);
+        dragging_ = true;
+        dragPoint_ = p;
+        SetCapture(hwnd_);
+        return 0;
+    }
+    case WM_MOUSEMOVE: {
+        if (!dragging_ || !(wp & MK_LBUTTON)) return 0;
+        dragPoint_ = POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        const RECT r = textRect();
+        if (dragPoint_.y < r.top || dragPoint_.y >= r.bottom) {
+            SetTimer(hwnd_, kDragTimer, kDragScrollMs, nullptr);
+        } else {
+            KillTimer(hwnd_, kDragTimer);
+        }
+        POINT inside = dragPoint_;
+        inside.y = std::clamp<LONG>(inside.y, r.top, std::max<LONG>(r.top, static_cast<LONG>(r.top + fullLinesInView() * lineHeight_ - 1)));
+        bool upstream = false;
+        const Offset pos = posAtPoint(inside, &upstream);
+        model_.moveCaret(pos, true, upstream);
+        goalX_ = -1;
+        followCaret_ = true;
+        ensureLayout();
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        notify(kEnCaretMoved);
+        return 0;
+    }
+    case WM_LBUTTONUP:
+        if (dragging_) ReleaseCapture();
+        return 0;
+    case WM_CAPTURECHANGED:
+        dragging_ = false;
+        KillTimer(hwnd_, kDragTimer);
+        return 0;
+    case WM_LBUTTONDBLCLK: {
+        const POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        bool upstream = false;
+        const Offset pos = posAtPoint(p, &upstream);
+        Offset start, end;
+        model_.wordAt(pos, &start, &end);
+        select(start, end);
+        return 0;
+    }
+    case WM_RBUTTONDOWN:
+        if (GetFocus() != hwnd_) SetFocus(hwnd_);
+        if (!model_.hasSelection()) {
+            // The menu acts where the user clicked.
+            bool upstream = false;
+            moveCaret(posAtPoint(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, &upstream), false, upstream);
+        }
+        return 0;
+    case WM_CONTEXTMENU:
+        contextMenu(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        return 0;
+    case WM_MOUSEWHEEL: {
+        UINT lines = 3;
+        SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+        wheelRest_ += GET_WHEEL_DELTA_WPARAM(wp);
+        const int steps = wheelRest_ / WHEEL_DELTA;
+        wheelRest_ %= WHEEL_DELTA;
+        if (steps != 0) {
+            const Offset per = lines == WHEEL_PAGESCROLL ? fullLinesInView() : static_cast<Offset>(lines);
+            setFirstLine(firstLine_ - steps * per);
+        }
+        return 0;
+    }
+
+    // The platform's EDIT messages that programs and tools send.
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(std::min<Offset>(model_.size(), INT_MAX));
+    case WM_GETTEXT: {
+        if (wp == 0) return 0;
+        const std::size_t n = std::min<std::size_t>(wp - 1, model_.text().size());
+        auto* out = reinterpret_cast<wchar_t*>(lp);
+        std::copy_n(model_.text().data(), n, out);
+        out[n] = 0;
+        return static_cast<LRESULT>(n);
+    }
+    case WM_SETTEXT: {
+        const auto* s = reinterpret_cast<const wchar_t*>(lp);
+        setText(s ? std::u16string(Units(s, wcslen(s))) : std::u16string());
+        return TRUE;
+    }
+    case EM_GETSEL: {
+        const auto s0 = static_cast<DWORD>(model_.selectionStart()), s1 = static_cast<DWORD>(model_.selectionEnd());
+        if (wp) *reinterpret_cast<DWORD*>(wp) = s0;
+        if (lp) *reinterpret_cast<DWORD*>(lp) = s1;
+        return MAKELRESULT(std::min<DWORD>(s0, 0xFFFF), std::min<DWORD>(s1, 0xFFFF));
+    }
+    case EM_SETSEL: {
+        const auto start = static_cast<long long>(static_cast<int>(wp)), end = static_cast<long long>(static_cast<int>(lp));
+        if (start < 0) {
+            select(model_.caret(), model_.caret());
+        } else {
+            select(start, end < 0 ? model_.size() : end);
+        }
+        return 0;
+    }
+    case EM_REPLACESEL: {
+        const auto* s = reinterpret_cast<const wchar_t*>(lp);
+        const std::u16string_view with = s ? Units(s, wcslen(s)) : std::u16string_view();
+        const EditChange change = model_.replaceSelection(with, EditKind::Other);
+        if (!change.isEmpty()) {
+            followCaret_ = true;
+            changed(false);
+        }
+        return 0;
+    }
+    case EM_SCROLLCARET:
+        followCaret_ = true;
+        ensureLayout();
+        return TRUE;
+    case EM_SETREADONLY: {
+        const LONG style = GetWindowLongW(hwnd_, GWL_STYLE);
+        SetWindowLongW(hwnd_, GWL_STYLE, wp ? style | ES_READONLY : style & ~ES_READONLY);
+        RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+        return TRUE;
+    }
+    case EM_LIMITTEXT: return 0;  // no limit of its own
+    case EM_GETLINECOUNT: return static_cast<LRESULT>(lines_.lineCount());
+    case EM_GETFIRSTVISIBLELINE: return static_cast<LRESULT>(firstLine_);
+    case EM_CANUNDO: return model_.canUndo();
+    case EM_EMPTYUNDOBUFFER: model_.forgetHistory(); return 0;
+    case EM_UNDO:
+    case WM_UNDO: undo(); return TRUE;
+    case WM_COPY: copy(); return 0;
+    case WM_CUT: cut(); return 0;
+    case WM_PASTE: paste(); return 0;
+    case WM_CLEAR: edit([&] { return model_.deleteSelection(); }); return 0;
+    }
+    return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+}  // namespace marvek

@@ -1,0 +1,119 @@
+// EditBox: the multi-line edit box of the main window, a window class of its own that draws the
+// shared editing model with GDI.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "editing/edit_box_model.h"
+#include "win32/gdi_measure.h"
+
+namespace marvek {
+
+inline constexpr wchar_t kEditBoxClass[] = L"MarvekEditBox";
+// Sent to the parent in WM_COMMAND, beside EN_CHANGE (an edit by the user) and EN_SETFOCUS /
+// EN_KILLFOCUS: the caret or the selection moved.
+inline constexpr WORD kEnCaretMoved = 0x0A00;
+
+// A word-wrapping box without scroll bars for texts of many megabytes: the text lives in the
+// model, wrapped from cached widths, and only the lines in view are drawn. Takes the styles of
+// the platform's EDIT that this window uses (ES_MULTILINE, ES_READONLY, ES_WANTRETURN; the
+// selection shows only while focused) and answers the EDIT messages a program or a tool sends
+// (WM_SETTEXT, WM_GETTEXT, EM_SETSEL, EM_GETSEL, EM_REPLACESEL, EM_SETREADONLY, EM_UNDO, WM_COPY,
+// WM_CUT, WM_PASTE, WM_CLEAR). Colours come from the parent's answer to WM_CTLCOLOREDIT, or
+// WM_CTLCOLORSTATIC when read-only, as for the platform's own box.
+class EditBox {
+public:
+    static void Register(HINSTANCE instance);
+    // The box behind a window of kEditBoxClass, or nullptr.
+    static EditBox* Of(HWND hwnd);
+
+    HWND hwnd() const { return hwnd_; }
+    const EditBoxModel& model() const { return model_; }
+    std::u16string_view text() const { return model_.text(); }
+
+    // Replaces the content: caret at the start, view at the top, not undoable.
+    void setText(std::u16string text);
+    // Adds at the end: caret after it, view following, not undoable.
+    void appendText(std::u16string_view text);
+    // Selects from `anchor` to `caret`, brought into view.
+    void select(Offset anchor, Offset caret);
+    // A quieter highlight under the text for what belongs to a selection in another box:
+    // [from, to), empty for none. The box's own selection draws over it.
+    void setLinkedRange(Offset from, Offset to);
+    Offset linkedStart() const { return linkedFrom_; }
+    Offset linkedEnd() const { return linkedTo_; }
+    bool isReadOnly() const;
+
+    int firstVisibleLine() const { return static_cast<int>(firstLine_); }
+
+private:
+    explicit EditBox(HWND hwnd) : hwnd_(hwnd) {}
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
+
+    // The room for text: the client area less the look's ring and a margin.
+    RECT textRect() const;
+    void setFont(HFONT font);
+    void fitWrapWidth();
+    Offset fullLinesInView() const;
+    Offset maxFirstLine() const;
+    void setFirstLine(Offset line);
+    // Brings the caret's line into view if it is to follow, and puts the system caret there.
+    void ensureLayout();
+    void placeCaret();
+
+    void paint(HDC dc, const RECT& dirty);
+    // Widths of the line's code units, the second unit of a pair 0, as drawing spaces them.
+    void lineWidths(Offset line, std::u16string* shown, std::vector<int>* dx) const;
+    int xOf(Offset line, Offset pos) const;
+    Offset posAtX(Offset line, int x, bool* upstream) const;
+    Offset posAtPoint(POINT p, bool* upstream) const;
+
+    void moveCaret(Offset pos, bool extend, bool upstream = false);
+    void move(CaretMove how, bool extend);
+    void moveVertically(Offset lines, bool extend);
+    void caretMoved();
+    template <typename Command>
+    bool edit(Command command);
+    void changed(bool byUser);
+    void settleLater();
+    void notify(WORD code);
+
+    bool key(WPARAM vk);
+    void character(wchar_t c);
+    void commitComposition();
+    void placeComposition();
+    void contextMenu(POINT screen);
+
+    void copy();
+    void cut();
+    void paste();
+    void undo();
+    void redo();
+
+    HWND hwnd_;
+    EditBoxModel model_;
+    EditBoxLines& lines_ = model_.lines();
+    HFONT font_ = nullptr;
+    std::shared_ptr<GdiMeasure> measure_;
+    std::shared_ptr<const CharWidths> widths_;
+    int lineHeight_ = 1;
+    int spaceWidth_ = 2;
+
+    Offset firstLine_ = 0;
+    bool followCaret_ = false;
+    int goalX_ = -1;  // kept across Up and Down, -1 when unset
+    bool focused_ = false;
+    bool dragging_ = false;
+    POINT dragPoint_{};
+    int wheelRest_ = 0;
+    wchar_t highSurrogate_ = 0;
+
+    Offset linkedFrom_ = 0, linkedTo_ = 0;
+};
+
+}  // namespace marvek

@@ -1,0 +1,322 @@
+#include "win32/main_window.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
+
+#include "win32/resources.h"
+#include "win32/shell.h"
+#include "win32/xp_look.h"
+
+namespace marvek {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"MarvekMainWindow";
+constexpr int kOuterWidth = kWindowOuterWidth, kOuterHeight = kWindowOuterHeight;
+
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD kEditStyle = WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+constexpr DWORD kButtonStyle = WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS | BS_MULTILINE | BS_CENTER | BS_VCENTER;
+constexpr DWORD kStatusStyle = WS_CHILD | CCS_BOTTOM | SBT_TOOLTIPS;
+
+bool Down(int vk) { return GetKeyState(vk) < 0; }
+
+std::wstring Wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
+std::wstring Wide(std::string_view utf8) { return Wide(Utf8ToUtf16(utf8)); }
+const ControlEntry& EntryAt(std::size_t i) { return MainWindowDescription().controls[i]; }
+
+HFONT GuiFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+
+}  // namespace
+
+bool MainWindow::Create(HINSTANCE instance) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = &MainWindow::Proc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = kWindowClass;
+    RegisterClassExW(&wc);
+    EditBox::Register(instance);
+
+    // Centred on the primary screen, its full size; the division truncates toward zero and
+    // nothing is clamped.
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - kOuterWidth) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - kOuterHeight) / 2;
+    const WindowEntry& entry = MainWindowDescription().window;
+    hwnd_ = CreateWindowExW(0, kWindowClass, Wide(entry.caption).c_str(), kWindowStyle, x, y, kOuterWidth, kOuterHeight, nullptr,
+                            nullptr, instance, this);
+    if (!hwnd_) return false;
+    RECT r;
+    GetWindowRect(hwnd_, &r);
+    if (r.right - r.left != kOuterWidth || r.bottom - r.top != kOuterHeight) {
+        MoveWindow(hwnd_, x, y, kOuterWidth, kOuterHeight, FALSE);
+    }
+    // Both icons from the one 128 x 128 image.
+    auto icon = [&](int cx, int cy) {
+        return reinterpret_cast<LPARAM>(LoadImageW(instance, MAKEINTRESOURCEW(kIconId), IMAGE_ICON, cx, cy, 0));
+    };
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, icon(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)));
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, icon(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)));
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);
+
+    if (!createControls(instance)) {
+        DestroyWindow(hwnd_);
+        hwnd_ = nullptr;
+        return false;
+    }
+    (logic_.*entry.onCreated)();
+    if (!IsWindow(hwnd_)) return false;
+    ShowWindow(hwnd_, SW_SHOW);
+    UpdateWindow(hwnd_);
+    return true;
+}
+
+bool MainWindow::createControls(HINSTANCE instance) {
+    // Made in the reverse of the description order, still hidden.
+    for (std::size_t i = kControlCount; i-- > 0;) {
+        const ControlEntry& c = EntryAt(i);
+        const auto id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(i + 1));
+        const Rect& r = c.design;
+        HWND h = nullptr;
+        if (const EditBoxSettings* e = c.EditBox()) {
+            h = CreateWindowExW(e->thinSunkenEdge ? WS_EX_STATICEDGE : 0, kEditBoxClass, Wide(e->text).c_str(), kEditStyle,
+                                r.left, r.top, r.width, r.height, hwnd_, id, instance, nullptr);
+            boxes_[Index(e->box)] = h;
+        } else if (const PushButtonSettings* b = c.PushButton()) {
+            h = CreateWindowExW(0, WC_BUTTONW, Wide(b->caption).c_str(),
+                                kButtonStyle | (b->isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), r.left, r.top, r.width,
+                                r.height, hwnd_, id, instance, nullptr);
+        } else if (const StatusBarSettings* bar = c.StatusBar()) {
+            h = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, kStatusStyle | (bar->sizeGrip ? SBARS_SIZEGRIP : 0), r.left,
+                                r.top, r.width, r.height, hwnd_, id, instance, nullptr);
+        }
+        if (!h) return false;
+        controls_[i] = h;
+        SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);
+        if (const EditBoxSettings* e = c.EditBox()) {
+            SendMessageW(h, EM_LIMITTEXT, 0, 0);
+            SendMessageW(h, EM_SETSEL, static_cast<WPARAM>(e->selectionStart),
+                         static_cast<LPARAM>(e->selectionStart + e->selectionLength));
+            SendMessageW(h, EM_SCROLLCARET, 0, 0);
+        } else if (c.StatusBar()) {
+            SendMessageW(h, CCM_SETBKCOLOR, 0, static_cast<LPARAM>(GetSysColor(COLOR_3DFACE)));
+            SendMessageW(h, SB_SIMPLE, TRUE, 0);
+        }
+    }
+    // Stacked in the description order, the first on top.
+    HWND after = HWND_TOP;
+    for (HWND h : controls_) {
+        SetWindowPos(h, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = h;
+    }
+    dockStatusBar();
+    for (HWND h : controls_) ShowWindow(h, SW_SHOWNA);
+    return true;
+}
+
+HWND MainWindow::statusBar() const {
+    for (std::size_t i = 0; i < kControlCount; ++i) {
+        if (EntryAt(i).StatusBar()) return controls_[i];
+    }
+    return nullptr;
+}
+
+// The bar fits itself to the bottom of the client area, the full width, in answer to WM_SIZE.
+void MainWindow::dockStatusBar() {
+    if (HWND bar = statusBar()) SendMessageW(bar, WM_SIZE, SIZE_RESTORED, 0);
+}
+
+std::vector<HWND> MainWindow::tabOrder() const {
+    std::vector<HWND> order;
+    for (std::size_t i = kControlCount; i-- > 0;) {
+        HWND h = controls_[i];
+        if (EntryAt(i).TabStop() && IsWindowVisible(h) && IsWindowEnabled(h)) order.push_back(h);
+    }
+    return order;
+}
+
+void MainWindow::focusFirst() {
+    const std::vector<HWND> order = tabOrder();
+    if (!order.empty()) SetFocus(order.front());
+}
+
+void MainWindow::click(std::size_t i) {
+    SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(i + 1, BN_CLICKED), reinterpret_cast<LPARAM>(controls_[i]));
+}
+
+bool MainWindow::PreTranslate(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || !hwnd_) return false;
+    if (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;
+    if (Down(VK_CONTROL) || Down(VK_MENU)) return false;
+    if (msg.wParam == VK_TAB) {
+        const std::vector<HWND> order = tabOrder();
+        if (order.empty()) return true;
+        const auto it = std::find(order.begin(), order.end(), GetFocus());
+        const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(order.size());
+        std::ptrdiff_t i = it == order.end() ? -1 : it - order.begin();
+        i = Down(VK_SHIFT) ? (i < 0 ? n - 1 : (i + n - 1) % n) : (i + 1) % n;
+        SetFocus(order[static_cast<std::size_t>(i)]);
+        return true;
+    }
+    if (msg.wParam == VK_RETURN && !Down(VK_SHIFT)) {
+        HWND focus = GetFocus();
+        // A multi-line edit box that is not read-only takes Enter as a line break.
+        if (const EditBox* box = EditBox::Of(focus); box && !box->isReadOnly()) return false;
+        for (std::size_t i = 0; i < kControlCount; ++i) {
+            if (EntryAt(i).DefaultButton() && controls_[i] == focus && IsWindowEnabled(focus)) {
+                click(i);
+                return true;
+            }
+        }
+        for (std::size_t i = 0; i < kControlCount; ++i) {
+            if (EntryAt(i).DefaultButton() && IsWindowEnabled(controls_[i])) {
+                click(i);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        auto* window = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+        window->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+    }
+    auto* window = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return window ? window->handle(msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+LRESULT MainWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_ERASEBKGND: {
+        RECT r;
+        GetClientRect(hwnd_, &r);
+        FillRect(reinterpret_cast<HDC>(wp), &r, GetSysColorBrush(COLOR_3DFACE));
+        return 1;
+    }
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC: {
+        // The edit boxes: black text on the system face colour.
+        HDC dc = reinterpret_cast<HDC>(wp);
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkColor(dc, GetSysColor(COLOR_3DFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_3DFACE));
+    }
+    case WM_CTLCOLORBTN: return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_3DFACE));
+    case WM_SIZE:
+        dockStatusBar();
+        break;
+    case WM_LBUTTONDOWN: {
+        // A press on the bare background moves the window as its caption bar would.
+        POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        ClientToScreen(hwnd_, &p);
+        PostMessageW(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(p.x, p.y));
+        return 0;
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(wp) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
+        }
+        break;
+    case WM_SETFOCUS:
+        // The control that had the focus when the window was left gets it back.
+        if (lastFocus_ && IsWindow(lastFocus_) && IsChild(hwnd_, lastFocus_) && IsWindowEnabled(lastFocus_)) {
+            SetFocus(lastFocus_);
+        } else {
+            focusFirst();
+        }
+        return 0;
+    case WM_COMMAND: {
+        const std::size_t i = LOWORD(wp) - 1u;
+        if (!lp || i >= kControlCount || !EventsOpen()) break;
+        const ControlEntry& c = EntryAt(i);
+        if (const PushButtonSettings* b = c.PushButton(); b && HIWORD(wp) == BN_CLICKED) {
+            (logic_.*b->onClick)();
+            return 0;
+        }
+        if (const EditBoxSettings* e = c.EditBox()) {
+            if (HIWORD(wp) == EN_CHANGE) logic_.boxEdited(e->box);
+            if (HIWORD(wp) == kEnCaretMoved) logic_.selectionChanged(e->box);
+            return 0;
+        }
+        break;
+    }
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+// ---- the surface ----
+
+WindowSurface::Range MainWindow::selection(Box box) const {
+    const EditBoxModel& m = edit(box).model();
+    return {m.selectionStart(), m.selectionEnd()};
+}
+
+void MainWindow::setLinkedRange(Box box, Range range, std::u16string_view) {
+    edit(box).setLinkedRange(range.from, range.to);
+}
+
+void MainWindow::setCaption(std::u16string_view caption) { SetWindowTextW(hwnd_, Wide(caption).c_str()); }
+
+std::int32_t MainWindow::windowWidth() const {
+    RECT r;
+    GetWindowRect(hwnd_, &r);
+    return r.right - r.left;
+}
+
+void MainWindow::setLook(std::int32_t scheme) { SetXpLook(scheme); }
+
+void MainWindow::setNotice(std::u16string_view notice) {
+    notice_ = Wide(notice);
+    showPanes();
+}
+
+// A pane after the others, with a sunken border, no icon and no tip. Right edges are the
+// running sum of the widths; -1 reaches the bar's end, and every pane after such a one gets 0.
+void MainWindow::addStatusPane(std::u16string_view text, std::int32_t width) {
+    panes_.push_back({Wide(text), std::max(width, -1)});
+    HWND bar = statusBar();
+    std::vector<int> edges;
+    int sum = 0;
+    bool open = false;
+    for (const Pane& p : panes_) {
+        if (open) {
+            edges.push_back(0);
+        } else if (p.width == -1) {
+            edges.push_back(-1);
+            open = true;
+        } else {
+            sum += p.width;
+            edges.push_back(sum);
+        }
+    }
+    const BOOL wasSimple = static_cast<BOOL>(SendMessageW(bar, SB_ISSIMPLE, 0, 0));
+    SendMessageW(bar, SB_SIMPLE, FALSE, 0);
+    if (!SendMessageW(bar, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()))) {
+        SendMessageW(bar, SB_SIMPLE, wasSimple, 0);
+        return;
+    }
+    showPanes();
+}
+
+// The notice stands in the first pane in place of its text while there is one.
+void MainWindow::showPanes() {
+    HWND bar = statusBar();
+    for (std::size_t i = 0; i < panes_.size(); ++i) {
+        const std::wstring& text = i == 0 && !notice_.empty() ? notice_ : panes_[i].text;
+        SendMessageW(bar, SB_SETTEXTW, i, reinterpret_cast<LPARAM>(text.c_str()));
+        SendMessageW(bar, SB_SETICON, i, 0);
+        SendMessageW(bar, SB_SETTIPTEXTW, i, reinterpret_cast<LPARAM>(L""));
+    }
+}
+
+}  // namespace marvek

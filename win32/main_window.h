@@ -1,0 +1,76 @@
+// MainWindow: the window and its eight controls, built from the window's description with the
+// platform's own window, buttons and status bar and the project's edit boxes.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "win32/code_page_win32.h"
+#include "win32/edit_box.h"
+#include "window/window_description.h"
+#include "window/window_logic.h"
+#include "window/window_surface.h"
+
+namespace marvek {
+
+// The window's surface for the shared logic, which holds the handlers the description binds.
+class MainWindow : public WindowSurface {
+public:
+    MainWindow() : logic_(*this, codePage_) {}
+
+    // Builds the window hidden with all its controls, runs the created handler and shows it.
+    // False when the window or a control could not be made; nothing is shown then.
+    bool Create(HINSTANCE instance);
+    HWND hwnd() const { return hwnd_; }
+
+    // The keys the window handles before the focused control sees them: Tab and Shift+Tab,
+    // and Enter where no edit box takes it. True when the key was used.
+    bool PreTranslate(const MSG& msg);
+
+    // WindowSurface
+    std::u16string_view boxText(Box box) const override { return edit(box).text(); }
+    void setBoxText(Box box, std::u16string text) override { edit(box).setText(std::move(text)); }
+    void appendBoxText(Box box, std::u16string text) override { edit(box).appendText(text); }
+    Range selection(Box box) const override;
+    void setLinkedRange(Box box, Range range, std::u16string_view linkedTo) override;
+    void setNotice(std::u16string_view notice) override;
+    void addStatusPane(std::u16string_view text, std::int32_t width) override;
+    void setCaption(std::u16string_view caption) override;
+    std::int32_t windowWidth() const override;
+    void setLook(std::int32_t scheme) override;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
+    bool createControls(HINSTANCE instance);
+    void dockStatusBar();
+    // Tab-order list: the tab stops that are visible and enabled, in the reverse of the
+    // description order.
+    std::vector<HWND> tabOrder() const;
+    void focusFirst();
+    // Runs the click handler of the description's control i, as a click would.
+    void click(std::size_t i);
+    void showPanes();
+
+    EditBox& edit(Box box) const { return *EditBox::Of(boxes_[Index(box)]); }
+    HWND statusBar() const;
+
+    struct Pane {
+        std::wstring text;
+        std::int32_t width;
+    };
+
+    CodePageWin32 codePage_;
+    WindowLogic logic_;
+    HWND hwnd_ = nullptr;
+    std::array<HWND, kControlCount> controls_{};  // in the description's order
+    std::array<HWND, kBoxCount> boxes_{};
+    HWND lastFocus_ = nullptr;
+    std::vector<Pane> panes_;
+    std::wstring notice_;
+};
+
+}  // namespace marvek

@@ -1,0 +1,336 @@
+#include "win32/xp_look.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <string>
+
+namespace marvek {
+namespace {
+
+// The scheme colours, as red, green, blue: the same table as the Linux build's look.
+struct SchemeColours {
+    COLORREF editBorder;
+    COLORREF buttonBorder;
+};
+constexpr SchemeColours kSchemes[] = {
+    {RGB(123, 158, 189), RGB(0, 60, 115)},  // 1
+    {RGB(164, 185, 127), RGB(55, 98, 6)},   // 2
+    {RGB(198, 197, 215), RGB(0, 60, 116)},  // 3
+};
+constexpr COLORREF kDisabledFace = RGB(245, 244, 234);
+constexpr COLORREF kDisabledText = RGB(165, 162, 148);
+constexpr COLORREF kText = RGB(0, 0, 0);
+
+constexpr UINT_PTR kButtonLook = 0x58504C42;  // the subclass ids, "XPLB" and "XPLE"
+constexpr UINT_PTR kEditLook = 0x58504C45;
+
+int g_scheme = 0;
+HHOOK g_hook = nullptr;
+
+bool IsOn(std::int32_t scheme) { return scheme >= 1 && scheme <= 3; }
+const SchemeColours& Colours() { return kSchemes[g_scheme - 1]; }
+
+COLORREF Darker20(COLORREF c) {
+    return RGB(std::max(GetRValue(c) - 0x20, 0), std::max(GetGValue(c) - 0x20, 0), std::max(GetBValue(c) - 0x20, 0));
+}
+
+COLORREF Mix(COLORREF a, COLORREF b, double weightA) {
+    const double v = 1.0 - weightA;
+    return RGB(static_cast<int>(GetRValue(a) * weightA + GetRValue(b) * v + 0.5),
+               static_cast<int>(GetGValue(a) * weightA + GetGValue(b) * v + 0.5),
+               static_cast<int>(GetBValue(a) * weightA + GetBValue(b) * v + 0.5));
+}
+
+void Fill(HDC dc, int x, int y, int w, int h, COLORREF c) {
+    if (w <= 0 || h <= 0) return;
+    const RECT r{x, y, x + w, y + h};
+    SetBkColor(dc, c);
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+}
+
+// A 1-pixel ring along the inside of r, corners included or left out.
+void Ring(HDC dc, const RECT& r, COLORREF c, bool corners = true) {
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return;
+    const int cut = corners ? 0 : 1;
+    Fill(dc, r.left + cut, r.top, w - 2 * cut, 1, c);
+    Fill(dc, r.left + cut, r.bottom - 1, w - 2 * cut, 1, c);
+    Fill(dc, r.left, r.top + 1, 1, h - 2, c);
+    Fill(dc, r.right - 1, r.top + 1, 1, h - 2, c);
+}
+
+void Corners(HDC dc, const RECT& r, COLORREF c) {
+    for (const POINT& p : {POINT{r.left, r.top}, POINT{r.right - 1, r.top}, POINT{r.left, r.bottom - 1},
+                           POINT{r.right - 1, r.bottom - 1}})
+        SetPixelV(dc, p.x, p.y, c);
+}
+
+RECT Inset(const RECT& r, int d) { return RECT{r.left + d, r.top + d, r.right - d, r.bottom - d}; }
+
+// The face of a push button by state: a vertical gradient and an optional 2-pixel glow at
+// its edges, as in the Linux build's look.
+struct Stop {
+    double at;
+    COLORREF colour;
+};
+struct Face {
+    const Stop* stops;
+    int count;
+    COLORREF edgeTop = CLR_INVALID, edgeMidTop = 0, edgeMidBottom = 0, edgeBottom = 0;
+};
+constexpr Stop kNormal[] = {{0.0, RGB(255, 255, 255)}, {0.6, RGB(245, 244, 239)}, {0.85, RGB(236, 235, 230)}, {1.0, RGB(214, 208, 197)}};
+constexpr Stop kPressed[] = {{0.0, RGB(200, 195, 183)}, {0.25, RGB(220, 217, 208)}, {1.0, RGB(240, 239, 234)}};
+constexpr Stop kChecked[] = {{0.0, RGB(214, 210, 199)}, {0.3, RGB(230, 228, 221)}, {1.0, RGB(246, 245, 241)}};
+
+COLORREF At(const Stop* stops, int count, double t) {
+    if (t <= stops[0].at) return stops[0].colour;
+    for (int i = 1; i < count; ++i) {
+        if (t <= stops[i].at) {
+            const double span = stops[i].at - stops[i - 1].at;
+            return Mix(stops[i].colour, stops[i - 1].colour, span > 0 ? (t - stops[i - 1].at) / span : 1.0);
+        }
+    }
+    return stops[count - 1].colour;
+}
+
+// Rows of a vertical gradient over [x, x + w) x [top, bottom).
+void Gradient(HDC dc, int x, int w, int top, int bottom, const Stop* stops, int count) {
+    const int h = bottom - top;
+    for (int y = top; y < bottom; ++y) Fill(dc, x, y, w, 1, At(stops, count, h > 1 ? double(y - top) / (h - 1) : 0.0));
+}
+
+struct ButtonState {
+    bool hot = false;
+};
+
+// A dotted rectangle: every other pixel along the perimeter.
+void FocusDots(HDC dc, const RECT& r) {
+    const int w = r.right - r.left - 1, h = r.bottom - r.top - 1;
+    for (int x = 0; x <= w; ++x) {
+        if (x % 2 == 0) SetPixelV(dc, r.left + x, r.top, kText);
+        if ((x + h) % 2 == 0) SetPixelV(dc, r.left + x, r.bottom - 1, kText);
+    }
+    for (int y = 1; y < h; ++y) {
+        if (y % 2 == 0) SetPixelV(dc, r.left, r.top + y, kText);
+        if ((y + w) % 2 == 0) SetPixelV(dc, r.right - 1, r.top + y, kText);
+    }
+}
+
+void DrawButton(HWND button, HDC dc, const ButtonState& state) {
+    RECT r;
+    GetClientRect(button, &r);
+    const LONG style = GetWindowLongW(button, GWL_STYLE);
+    const bool enabled = IsWindowEnabled(button);
+    const LRESULT s = SendMessageW(button, BM_GETSTATE, 0, 0);
+    const bool pressed = s & BST_PUSHED;
+    const bool checked = s & BST_CHECKED;
+    const bool focused = GetFocus() == button;
+    const bool isDefault = (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+    const COLORREF faceColour = GetSysColor(COLOR_BTNFACE);
+    const COLORREF border = enabled ? Colours().buttonBorder : Darker20(faceColour);
+
+    // The parent's button background first, as the platform's own button does.
+    HWND parent = GetParent(button);
+    HBRUSH back = parent ? reinterpret_cast<HBRUSH>(SendMessageW(parent, WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc),
+                                                                 reinterpret_cast<LPARAM>(button)))
+                         : nullptr;
+    FillRect(dc, &r, back ? back : GetSysColorBrush(COLOR_BTNFACE));
+    Ring(dc, r, faceColour, false);
+    const RECT inner = Inset(r, 1);
+    const RECT face = Inset(r, 2);
+    const int fw = face.right - face.left, fh = face.bottom - face.top;
+    if (fw > 0 && fh > 0) {
+        if (!enabled) {
+            Fill(dc, face.left, face.top, fw, fh, kDisabledFace);
+        } else {
+            static const Face normal{kNormal, 4};
+            static const Face pressedFace{kPressed, 3};
+            static const Face checkedFace{kChecked, 3};
+            static const Face hover{kNormal, 4, RGB(255, 240, 207), RGB(253, 216, 137), RGB(248, 178, 48), RGB(229, 151, 0)};
+            static const Face focusedFace{kNormal, 4, RGB(206, 231, 255), RGB(188, 212, 246), RGB(137, 173, 228), RGB(105, 130, 238)};
+            const Face& f = pressed ? pressedFace : state.hot ? hover : checked ? checkedFace
+                          : (focused || isDefault) ? focusedFace : normal;
+            Gradient(dc, face.left, fw, face.top, face.bottom, f.stops, f.count);
+            if (f.edgeTop != CLR_INVALID && fw > 4 && fh > 4) {
+                const Stop side[] = {{0.0, f.edgeTop}, {0.2, f.edgeMidTop}, {0.8, f.edgeMidBottom}, {1.0, f.edgeBottom}};
+                Gradient(dc, face.left, 2, face.top, face.bottom, side, 4);
+                Gradient(dc, face.right - 2, 2, face.top, face.bottom, side, 4);
+                Fill(dc, face.left + 1, face.top, fw - 2, 1, f.edgeTop);
+                Fill(dc, face.left + 2, face.top + 1, fw - 4, 1, f.edgeMidTop);
+                Fill(dc, face.left + 2, face.bottom - 2, fw - 4, 1, f.edgeMidBottom);
+                Fill(dc, face.left + 1, face.bottom - 1, fw - 2, 1, f.edgeBottom);
+            }
+        }
+    }
+    // The border with its corner pixels rounded off: blended towards the ring outside and the
+    // face inside, so the corner reads as a curve.
+    Ring(dc, inner, border, false);
+    Corners(dc, inner, Mix(border, faceColour, 0.3));
+    if (fw > 2 && fh > 2) Corners(dc, face, Mix(border, enabled ? RGB(255, 255, 255) : kDisabledFace, 0.45));
+    if (enabled && focused && fw > 4 && fh > 4) FocusDots(dc, Inset(face, 1));
+
+    // The label, in the button's font, aligned as its style says; one pixel right and down
+    // while pressed.
+    const int length = GetWindowTextLengthW(button);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(button, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    RECT content = Inset(face, 1);
+    if (pressed) OffsetRect(&content, 1, 1);
+    HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0)));
+    UINT flags = (style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE;
+    const LONG h = style & BS_CENTER;
+    flags |= h == BS_LEFT ? DT_LEFT : h == BS_RIGHT ? DT_RIGHT : DT_CENTER;
+    if (SendMessageW(button, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) flags |= DT_HIDEPREFIX;
+    RECT measured = content;
+    DrawTextW(dc, text.c_str(), length, &measured, flags | DT_CALCRECT);
+    const LONG textHeight = measured.bottom - measured.top;
+    const LONG v = style & BS_VCENTER;
+    if (v == BS_TOP) {
+    } else if (v == BS_BOTTOM) {
+        content.top = content.bottom - textHeight;
+    } else {
+        content.top += (content.bottom - content.top - textHeight) / 2;
+    }
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, enabled ? kText : kDisabledText);
+    DrawTextW(dc, text.c_str(), length, &content, flags);
+    SelectObject(dc, oldFont);
+}
+
+LRESULT CALLBACK ButtonLook(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+    auto* state = reinterpret_cast<ButtonState*>(data);
+    if (!XpLookOn()) {
+        return DefSubclassProc(hwnd, msg, wp, lp);
+    }
+    switch (msg) {
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: {
+        PAINTSTRUCT ps;
+        HDC dc = msg == WM_PAINT ? BeginPaint(hwnd, &ps) : reinterpret_cast<HDC>(wp);
+        DrawButton(hwnd, dc, *state);
+        if (msg == WM_PAINT) EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (!state->hot) {
+            state->hot = true;
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
+            TrackMouseEvent(&track);
+            InvalidateRect(hwnd, nullptr, FALSE);
+        }
+        break;
+    case WM_MOUSELEAVE:
+        state->hot = false;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        break;
+    case WM_NCDESTROY:
+        RemovePropW(hwnd, L"MarvekXpLook");
+        RemoveWindowSubclass(hwnd, ButtonLook, kButtonLook);
+        delete state;
+        return DefSubclassProc(hwnd, msg, wp, lp);
+    }
+    const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+    // Changes of state the button may draw straight away, outside WM_PAINT: drawn again in the
+    // look when the queue is next empty.
+    switch (msg) {
+    case BM_SETSTATE: case BM_SETCHECK: case BM_SETSTYLE: case WM_SETFOCUS: case WM_KILLFOCUS: case WM_ENABLE:
+    case WM_SETTEXT: case WM_UPDATEUISTATE:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        break;
+    }
+    return r;
+}
+
+// The platform's EDIT, where one is made: its thin edge drawn in the scheme's colours.
+LRESULT CALLBACK EditLook(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+    if (msg == WM_NCDESTROY) {
+        RemovePropW(hwnd, L"MarvekXpLook");
+        RemoveWindowSubclass(hwnd, EditLook, kEditLook);
+    }
+    const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+    if (msg == WM_NCPAINT && XpLookOn()) DrawXpEditBorder(hwnd);
+    return r;
+}
+
+bool ClassIs(HWND hwnd, const wchar_t* name) {
+    wchar_t cls[64];
+    return GetClassNameW(hwnd, cls, 64) && _wcsicmp(cls, name) == 0;
+}
+
+// Which controls take the look: push buttons with text (not a picture, and not a bare child
+// with a tab stop and nothing else) and edit boxes not inside an IP-address control.
+void Attach(HWND hwnd) {
+    // Marked once it has the look, since comctl32 exports no lookup of subclasses by name.
+    constexpr wchar_t kMark[] = L"MarvekXpLook";
+    if (GetPropW(hwnd, kMark)) return;
+    if (ClassIs(hwnd, WC_BUTTONW)) {
+        const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+        const LONG type = style & BS_TYPEMASK;
+        const bool pushLike = type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+        const bool picture = style & (BS_BITMAP | BS_ICON);
+        const bool bare = GetWindowTextLengthW(hwnd) == 0 && static_cast<DWORD>(style) == (WS_CHILD | WS_TABSTOP);
+        if (pushLike && !picture && !bare) {
+            SetPropW(hwnd, kMark, reinterpret_cast<HANDLE>(1));
+            SetWindowSubclass(hwnd, ButtonLook, kButtonLook, reinterpret_cast<DWORD_PTR>(new ButtonState));
+        }
+    } else if (ClassIs(hwnd, WC_EDITW)) {
+        HWND parent = GetParent(hwnd);
+        if (!(parent && ClassIs(parent, WC_IPADDRESSW))) {
+            SetPropW(hwnd, kMark, reinterpret_cast<HANDLE>(1));
+            SetWindowSubclass(hwnd, EditLook, kEditLook, 0);
+        }
+    }
+}
+
+// Controls made later on this thread, message boxes' buttons among them, take the look as
+// they are made. A button's style is final by then; its text may still come.
+LRESULT CALLBACK OnCreate(int code, WPARAM wp, LPARAM lp) {
+    if (code == HCBT_CREATEWND && XpLookOn()) Attach(reinterpret_cast<HWND>(wp));
+    return CallNextHookEx(g_hook, code, wp, lp);
+}
+
+BOOL CALLBACK AttachChild(HWND hwnd, LPARAM) {
+    Attach(hwnd);
+    return TRUE;
+}
+
+BOOL CALLBACK AttachTree(HWND hwnd, LPARAM) {
+    EnumChildWindows(hwnd, AttachChild, 0);
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    return TRUE;
+}
+
+}  // namespace
+
+std::int32_t SetXpLook(std::int32_t scheme) {
+    g_scheme = IsOn(scheme) ? scheme : 0;
+    if (XpLookOn() && !g_hook) g_hook = SetWindowsHookExW(WH_CBT, OnCreate, nullptr, GetCurrentThreadId());
+    // Controls of every window of this thread, now: with the look, or drawn as their own again.
+    EnumThreadWindows(GetCurrentThreadId(), AttachTree, 0);
+    return XpLookOn() ? 1 : 0;
+}
+
+bool XpLookOn() { return g_scheme != 0; }
+
+COLORREF XpEditBorder(bool enabled) {
+    return enabled && XpLookOn() ? Colours().editBorder : Darker20(GetSysColor(COLOR_BTNFACE));
+}
+
+COLORREF XpEditRing(bool enabled, bool readOnly) {
+    return enabled && !readOnly ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE);
+}
+
+void DrawXpEditBorder(HWND box) {
+    HDC dc = GetWindowDC(box);
+    RECT r;
+    GetWindowRect(box, &r);
+    OffsetRect(&r, -r.left, -r.top);
+    Ring(dc, r, XpEditBorder(IsWindowEnabled(box)));
+    ReleaseDC(box, dc);
+}
+
+}  // namespace marvek
