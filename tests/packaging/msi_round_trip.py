@@ -83,6 +83,8 @@ def products(env):
 
 
 def shortcuts(drive_c):
+    """Marvek.lnk in any Start menu: Windows puts a machine-wide install's into All Users', Wine
+    (8.0) into the user's own."""
     return sorted(p for p in files(drive_c) if p.endswith(os.path.join("Start Menu", "Programs", "Marvek.lnk")))
 
 
