@@ -3,8 +3,8 @@
 installed silently, the installed program started from Program Files and made to convert, the
 Start-menu shortcut and the Add or Remove Programs entry in place; removed, with nothing of it
 left on the disk or in that list; and replaced by a newer version (written here from the same
-source with the patch number one higher), with one entry left. Wine's server is ended on every
-path.
+source with the patch number one higher), with one entry left, and not replaced by the older
+one again. Wine's server is ended on every path.
     msi_round_trip.py MSI WIXL WXS EXE ICON VERSION"""
 
 import os
@@ -186,6 +186,11 @@ def main():
               [e.get("DisplayVersion") for e in found.values()] == [newer_version] and not older & set(found),
               f"{found} older {older}")
         check("after the upgrade, marvek.exe is installed", os.path.isfile(installed))
+        # The older package over the newer one is refused and changes nothing.
+        r = wine(env, "msiexec", "/i", windows_path(MSI), "/qn")
+        check(f"msiexec /i {VERSION} over {newer_version} is refused", r.returncode != 0, "it succeeded")
+        check(f"after that, still one entry, of {newer_version}",
+              [e.get("DisplayVersion") for e in entries(env).values()] == [newer_version], f"{entries(env)}")
         uninstall_leaves_nothing(env, newer, drive_c, before, newer_version)
     finally:
         x11.call([WINESERVER, "-k"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
