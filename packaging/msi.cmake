@@ -1,5 +1,5 @@
 # The Windows installer: build-windows/marvek-<version>-x64.msi, written by wixl (Debian's
-# wixl) from packaging/marvek.wxs. Part of the default build of a Windows build directory.
+# wixl) from packaging/marvek.wxs; built by default in a Windows build directory.
 find_program(MARVEK_WIXL wixl)
 if(NOT MARVEK_WIXL)
   message(STATUS "wixl not found: no MSI package (scripts/build-windows installs it)")
