@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """marvek.exe under Wine + Xvfb + openbox, driven as a person would: text onto the X clipboard
 (Wine bridges it), XTest keys and clicks through xdotool, every result read back through
-Ctrl+A, Ctrl+C and the clipboard. A fresh Wine prefix of the test's own, with the Chinese font
+Ctrl+A, Ctrl+C and the clipboard; the status bar read by a small probe program, the look and
+the context menu by screenshots. A fresh Wine prefix of the test's own, with the Chinese font
 linked in as a Chinese Windows has it; Wine's server is ended on every path.
+Set MARVEK_E2E_SHOT=path.png to keep the screenshots (path.png, path-menu-en.png, path-menu-zh.png).
     win32_e2e.py MARVEK_EXE WINDOW_PROBE_EXE"""
 
 import os
@@ -125,14 +127,44 @@ class Session:
 NOTICE_EMOJI = "1 个字符不在代码页 936 中，已写为 3F (?)；第一个：U+1F600，第 2 个字符"
 
 
-def shots_dir():
-    """Where the menu pictures are kept for a person to look at, if asked for."""
-    return os.environ.get("MARVEK_E2E_SHOTS")
+def pixels(path):
+    """A picture as rows of (red, green, blue)."""
+    data = x11.call(["convert", path, "-depth", "8", "ppm:-"], capture_output=True, timeout=30, check=True).stdout
+    fields = data.split(maxsplit=4)  # P6, width, height, maximum, the pixels
+    w, h, body = int(fields[1]), int(fields[2]), fields[4]
+    return [[tuple(body[(y * w + x) * 3:(y * w + x) * 3 + 3]) for x in range(w)] for y in range(h)]
 
 
-def keep_shot(path):
-    if shots_dir():
-        shutil.copy(path, shots_dir())
+# The look, scheme 3, at points of the client area where nothing else draws: (x, y, colour, what).
+# The colours are those of the look's table; "face" is the system face colour, read off the bare
+# background.
+LOOK_POINTS = [
+    (102, 2, (198, 197, 215), "编辑框1's border"),
+    (2, 70, (198, 197, 215), "编辑框1's border, left"),
+    (102, 3, (255, 255, 255), "编辑框1's ring (the window colour)"),
+    (102, 5, "face", "编辑框1's inside"),
+    (356, 155, "face", "按钮4's outer ring"),
+    (356, 156, (0, 60, 116), "按钮4's border"),
+    (320, 155, "face", "按钮4's corner, rounded off"),
+    (324, 157, (255, 255, 255), "按钮4's face, top"),
+    (324, 172, (214, 208, 197), "按钮4's face, bottom"),
+    (158, 157, (206, 231, 255), "按钮1's default glow, top"),
+    (158, 172, (105, 130, 238), "按钮1's default glow, bottom"),
+]
+
+
+def check_look(shot):
+    rows = pixels(shot)
+    face = rows[BACKGROUND[1]][BACKGROUND[0]]
+    wrong = [f"{what} at {x},{y}: {rows[y][x]} not {face if want == 'face' else want}"
+             for x, y, want, what in LOOK_POINTS if rows[y][x] != (face if want == "face" else want)]
+    check("the look's border, ring and button faces have their colours", not wrong, "; ".join(wrong))
+
+
+def keep_shot(path, suffix):
+    """Keeps a picture for a person to look at, when MARVEK_E2E_SHOT names a path."""
+    if os.environ.get("MARVEK_E2E_SHOT"):
+        shutil.copy(path, os.environ["MARVEK_E2E_SHOT"].replace(".png", suffix + ".png"))
     return path
 
 
@@ -165,12 +197,14 @@ def main():
         prepare_prefix(env)
         app, dpy, wid = open_window(env)
         s = Session(env, dpy, wid)
-        if os.environ.get("MARVEK_E2E_SHOT"):
-            run(["import", "-window", str(wid), os.environ["MARVEK_E2E_SHOT"]], env)
+        shot = scratch("window.png")
+        run(["import", "-window", str(wid), shot], env)
+        keep_shot(shot, "")
+        check_look(shot)
         # The context menu as an English-speaking user has it, before any text is typed: the
         # same state as the Chinese run below.
         s.put_clipboard("menu")
-        english_menu = keep_shot(s.menu_shot(1, scratch("menu-en.png")))
+        english_menu = keep_shot(s.menu_shot(1, scratch("menu-en.png")), "-menu-en")
 
         s.paste_into(1, MIXED)
         s.click(BUTTON[1])
@@ -248,7 +282,7 @@ def main():
         app, dpy, wid = open_window(zh)
         s = Session(zh, dpy, wid)
         s.put_clipboard("menu")
-        chinese_menu = keep_shot(s.menu_shot(1, scratch("menu-zh.png")))
+        chinese_menu = keep_shot(s.menu_shot(1, scratch("menu-zh.png")), "-menu-zh")
         check("the menu follows the language Wine reports", differ(english_menu, chinese_menu))
         close_window(app, dpy, wid)
     finally:
