@@ -4,10 +4,12 @@
 Ctrl+A, Ctrl+C and the clipboard; the status bar read by a small probe program, the look and
 the context menu by screenshots. A fresh Wine prefix of the test's own, with the Chinese font
 linked in as a Chinese Windows has it; Wine's server is ended on every path.
-Set MARVEK_E2E_SHOT=path.png to keep the screenshots (path.png, path-menu-en.png, path-menu-zh.png).
-    win32_e2e.py MARVEK_EXE WINDOW_PROBE_EXE"""
+Set MARVEK_E2E_SHOT=path.png to keep the screenshots (path.png, path-menu-en.png, path-menu-zh.png,
+path-error.png).
+    win32_e2e.py MARVEK_EXE WINDOW_PROBE_EXE MARVEK_ALLOC_LIMITED_EXE"""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -20,6 +22,8 @@ import x11  # noqa: E402
 
 EXE = os.path.abspath(sys.argv[1])
 PROBE = os.path.abspath(sys.argv[2])
+# marvek.exe with a ceiling on its memory requests (MARVEK_ALLOC_LIMIT), for the error box.
+LIMITED = os.path.abspath(sys.argv[3])
 WINE = os.environ.get("MARVEK_WINE", "/usr/lib/wine/wine64")
 WINESERVER = os.environ.get("MARVEK_WINESERVER", "/usr/lib/wine/wineserver")
 
@@ -45,6 +49,10 @@ def listing(text):
     # Code page 936 has the euro sign at 80, which Python's GBK lacks.
     data = b"".join(b"\x80" if c == "\u20ac" else c.encode("gbk") for c in text.replace("\n", "\r\n"))
     return "".join(f"{b:02X} " for b in data)
+
+
+def probe(env, what):
+    return x11.call([WINE, PROBE, what], env=env, capture_output=True, timeout=30).stdout.decode()
 
 
 def wine_env(env, locale="C.UTF-8"):
@@ -93,7 +101,7 @@ class Session:
 
     def status(self):
         """The text of the status bar's first pane, as the window probe reads it."""
-        return x11.call([WINE, PROBE, "status"], env=self.env, capture_output=True, timeout=30).stdout.decode()
+        return probe(self.env, "status")
 
     def position(self):
         out = run(["xdotool", "getwindowgeometry", "--shell", str(self.wid)], self.env)
@@ -173,8 +181,8 @@ def differ(a, b):
     return r.returncode != 0
 
 
-def open_window(env):
-    app = start([WINE, EXE], env=env)
+def open_window(env, exe=EXE):
+    app = start([WINE, exe], env=env)
     wid = find_window(env, "^Marvek$", pid=None, timeout=60)
     dpy = Display(env)
     dpy.settle(wid)
@@ -285,6 +293,29 @@ def main():
         chinese_menu = keep_shot(s.menu_shot(1, scratch("menu-zh.png")), "-menu-zh")
         check("the menu follows the language Wine reports", differ(english_menu, chinese_menu))
         close_window(app, dpy, wid)
+
+        # Memory that runs out: the error box, then exit code -1 once it is closed.
+        # The ceiling lets a 1 MiB text be pasted; its listing of 3 MiB is more than it allows.
+        limited = dict(env, MARVEK_ALLOC_LIMIT=str(5 << 19))
+        app, dpy, wid = open_window(limited, LIMITED)
+        s = Session(limited, dpy, wid)
+        s.paste_into(1, "A" * (1 << 20))
+        s.click(BUTTON[1])
+        box = poll("the error box", lambda: (x11.windows(env, "^错误$") or [None])[0], timeout=20)
+        text = probe(env, "error")
+        if os.environ.get("MARVEK_E2E_SHOT"):
+            run(["import", "-window", "root", os.environ["MARVEK_E2E_SHOT"].replace(".png", "-error.png")], env)
+        # Wine's box shows each line break as "\r\r\n".
+        m = re.fullmatch(r"运行时出错!\n\n错误信息：分配 (\d+) 字节内存失败!\n", text.replace("\r", ""))
+        check("a memory request that fails shows the error box with its size",
+              m and int(m.group(1)) > int(limited["MARVEK_ALLOC_LIMIT"]), repr(text))
+        run(["xdotool", "windowactivate", "--sync", str(box)], env)
+        run(["xdotool", "key", "--clearmodifiers", "Return"], env)
+        try:
+            code = app.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            code = None
+        check("closing the error box ends the process with exit code -1", code == 255, f"exit code {code}")
     finally:
         x11.call([WINESERVER, "-k"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         x11.call([WINESERVER, "-w"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
