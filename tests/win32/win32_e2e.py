@@ -285,15 +285,6 @@ def main():
         code = close_window(app, dpy, wid)
         check("closing the window ends the process with exit code 0", code == 0, f"exit code {code}")
 
-        # A Chinese user: the same menu in Chinese.
-        zh = wine_env(base, "zh_CN.UTF-8")
-        app, dpy, wid = open_window(zh)
-        s = Session(zh, dpy, wid)
-        s.put_clipboard("menu")
-        chinese_menu = keep_shot(s.menu_shot(1, scratch("menu-zh.png")), "-menu-zh")
-        check("the menu follows the language Wine reports", differ(english_menu, chinese_menu))
-        close_window(app, dpy, wid)
-
         # Memory that runs out: the error box, then exit code -1 once it is closed.
         # The ceiling lets a 1 MiB text be pasted; its listing of 3 MiB is more than it allows.
         limited = dict(env, MARVEK_ALLOC_LIMIT=str(5 << 19))
@@ -316,6 +307,16 @@ def main():
         except subprocess.TimeoutExpired:
             code = None
         check("closing the error box ends the process with exit code -1", code == 255, f"exit code {code}")
+
+        # A Chinese user: the same menu in Chinese. Last, as Wine adapts the prefix's fonts to
+        # the locale it last ran under.
+        zh = wine_env(base, "zh_CN.UTF-8")
+        app, dpy, wid = open_window(zh)
+        s = Session(zh, dpy, wid)
+        s.put_clipboard("menu")
+        chinese_menu = keep_shot(s.menu_shot(1, scratch("menu-zh.png")), "-menu-zh")
+        check("the menu follows the language Wine reports", differ(english_menu, chinese_menu))
+        close_window(app, dpy, wid)
     finally:
         x11.call([WINESERVER, "-k"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         x11.call([WINESERVER, "-w"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
