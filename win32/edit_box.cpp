@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <string>
 #include <vector>
 
 #include "editing/control_pictures.h"
+#include "editing/edit_keys.h"
+#include "editing/edit_menu.h"
 #include "win32/xp_look.h"
 
 namespace marvek {
@@ -23,9 +26,51 @@ constexpr UINT_PTR kSettleTimer = 1;
 constexpr UINT_PTR kDragTimer = 2;
 constexpr UINT kDragScrollMs = 50;
 
-enum MenuCommand : UINT { kUndo = 1, kCut, kCopy, kPaste, kDelete, kSelectAll };
-
 bool Down(int vk) { return GetKeyState(vk) < 0; }
+
+// A key as the shared table names it, with the modifiers held. Ctrl with Alt is AltGr, which
+// types characters and makes no chord of the table's.
+EditChord ChordOf(WPARAM vk) {
+    EditKey key = EditKey::Other;
+    switch (vk) {
+    case VK_LEFT: key = EditKey::Left; break;
+    case VK_RIGHT: key = EditKey::Right; break;
+    case VK_UP: key = EditKey::Up; break;
+    case VK_DOWN: key = EditKey::Down; break;
+    case VK_HOME: key = EditKey::Home; break;
+    case VK_END: key = EditKey::End; break;
+    case VK_PRIOR: key = EditKey::PageUp; break;
+    case VK_NEXT: key = EditKey::PageDown; break;
+    case VK_INSERT: key = EditKey::Insert; break;
+    case VK_DELETE: key = EditKey::Delete; break;
+    case VK_BACK: key = EditKey::Backspace; break;
+    case VK_RETURN: key = EditKey::Return; break;
+    // Letter keys' codes follow the keyboard layout already.
+    case 'A': key = EditKey::A; break;
+    case 'C': key = EditKey::C; break;
+    case 'V': key = EditKey::V; break;
+    case 'X': key = EditKey::X; break;
+    case 'Y': key = EditKey::Y; break;
+    case 'Z': key = EditKey::Z; break;
+    default: return {};
+    }
+    if (Down(VK_LWIN) || Down(VK_RWIN)) return {};
+    std::uint8_t m = kNoModifier;
+    if (Down(VK_CONTROL)) m |= kCtrl;
+    if (Down(VK_SHIFT)) m |= kShift;
+    if (Down(VK_MENU)) m |= kAlt;
+    return {key, m};
+}
+
+// The user's UI language as a locale name ("zh-CN"); empty if the system names none.
+std::string UserUiLocale() {
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    if (!LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0)) return {};
+    // Locale names are ASCII.
+    std::string s;
+    for (const wchar_t* p = name; *p; ++p) s.push_back(static_cast<char>(*p));
+    return s;
+}
 
 const wchar_t* Wide(std::u16string_view s) { return reinterpret_cast<const wchar_t*>(s.data()); }
 std::u16string_view Units(const wchar_t* s, std::size_t n) { return {reinterpret_cast<const char16_t*>(s), n}; }
@@ -446,50 +491,54 @@ void EditBox::redo() { edit([&] { return model_.redo(); }); }
 // ---- input ----
 
 bool EditBox::key(WPARAM vk) {
-    const bool ctrl = Down(VK_CONTROL), shift = Down(VK_SHIFT);
-    // Ctrl with Alt is AltGr, which types characters.
-    const bool command = ctrl && !Down(VK_MENU);
-    switch (vk) {
-    case VK_LEFT: move(command ? CaretMove::PreviousWord : CaretMove::PreviousChar, shift); return true;
-    case VK_RIGHT: move(command ? CaretMove::NextWord : CaretMove::NextChar, shift); return true;
-    case VK_UP: moveVertically(-1, shift); return true;
-    case VK_DOWN: moveVertically(1, shift); return true;
-    case VK_PRIOR:
-    case VK_NEXT: {
+    const EditBinding binding = FindEditBinding(ChordOf(vk), EditPlatform::Windows);
+    // Enter breaks the line through its WM_CHAR, as the platform's box does, so that a
+    // program's WM_CHAR of a carriage return breaks it too.
+    if (binding.action == EditAction::None || binding.action == EditAction::InsertBreak) return false;
+    const bool extend = binding.extend;
+    switch (binding.action) {
+    case EditAction::NextChar: move(CaretMove::NextChar, extend); break;
+    case EditAction::PreviousChar: move(CaretMove::PreviousChar, extend); break;
+    case EditAction::NextWord: move(CaretMove::NextWord, extend); break;
+    case EditAction::PreviousWord: move(CaretMove::PreviousWord, extend); break;
+    case EditAction::NextLine: moveVertically(1, extend); break;
+    case EditAction::PreviousLine: moveVertically(-1, extend); break;
+    case EditAction::NextPage:
+    case EditAction::PreviousPage: {
         // The page turns with the caret, which keeps its place in the view.
-        const Offset page = vk == VK_NEXT ? fullLinesInView() : -fullLinesInView();
+        const Offset page = binding.action == EditAction::NextPage ? fullLinesInView() : -fullLinesInView();
         ensureLayout();
         setFirstLine(firstLine_ + page);
-        moveVertically(page, shift);
-        return true;
+        moveVertically(page, extend);
+        break;
     }
-    case VK_HOME: move(command ? CaretMove::StartOfDocument : CaretMove::StartOfLine, shift); return true;
-    case VK_END: move(command ? CaretMove::EndOfDocument : CaretMove::EndOfLine, shift); return true;
-    case VK_BACK:
-        edit([&] { return command ? model_.deleteWordBackward() : model_.backspace(); });
-        return true;
-    case VK_DELETE:
-        if (shift && !command) {
-            cut();
-        } else {
-            edit([&] { return command ? model_.deleteWordForward() : model_.deleteForward(); });
-        }
-        return true;
-    case VK_INSERT:
-        if (command) copy();
-        if (shift && !command) paste();
-        return true;
+    case EditAction::StartOfLine: move(CaretMove::StartOfLine, extend); break;
+    case EditAction::EndOfLine: move(CaretMove::EndOfLine, extend); break;
+    case EditAction::StartOfDocument: move(CaretMove::StartOfDocument, extend); break;
+    case EditAction::EndOfDocument: move(CaretMove::EndOfDocument, extend); break;
+    default: run(binding.action); break;
     }
-    if (!command) return false;
-    switch (vk) {
-    case 'A': select(0, model_.size()); return true;
-    case 'C': copy(); return true;
-    case 'X': cut(); return true;
-    case 'V': paste(); return true;
-    case 'Z': shift ? redo() : undo(); return true;
-    case 'Y': redo(); return true;
+    return true;
+}
+
+void EditBox::run(EditAction action) {
+    switch (action) {
+    case EditAction::Undo: undo(); break;
+    case EditAction::Redo: redo(); break;
+    case EditAction::Cut: cut(); break;
+    case EditAction::Copy: copy(); break;
+    case EditAction::Paste: paste(); break;
+    case EditAction::Delete:
+        // The selection, or with none the character after the caret.
+        edit([&] { return model_.deleteForward(); });
+        break;
+    case EditAction::SelectAll: select(0, model_.size()); break;
+    case EditAction::DeleteStartOfWord: edit([&] { return model_.deleteWordBackward(); }); break;
+    case EditAction::DeleteEndOfWord: edit([&] { return model_.deleteWordForward(); }); break;
+    case EditAction::Backspace: edit([&] { return model_.backspace(); }); break;
+    case EditAction::InsertBreak: edit([&] { return model_.insertBreak(); }); break;
+    default: break;
     }
-    return false;
 }
 
 void EditBox::character(wchar_t c) {
@@ -547,28 +596,34 @@ void EditBox::contextMenu(POINT screen) {
         ClientToScreen(hwnd_, &screen);
     }
     const bool editable = !isReadOnly(), sel = model_.hasSelection();
-    const bool clip = IsClipboardFormatAvailable(CF_UNICODETEXT);
-    HMENU menu = CreatePopupMenu();
-    auto add = [&](UINT id, const wchar_t* text, bool enabled) {
-        AppendMenuW(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), id, text);
+    auto enabled = [&](EditAction action) {
+        switch (action) {
+        case EditAction::Undo: return editable && model_.canUndo();
+        case EditAction::Redo: return editable && model_.canRedo();
+        case EditAction::Cut:
+        case EditAction::Delete: return editable && sel;
+        case EditAction::Copy: return sel;
+        case EditAction::Paste: return editable && IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
+        case EditAction::SelectAll: return model_.selectionEnd() - model_.selectionStart() < model_.size();
+        default: return false;
+        }
     };
-    add(kUndo, L"&Undo\tCtrl+Z", editable && model_.canUndo());
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    add(kCut, L"Cu&t\tCtrl+X", editable && sel);
-    add(kCopy, L"&Copy\tCtrl+C", sel);
-    add(kPaste, L"&Paste\tCtrl+V", editable && clip);
-    add(kDelete, L"&Delete\tDel", editable && sel);
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    add(kSelectAll, L"Select &All\tCtrl+A", model_.selectionEnd() - model_.selectionStart() < model_.size());
+    const MenuLanguage language = MenuLanguageOf(UserUiLocale());
+    HMENU menu = CreatePopupMenu();
+    for (const EditAction action : kEditMenu) {
+        if (action == EditAction::None) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
+        const std::u16string text = EditMenuText(action, language, EditPlatform::Windows);
+        AppendMenuW(menu, MF_STRING | (enabled(action) ? MF_ENABLED : MF_GRAYED), static_cast<UINT>(action), Wide(text));
+    }
     const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, hwnd_, nullptr);
     DestroyMenu(menu);
-    switch (chosen) {
-    case kUndo: undo(); break;
-    case kCut: cut(); break;
-    case kCopy: copy(); break;
-    case kPaste: paste(); break;
-    case kDelete: edit([&] { return model_.deleteSelection(); }); break;
-    case kSelectAll: select(0, model_.size()); break;
+    if (chosen == static_cast<UINT>(EditAction::Delete)) {
+        edit([&] { return model_.deleteSelection(); });
+    } else if (chosen != 0) {
+        run(static_cast<EditAction>(chosen));
     }
 }
 
@@ -652,6 +707,17 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_KEYDOWN:
         if (key(wp)) return 0;
+        break;
+    case WM_SYSKEYDOWN:
+        // Alt+Backspace undoes, as in the platform's box; its WM_SYSCHAR then opens no menu.
+        sysKeyTaken_ = key(wp);
+        if (sysKeyTaken_) return 0;
+        break;
+    case WM_SYSCHAR:
+        if (sysKeyTaken_) {
+            sysKeyTaken_ = false;
+            return 0;
+        }
         break;
     case WM_CHAR:
         character(static_cast<wchar_t>(wp));

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "editing/edit_box_model.h"
+#include "editing/edit_keys.h"
 #include "win32/gdi_measure.h"
 
 namespace marvek {
@@ -85,6 +86,8 @@ private:
 
     bool key(WPARAM vk);
     void character(wchar_t c);
+    // An action of the shared key and menu table that is not a caret move.
+    void run(EditAction action);
     void commitComposition();
     void placeComposition();
     void contextMenu(POINT screen);
@@ -112,6 +115,7 @@ private:
     POINT dragPoint_{};
     int wheelRest_ = 0;
     wchar_t highSurrogate_ = 0;
+    bool sysKeyTaken_ = false;  // the last WM_SYSKEYDOWN was a key of the table
 
     Offset linkedFrom_ = 0, linkedTo_ = 0;
 };

@@ -1,0 +1,43 @@
+// Reads what a person sees of Marvek but cannot copy, for the end-to-end run under Wine, and
+// writes it to stdout as UTF-8: the text of the status bar's first pane, or the text of the
+// error box.
+//     window_probe status|error
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The control that shows the text: the status bar, or the message box's static text.
+HWND Source(const char* what) {
+    if (std::strcmp(what, "status") == 0) {
+        HWND window = FindWindowW(L"MarvekMainWindow", nullptr);
+        return window ? FindWindowExW(window, nullptr, STATUSCLASSNAMEW, nullptr) : nullptr;
+    }
+    if (std::strcmp(what, "error") == 0) {
+        HWND box = FindWindowW(L"#32770", L"错误");
+        return box ? GetDlgItem(box, 0xFFFF) : nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    HWND source = argc == 2 ? Source(argv[1]) : nullptr;
+    if (!source) {
+        std::fputs("usage: window_probe status|error, with the window or box open\n", stderr);
+        return 1;
+    }
+    // WM_GETTEXT crosses processes (the bar's own SB_GETTEXT would not); a status bar gives
+    // its first pane.
+    wchar_t text[1024] = {};
+    const auto n = static_cast<int>(SendMessageW(source, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text)));
+    std::string utf8(static_cast<std::size_t>(n) * 4 + 1, '\0');
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, n, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
+    std::fwrite(utf8.data(), 1, static_cast<std::size_t>(bytes), stdout);
+    return 0;
+}
