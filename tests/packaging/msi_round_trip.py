@@ -144,7 +144,10 @@ def converts(env, exe_windows_path):
 
 def main():
     env = start_xvfb()
-    env.update(WINEPREFIX=scratch("wineprefix"), WINEDEBUG="-all", LC_ALL="C.UTF-8",
+    # Wine keeps its server's socket in a folder under TMPDIR: in the scratch directory, it goes
+    # with the test.
+    os.makedirs(scratch("winetmp"), exist_ok=True)
+    env.update(WINEPREFIX=scratch("wineprefix"), TMPDIR=scratch("winetmp"), WINEDEBUG="-all", LC_ALL="C.UTF-8",
                WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
     start_openbox(env)
     drive_c = os.path.join(env["WINEPREFIX"], "drive_c")

@@ -58,7 +58,10 @@ def probe(env, what):
 def wine_env(env, locale="C.UTF-8"):
     """Wine takes the user's UI language from the locale variables."""
     env = dict(env)
-    env.update(WINEPREFIX=scratch("wineprefix"), WINEDEBUG="-all", LC_ALL=locale, LANG=locale,
+    # Wine keeps its server's socket in a folder under TMPDIR: in the scratch directory, it goes
+    # with the test.
+    os.makedirs(scratch("winetmp"), exist_ok=True)
+    env.update(WINEPREFIX=scratch("wineprefix"), TMPDIR=scratch("winetmp"), WINEDEBUG="-all", LC_ALL=locale, LANG=locale,
                WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
     return env
 
