@@ -18,23 +18,23 @@
 
 #include <algorithm>
 
+#include "window/xp_colours.h"
+
 namespace marvek {
 namespace {
 
-// The scheme colours, as red, green, blue.
+constexpr QRgb Rgb(XpColour c) { return qRgb(c.red, c.green, c.blue); }
+
 struct SchemeColours {
     QRgb editBorder;
     QRgb buttonBorder;
 };
-constexpr SchemeColours kSchemes[] = {
-    {qRgb(123, 158, 189), qRgb(0, 60, 115)},   // 1
-    {qRgb(164, 185, 127), qRgb(55, 98, 6)},    // 2
-    {qRgb(198, 197, 215), qRgb(0, 60, 116)},   // 3
-};
+constexpr SchemeColours SchemeOf(const XpScheme& s) { return {Rgb(s.editBorder), Rgb(s.buttonBorder)}; }
+constexpr SchemeColours kSchemes[] = {SchemeOf(kXpSchemes[0]), SchemeOf(kXpSchemes[1]), SchemeOf(kXpSchemes[2])};
 
-constexpr QRgb kDisabledFace = qRgb(245, 244, 234);
-constexpr QRgb kDisabledText = qRgb(165, 162, 148);
-constexpr QRgb kText = qRgb(0, 0, 0);
+constexpr QRgb kDisabledFace = Rgb(kXpDisabledFace);
+constexpr QRgb kDisabledText = Rgb(kXpDisabledText);
+constexpr QRgb kText = Rgb(kXpText);
 
 // Set on a widget whose WA_Hover we switched on, so that unpolish() switches it off again.
 constexpr char kHoverSetProperty[] = "_marvek_xp_hover";

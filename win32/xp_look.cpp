@@ -6,22 +6,22 @@
 #include <cwchar>
 #include <string>
 
+#include "window/xp_colours.h"
+
 namespace marvek {
 namespace {
 
-// The scheme colours, as red, green, blue: the same table as the Linux build's look.
+constexpr COLORREF Rgb(XpColour c) { return RGB(c.red, c.green, c.blue); }
+
 struct SchemeColours {
     COLORREF editBorder;
     COLORREF buttonBorder;
 };
-constexpr SchemeColours kSchemes[] = {
-    {RGB(123, 158, 189), RGB(0, 60, 115)},  // 1
-    {RGB(164, 185, 127), RGB(55, 98, 6)},   // 2
-    {RGB(198, 197, 215), RGB(0, 60, 116)},  // 3
-};
-constexpr COLORREF kDisabledFace = RGB(245, 244, 234);
-constexpr COLORREF kDisabledText = RGB(165, 162, 148);
-constexpr COLORREF kText = RGB(0, 0, 0);
+constexpr SchemeColours SchemeOf(const XpScheme& s) { return {Rgb(s.editBorder), Rgb(s.buttonBorder)}; }
+constexpr SchemeColours kSchemes[] = {SchemeOf(kXpSchemes[0]), SchemeOf(kXpSchemes[1]), SchemeOf(kXpSchemes[2])};
+constexpr COLORREF kDisabledFace = Rgb(kXpDisabledFace);
+constexpr COLORREF kDisabledText = Rgb(kXpDisabledText);
+constexpr COLORREF kText = Rgb(kXpText);
 
 constexpr UINT_PTR kButtonLook = 0x58504C42;  // the subclass ids, "XPLB" and "XPLE"
 constexpr UINT_PTR kEditLook = 0x58504C45;
