@@ -65,7 +65,8 @@ marvek_sanitizer_tests() {
 # be found: nothing there may need it.
 marvek_no_toolkit_tests() {
   local dir=$1
-  marvek_build "$dir" -DMARVEK_NO_TOOLKIT=ON -DMARVEK_BUILD_BENCH=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON || return
+  marvek_build "$dir" -DMARVEK_NO_TOOLKIT=ON -DMARVEK_BUILD_BENCH=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON \
+    --no-warn-unused-cli || return
   ctest --test-dir "$dir" --output-on-failure --timeout 600 >"$dir/ctest.log" \
     || { cat "$dir/ctest.log"; return 1; }
   tail -n 3 "$dir/ctest.log" | head -n 1
