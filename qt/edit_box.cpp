@@ -261,22 +261,20 @@ void EditBox::setText(std::u16string text) {
 
 void EditBox::setText(const QString& text) { setText(std::u16string(Units(text))); }
 
-void EditBox::appendText(std::u16string_view text) {
+// Both forms of the appended text take one way in: offers of the old text kept first.
+template <typename Appended>
+void EditBox::appendWith(Appended&& text) {
     keepOffers();
     fitWrapWidth();
-    const EditChange change = model_.append(text);
+    const EditChange change = model_.append(std::forward<Appended>(text));
     goalX_ = -1;
     followCaret_ = true;
     changed(change, false);
 }
 
-void EditBox::appendText(std::u16string&& text) {
-    fitWrapWidth();
-    const EditChange change = model_.append(std::move(text));
-    goalX_ = -1;
-    followCaret_ = true;
-    changed(change, false);
-}
+void EditBox::appendText(std::u16string_view text) { appendWith(text); }
+
+void EditBox::appendText(std::u16string&& text) { appendWith(std::move(text)); }
 
 void EditBox::appendText(const QString& text) { appendText(Units(text)); }
 

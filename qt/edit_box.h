@@ -165,6 +165,8 @@ private:
     // program's setText or appendText) also restarts the caret's blink.
     void changed(const EditChange& change, bool byUser = true);
     // Runs one of the model's edit commands on the user's behalf; nothing in a read-only box.
+    template <typename Appended>
+    void appendWith(Appended&& text);
     template <typename Command>
     void edit(Command command);
     // Whether a drag may drop its text here.

@@ -131,13 +131,7 @@ def main():
     env = e.start_xvfb()
     try:
         e.start_openbox(env)
-        bus = e.start(["dbus-daemon", "--session", "--nofork", "--print-address"], env=env, stdout=subprocess.PIPE,
-                      text=True)
-        address = bus.stdout.readline().strip()
-        if not address:
-            raise RuntimeError("dbus-daemon did not start")
-        env = dict(env, DBUS_SESSION_BUS_ADDRESS=address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        e.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env)
+        env = e.start_accessibility_bus(env)
         app_env = {k: v for k, v in env.items() if k not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES")}
         app_env["LANG"] = "zh_CN.UTF-8"
         e.start([BINARY], env=app_env)

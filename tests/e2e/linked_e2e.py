@@ -9,7 +9,6 @@ path-line-break.png and path-highlight.png)."""
 import importlib.util
 import json
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -199,13 +198,7 @@ def main():
     env = e.start_xvfb()
     try:
         e.start_openbox(env)
-        bus = e.start(["dbus-daemon", "--session", "--nofork", "--print-address"], env=env, stdout=subprocess.PIPE,
-                      text=True)
-        address = bus.stdout.readline().strip()
-        if not address:
-            raise RuntimeError("dbus-daemon did not start")
-        env = dict(env, DBUS_SESSION_BUS_ADDRESS=address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        e.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env)
+        env = e.start_accessibility_bus(env)
         e.start([BINARY], env=env)
         wid = e.find_window(env)
         global display

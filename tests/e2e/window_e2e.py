@@ -280,15 +280,7 @@ def nodes(tree):
 
 
 def with_accessibility_bus(env):
-    # A session bus of its own, the accessibility bus launched on it, and the program with its
-    # accessibility bridge on, as under a desktop with a screen reader running.
-    bus = start(["dbus-daemon", "--session", "--nofork", "--print-address"], env=env, stdout=subprocess.PIPE,
-                text=True)
-    address = bus.stdout.readline().strip()
-    if not address:
-        raise RuntimeError("dbus-daemon did not start")
-    env = dict(env, DBUS_SESSION_BUS_ADDRESS=address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env)
+    env = x11.start_accessibility_bus(env)
     app = start([BINARY], env=env)
     find_window(env)
 

@@ -265,6 +265,20 @@ def get_clipboard(env):
     return r.stdout.decode("utf-8", "replace") if r.returncode == 0 else None
 
 
+def start_accessibility_bus(env):
+    """A session bus of its own with the accessibility bus launched on it; returns the
+    environment for a program with its accessibility bridge on, as under a desktop with a
+    screen reader running."""
+    bus = start(["dbus-daemon", "--session", "--nofork", "--print-address"], env=env, stdout=subprocess.PIPE,
+                text=True)
+    address = bus.stdout.readline().strip()
+    if not address:
+        raise RuntimeError("dbus-daemon did not start")
+    env = dict(env, DBUS_SESSION_BUS_ADDRESS=address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env)
+    return env
+
+
 def numbered_lines(size):
     """Numbered lines of ASCII and Chinese, each far narrower than an edit box, of at least size
     bytes in UTF-8: what people paste."""
