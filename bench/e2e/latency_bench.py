@@ -7,7 +7,8 @@ nothing. Numbered lines of ASCII and Chinese, as people paste.
 
     bench/e2e/latency_bench.py build/bin/marvek [BYTES...]     default: 1 MiB and 10 MiB
 
-The pointer's move and xdotool's own start are in every figure (about 10-30 ms)."""
+Keys go through XTest from this process; a click's figure includes the pointer's move and
+xdotool's own start (about 10-30 ms)."""
 
 import os
 import sys
@@ -65,7 +66,7 @@ def main():
             click(env, wid, *EDIT1)
             dpy.settle(wid)
             label = f"{len(text.encode('utf-8')):>9} bytes"
-            ms, cpu = timed(dpy, wid, lambda: run(["xdotool", "key", "--clearmodifiers", "ctrl+v"], env), app.pid)
+            ms, cpu = timed(dpy, wid, lambda: dpy.press("ctrl+v"), app.pid)
             print(f"{label}  Ctrl+V into 编辑框1           {ms:8.0f} ms  (CPU {cpu:.0f} ms)", flush=True)
             wait_idle(app.pid)
             for name, point in BUTTONS.items():
@@ -74,7 +75,7 @@ def main():
                 wait_idle(app.pid)
             click(env, wid, *EDIT1)
             dpy.settle(wid)
-            ms, cpu = timed(dpy, wid, lambda: run(["xdotool", "key", "--clearmodifiers", "x"], env), app.pid)
+            ms, cpu = timed(dpy, wid, lambda: dpy.press("x"), app.pid)
             print(f"{label}  a key in 编辑框1             {ms:8.0f} ms  (CPU {cpu:.0f} ms)", flush=True)
             print(f"{label}  peak memory                {peak_mib(app.pid):8.0f} MiB", flush=True)
             dpy.request_close(wid)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """marvek.exe under Wine + Xvfb + openbox with large texts, measured from outside: each step
 from its input until the window has answered two _NET_WM_PING in a row (Wine answers them on
-the window's thread), and the CPU time the process spent on it. Prints the figures; checks
+the window's thread), and the CPU time the process spent on it. Keys go through XTest from this
+process, so no tool's start is in their figures. Prints the figures; checks
 nothing.
     wine_latency_bench.py MARVEK_EXE [SIZE_MIB ...]     (default sizes: 1 10)"""
 
@@ -51,9 +52,10 @@ def main():
         for mib in sizes:
             s.put_clipboard(text_of(mib))
             s.click(w.BOX[1])
-            step(f"Ctrl+V paste, {mib} MiB", lambda: run(["xdotool", "key", "--clearmodifiers", "ctrl+v"], env))
-            step(f"a typed key at {mib} MiB", lambda: run(["xdotool", "key", "x"], env))
-            step(f"Page Up at {mib} MiB", lambda: run(["xdotool", "key", "Prior"], env))
+            step(f"Ctrl+V paste, {mib} MiB", lambda: dpy.press("ctrl+v"))
+            step(f"a typed key at {mib} MiB", lambda: dpy.press("x"))
+            step(f"Page Up at {mib} MiB", lambda: dpy.press("Prior"))
+            step(f"Page Down at {mib} MiB", lambda: dpy.press("Next"))
             step(f"按钮1 at {mib} MiB", lambda: w.click(env, wid, *w.BUTTON[1]))
         cpu = cpu_seconds(app.pid)
         time.sleep(2)

@@ -31,6 +31,15 @@ _X.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
 _X.XConnectionNumber.argtypes = [ctypes.c_void_p]
 _X.XCloseDisplay.argtypes = [ctypes.c_void_p]
 
+# XTest, for keys sent without starting a process per key (xdotool's own start takes about
+# 20 ms, which would hide a latency being measured).
+_XTST = ctypes.CDLL(ctypes.util.find_library("Xtst"))
+_XTST.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+_X.XStringToKeysym.restype = ctypes.c_ulong
+_X.XStringToKeysym.argtypes = [ctypes.c_char_p]
+_X.XKeysymToKeycode.restype = ctypes.c_ubyte
+_X.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+
 _CLIENT_MESSAGE = 33
 _STRUCTURE_NOTIFY_MASK = 1 << 17
 _SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
@@ -366,6 +375,22 @@ class Display:
 
     def request_close(self, wid):
         self._send(wid, self.delete_atom, 0)
+
+    def press(self, chord):
+        """Presses and releases a key chord such as "ctrl+v" or "Next" through XTest, in one
+        flush, to the window that has the keyboard focus."""
+        codes = []
+        for name in chord.split("+"):
+            name = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L"}.get(name, name)
+            code = _X.XKeysymToKeycode(self.dpy, _X.XStringToKeysym(name.encode()))
+            if not code:
+                raise ValueError(f"no key for {name}")
+            codes.append(code)
+        for code in codes:
+            _XTST.XTestFakeKeyEvent(self.dpy, code, 1, 0)
+        for code in reversed(codes):
+            _XTST.XTestFakeKeyEvent(self.dpy, code, 0, 0)
+        _X.XFlush(self.dpy)
 
 
 def run(args, env, check=True, timeout=20):

@@ -20,10 +20,11 @@ from x11 import (Display, check, check_until, click, cpu_seconds, find_window, g
                  poll, run, scratch, set_clipboard, start, start_openbox, start_xvfb, summary)
 import x11  # noqa: E402
 
-EXE = os.path.abspath(sys.argv[1])
-PROBE = os.path.abspath(sys.argv[2])
-# marvek.exe with a ceiling on its memory requests (MARVEK_ALLOC_LIMIT), for the error box.
-LIMITED = os.path.abspath(sys.argv[3])
+# The programs under test when run as a test; a benchmark that borrows the helpers below passes
+# its own. LIMITED: marvek.exe with a ceiling on its memory requests (MARVEK_ALLOC_LIMIT), for
+# the error box.
+EXE, PROBE, LIMITED = ([os.path.abspath(a) for a in sys.argv[1:4]] if __name__ == "__main__"
+                       else [None] * 3)
 WINE = os.environ.get("MARVEK_WINE", "/usr/lib/wine/wine64")
 WINESERVER = os.environ.get("MARVEK_WINESERVER", "/usr/lib/wine/wineserver")
 
@@ -184,8 +185,8 @@ def differ(a, b):
     return r.returncode != 0
 
 
-def open_window(env, exe=EXE):
-    app = start([WINE, exe], env=env)
+def open_window(env, exe=None):
+    app = start([WINE, exe or EXE], env=env)
     wid = find_window(env, "^Marvek$", pid=None, timeout=60)
     dpy = Display(env)
     dpy.settle(wid)
