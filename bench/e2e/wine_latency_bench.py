@@ -2,7 +2,9 @@
 """marvek.exe under Wine + Xvfb + openbox with large texts, measured from outside: each step
 from its input until the window has answered two _NET_WM_PING in a row (Wine answers them on
 the window's thread), and the CPU time the process spent on it. Keys go through XTest from this
-process, so no tool's start is in their figures. Prints the figures; checks
+process, so no tool's start is in their figures. Before each paste, clipboard_read.exe (built
+beside marvek.exe) reads the same clipboard once: Wine's own share of a paste, the import from
+the X clipboard, with no edit box behind it. Prints the figures; checks
 nothing.
     wine_latency_bench.py MARVEK_EXE [SIZE_MIB ...]     (default sizes: 1 10)"""
 
@@ -49,8 +51,13 @@ def main():
             print(f"{what}: {(time.monotonic() - t) * 1000:.0f} ms, CPU {(cpu_seconds(app.pid) - cpu) * 1000:.0f} ms",
                   flush=True)
 
+        reader = os.path.join(os.path.dirname(exe), "clipboard_read.exe")
         for mib in sizes:
             s.put_clipboard(text_of(mib))
+            if os.path.exists(reader):
+                out = x11.call([w.WINE, reader], env=env, capture_output=True, text=True, timeout=120).stdout
+                print(f"the platform's clipboard read alone, {mib} MiB: {out.strip()}", flush=True)
+                s.put_clipboard(text_of(mib) + " ")  # anew, so the paste imports it again
             s.click(w.BOX[1])
             step(f"Ctrl+V paste, {mib} MiB", lambda: dpy.press("ctrl+v"))
             step(f"a typed key at {mib} MiB", lambda: dpy.press("x"))
