@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editing/control_pictures.h"
@@ -474,15 +475,18 @@ void EditBox::cut() {
 
 void EditBox::paste() {
     if (isReadOnly() || !OpenClipboardSoon(hwnd_)) return;
-    std::u16string s;
+    // The model copies straight from the clipboard's memory: a copy of our own first would
+    // touch as many fresh pages again, which under Wine costs as much as the copy itself.
+    EditChange change;
     if (HANDLE mem = GetClipboardData(CF_UNICODETEXT)) {
         if (const auto* p = static_cast<const wchar_t*>(GlobalLock(mem))) {
-            s.assign(Units(p, wcsnlen(p, GlobalSize(mem) / sizeof(wchar_t))));
+            change = model_.paste(Units(p, wcsnlen(p, GlobalSize(mem) / sizeof(wchar_t))));
             GlobalUnlock(mem);
         }
     }
     CloseClipboard();
-    edit([&] { return model_.paste(s); });
+    // The parent hears of the edit once the clipboard is free again.
+    edit([&] { return std::move(change); });
 }
 
 void EditBox::undo() { edit([&] { return model_.undo(); }); }
