@@ -732,7 +732,11 @@ void EditBox::inputMethodEvent(QInputMethodEvent* e) {
     const bool commits = !e->commitString().isEmpty() || e->replacementLength() > 0;
     if (commits) {
         const QString commit = e->commitString();
+        // An input method's result is one undo step of its own, however many characters it
+        // holds and whatever was typed just before.
+        model_.endTypingStep();
         edit([&] { return model_.commitComposition(e->replacementStart(), e->replacementLength(), Units(commit)); });
+        model_.endTypingStep();
     } else if (!e->preeditString().isEmpty() && hasSelection()) {
         // Composing replaces the selection, as typing would.
         deleteSelection();

@@ -250,15 +250,22 @@ void EditBox::ensureLayout() {
     placeCaret();
 }
 
-void EditBox::placeCaret() {
-    if (!focused_) return;
+bool EditBox::caretPoint(POINT* at) const {
     const Offset line = model_.caretLine();
     const RECT r = textRect();
     const Offset row = line - firstLine_;
-    if (row < 0 || r.top + row * lineHeight_ >= r.bottom) {
-        SetCaretPos(-10000, -10000);
+    at->x = r.left + xOf(line, model_.caret());
+    at->y = static_cast<LONG>(r.top + row * lineHeight_);
+    return row >= 0 && at->y < r.bottom;
+}
+
+void EditBox::placeCaret() {
+    if (!focused_) return;
+    POINT at;
+    if (caretPoint(&at)) {
+        SetCaretPos(at.x, at.y);
     } else {
-        SetCaretPos(r.left + xOf(line, model_.caret()), static_cast<int>(r.top + row * lineHeight_));
+        SetCaretPos(-10000, -10000);
     }
     placeComposition();
 }
@@ -577,19 +584,37 @@ void EditBox::commitComposition() {
     model_.endTypingStep();
 }
 
-// The input method's window goes where the caret is.
+// The input method's composition window starts at the caret, in the box's font, and its candidate
+// list goes beside the caret's line without covering it. A caret scrolled out of view during a
+// composition keeps both windows at the nearest edge of the box rather than off the screen.
 void EditBox::placeComposition() {
+    if (!focused_) return;
     HIMC imc = ImmGetContext(hwnd_);
     if (!imc) return;
-    POINT caret{};
-    GetCaretPos(&caret);
-    COMPOSITIONFORM form{};
-    form.dwStyle = CFS_POINT;
-    form.ptCurrentPos = caret;
-    ImmSetCompositionWindow(imc, &form);
+    POINT at;
+    caretPoint(&at);
+    const RECT r = textRect();
+    at.x = std::clamp<LONG>(at.x, r.left, r.right);
+    at.y = std::clamp<LONG>(at.y, r.top, std::max<LONG>(r.top, r.bottom - lineHeight_));
+    COMPOSITIONFORM composition{};
+    composition.dwStyle = CFS_POINT;
+    composition.ptCurrentPos = at;
+    ImmSetCompositionWindow(imc, &composition);
+    CANDIDATEFORM candidates{};
+    candidates.dwIndex = 0;
+    candidates.dwStyle = CFS_EXCLUDE;
+    candidates.ptCurrentPos = at;
+    candidates.rcArea = RECT{at.x, at.y, at.x + 1, at.y + lineHeight_};
+    ImmSetCandidateWindow(imc, &candidates);
     LOGFONTW font{};
     if (GetObjectW(font_, sizeof font, &font)) ImmSetCompositionFontW(imc, &font);
     ImmReleaseContext(hwnd_, imc);
+}
+
+// A box that takes no text takes no composition either: without an input context the input
+// method stays closed there and its keys arrive as plain keys.
+void EditBox::fitInputMethod() {
+    ImmAssociateContextEx(hwnd_, nullptr, isReadOnly() ? 0 : IACE_DEFAULT);
 }
 
 void EditBox::contextMenu(POINT screen) {
@@ -637,6 +662,7 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_CREATE:
         setFont(nullptr);
+        fitInputMethod();
         return 0;
     case WM_SETFONT:
         setFont(reinterpret_cast<HFONT>(wp));
@@ -672,8 +698,11 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (XpLookOn()) DrawXpEditBorder(hwnd_);
         return r;
     }
-    case WM_ENABLE:
     case WM_STYLECHANGED:
+        if (wp == static_cast<WPARAM>(GWL_STYLE)) fitInputMethod();
+        RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+        return 0;
+    case WM_ENABLE:
         RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
         return 0;
     case WM_TIMER:
@@ -730,9 +759,17 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
         character(static_cast<wchar_t>(wp));
         return 0;
     case WM_IME_STARTCOMPOSITION:
-        placeComposition();
+        if (isReadOnly()) return 0;
+        // Composing is typing: the caret's line comes into view first.
+        followCaret_ = true;
+        ensureLayout();
+        break;
+    case WM_IME_NOTIFY:
+        // Some input methods put their candidate list back where they like when they open it.
+        if (wp == IMN_OPENCANDIDATE) placeComposition();
         break;
     case WM_IME_COMPOSITION:
+        if (isReadOnly()) return 0;
         if (lp & GCS_RESULTSTR) {
             commitComposition();
             // The rest of the message, without the result, so it does not come again as

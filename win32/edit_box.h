@@ -65,6 +65,8 @@ private:
     void setFirstLine(Offset line);
     // Brings the caret's line into view if it is to follow, and puts the system caret there.
     void ensureLayout();
+    // The caret's top-left corner in client coordinates; false when its line is out of view.
+    bool caretPoint(POINT* at) const;
     void placeCaret();
 
     void paint(HDC dc, const RECT& dirty);
@@ -90,6 +92,7 @@ private:
     void run(EditAction action);
     void commitComposition();
     void placeComposition();
+    void fitInputMethod();
     void contextMenu(POINT screen);
 
     void copy();

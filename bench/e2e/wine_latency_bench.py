@@ -15,7 +15,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "win32"))
-import win32_e2e as w  # noqa: E402
+import wine_window as w  # noqa: E402
 import x11  # noqa: E402
 from x11 import Display, cpu_seconds, find_window, run, start, start_openbox, start_xvfb  # noqa: E402
 

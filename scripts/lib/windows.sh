@@ -9,6 +9,9 @@ MARVEK_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix wine64 googletest
   # MSI packages.
   wixl
+  # Chinese typed through a real input method: fcitx5 with pinyin, which Wine reaches by XIM, on
+  # a D-Bus session bus of the test's own.
+  fcitx5 fcitx5-pinyin dbus-daemon
 )
 
 marvek_windows_install_missing() {

@@ -1,7 +1,8 @@
 // Reads what a person sees of Marvek but cannot copy, for the end-to-end run under Wine, and
-// writes it to stdout as UTF-8: the text of the status bar's first pane, or the text of the
-// error box.
-//     window_probe status|error
+// writes it to stdout as UTF-8: the text of the status bar's first pane, the text of the error
+// box, or where the window's caret is ("x y" of its top-left corner in the client coordinates of
+// the edit box that holds it, then that box's control id).
+//     window_probe status|error|caret
 #include <windows.h>
 #include <commctrl.h>
 
@@ -26,10 +27,24 @@ HWND Source(const char* what) {
 
 }  // namespace
 
+// The system caret of the main window's thread, as an input method or a screen magnifier finds it.
+int PrintCaret() {
+    HWND window = FindWindowW(L"MarvekMainWindow", nullptr);
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!window || !GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) || !info.hwndCaret) {
+        std::fputs("no caret\n", stderr);
+        return 1;
+    }
+    std::printf("%ld %ld %d\n", info.rcCaret.left, info.rcCaret.top, GetDlgCtrlID(info.hwndCaret));
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "caret") == 0) return PrintCaret();
     HWND source = argc == 2 ? Source(argv[1]) : nullptr;
     if (!source) {
-        std::fputs("usage: window_probe status|error, with the window or box open\n", stderr);
+        std::fputs("usage: window_probe status|error|caret, with the window or box open\n", stderr);
         return 1;
     }
     // WM_GETTEXT crosses processes (the bar's own SB_GETTEXT would not); a status bar gives
