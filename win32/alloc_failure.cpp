@@ -10,8 +10,8 @@ namespace {
 AllocReport g_report = nullptr;
 void* g_reserve = nullptr;
 
-// Enough for the box after a refusal under Wine, measured with the window up and the address
-// space full (an owner-less message box builds a dialog, its font and icon, and a surface).
+// Room for the box when the heap is full to the last block: an owner-less message box builds a
+// dialog with its font, icon and drawing surface. Untouched, so only its commit counts.
 constexpr std::size_t kReserveBytes = std::size_t{4} << 20;
 
 [[noreturn]] void Report(std::uint64_t bytes) {

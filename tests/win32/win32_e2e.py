@@ -227,6 +227,10 @@ def close_error_box(env, app):
         return None
 
 
+# The address space the program may take beyond what it holds once its text is pasted.
+EXHAUSTION_MARGIN = 8 << 20
+
+
 def check_real_exhaustion(env):
     """Memory that really runs out: the running program may take no more address space than it
     holds, plus a margin. The test copy's ballast (MARVEK_FILL_ADDRESS_SPACE) has first taken the
@@ -234,7 +238,7 @@ def check_real_exhaustion(env):
     A text is pasted, the limit set, and 按钮1 asks for far more than the margin: the request that
     fails is the program's own or Wine's for it, wherever it falls."""
     text_bytes = 2 << 20
-    margin = 8 << 20
+    margin = EXHAUSTION_MARGIN
     ballast = dict(env, MARVEK_FILL_ADDRESS_SPACE="1")
     stderr = open(scratch("exhaustion-stderr.txt"), "w+b")
     app = start([WINE, LIMITED], env=ballast, stderr=stderr)
@@ -372,6 +376,7 @@ def main():
         except subprocess.TimeoutExpired:
             code = None
         check("closing the error box ends the process with exit code -1", code == 255, f"exit code {code}")
+        check_real_exhaustion(env)
 
         # A Chinese user: the same menu in Chinese. Last, as Wine adapts the prefix's fonts to
         # the locale it last ran under.
