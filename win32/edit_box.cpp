@@ -13,10 +13,18 @@
 #include "editing/control_pictures.h"
 #include "editing/edit_keys.h"
 #include "editing/edit_menu.h"
+#include "win32/alloc_failure.h"
+#include "win32/shell.h"
 #include "win32/xp_look.h"
 
 namespace marvek {
 namespace {
+
+// The size of a bitmap compatible with a device context: rows of whole 32-bit words.
+std::int64_t BitmapBytes(HDC dc, LONG width, LONG height) {
+    const std::int64_t bits = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES);
+    return (std::int64_t{width} * bits + 31) / 32 * 4 * height;
+}
 
 // Between the look's 1-pixel ring and the text, so the caret at either end stays visible.
 constexpr int kRing = 1;
@@ -464,13 +472,15 @@ void EditBox::copy() {
     const std::u16string_view s = model_.selectedText();
     if (!OpenClipboardSoon(hwnd_)) return;
     EmptyClipboard();
-    if (HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (s.size() + 1) * sizeof(wchar_t))) {
-        auto* p = static_cast<wchar_t*>(GlobalLock(mem));
-        std::copy(s.begin(), s.end(), p);
-        p[s.size()] = 0;
-        GlobalUnlock(mem);
-        if (!SetClipboardData(CF_UNICODETEXT, mem)) GlobalFree(mem);
-    }
+    const SIZE_T bytes = (s.size() + 1) * sizeof(wchar_t);
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    // Only memory makes it fail: a request of the program's own, reported as such.
+    if (!mem) ReportAllocFailure(static_cast<std::int64_t>(bytes));
+    auto* p = static_cast<wchar_t*>(GlobalLock(mem));
+    std::copy(s.begin(), s.end(), p);
+    p[s.size()] = 0;
+    GlobalUnlock(mem);
+    if (!SetClipboardData(CF_UNICODETEXT, mem)) GlobalFree(mem);
     CloseClipboard();
 }
 
@@ -681,8 +691,19 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
         RECT client;
         GetClientRect(hwnd_, &client);
         // Drawn off screen first, so a line never flickers through its background.
+        const LONG width = std::max<LONG>(1, client.right), height = std::max<LONG>(1, client.bottom);
         HDC mem = CreateCompatibleDC(dc);
-        HBITMAP bitmap = CreateCompatibleBitmap(dc, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
+        SetLastError(0);
+        HBITMAP bitmap = mem ? CreateCompatibleBitmap(dc, width, height) : nullptr;
+        if (!bitmap) {
+            // Memory that runs out is reported; any other failure leaves the box drawn straight
+            // onto the screen, flicker and all.
+            if (LastErrorIsMemoryShortage()) ReportAllocFailure(BitmapBytes(dc, width, height));
+            if (mem) DeleteDC(mem);
+            paint(dc, ps.rcPaint);
+            EndPaint(hwnd_, &ps);
+            return 0;
+        }
         HGDIOBJ old = SelectObject(mem, bitmap);
         paint(mem, ps.rcPaint);
         BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,

@@ -3,11 +3,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <string>
 
 #include "core/alloc.h"
+#include "win32/alloc_failure.h"
 #include "win32/code_page_win32.h"
 #include "win32/main_window.h"
 
@@ -15,9 +17,11 @@ namespace marvek {
 namespace {
 
 ExitRoutine g_exitRoutine = nullptr;
-int g_blocked = 0;  // counts run-time errors and EndProgram: while not 0, no handler runs
+// Counts run-time errors and EndProgram: while not 0, no handler runs. A refusal on another
+// thread may count it up too.
+std::atomic<int> g_blocked{0};
 bool g_loopRunning = false;
-bool g_reporting = false;
+std::atomic<DWORD> g_reportingThread{0};  // the thread that builds and shows the box
 std::int32_t g_quitCode = 0;
 MainWindow g_window;
 
@@ -30,6 +34,7 @@ std::string AllocMessage(std::int64_t bytes) { return "分配 " + std::to_string
 void OnCoreAllocFailure(std::int64_t bytes) { ReportAllocFailure(bytes); }
 
 void PrepareRuntime() {
+    PrepareAllocFailureReport(&OnCoreAllocFailure);
     SetAllocFailureHandler(&OnCoreAllocFailure);
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&icc);
@@ -80,18 +85,40 @@ std::wstring RuntimeErrorText(std::int32_t code, const Text& message) {
     return text;
 }
 
-void ReportRuntimeError(std::int32_t code, const Text& message) {
+namespace {
+
+// The first failure claims the one box there is, and the reserve is given back for it before
+// anything of it is built. A failure while the box is being built or is up opens no second box:
+// on the thread that shows it the process ends at once; another thread waits for that end.
+void ClaimReport() {
     ++g_blocked;
-    // A failure while the box itself is being made or shown opens no second box.
-    if (g_reporting) ExitProcess(static_cast<UINT>(-1));
-    g_reporting = true;
-    MessageBoxW(nullptr, RuntimeErrorText(code, message).c_str(), L"错误", MB_OK | MB_ICONERROR);
+    const DWORD self = GetCurrentThreadId();
+    DWORD claimed = 0;
+    if (!g_reportingThread.compare_exchange_strong(claimed, self)) {
+        if (claimed == self) ExitProcess(static_cast<UINT>(-1));
+        for (;;) Sleep(INFINITE);
+    }
+    ReleaseBoxReserve();
+}
+
+[[noreturn]] void ShowAndEnd(const std::wstring& text) {
+    MessageBoxW(nullptr, text.c_str(), L"错误", MB_OK | MB_ICONERROR);
     g_exitRoutine = nullptr;
     EndProgram(-1);
     ExitProcess(static_cast<UINT>(-1));
 }
 
-void ReportAllocFailure(std::int64_t bytes) { ReportRuntimeError(0, Utf8ToText(AllocMessage(bytes))); }
+}  // namespace
+
+void ReportRuntimeError(std::int32_t code, const Text& message) {
+    ClaimReport();
+    ShowAndEnd(RuntimeErrorText(code, message));
+}
+
+void ReportAllocFailure(std::int64_t bytes) {
+    ClaimReport();
+    ShowAndEnd(RuntimeErrorText(0, Utf8ToText(AllocMessage(bytes))));
+}
 
 }  // namespace marvek
 

@@ -112,6 +112,72 @@ def open_window(env, exe=EXE):
 
 
 
+def vm_size(pid):
+    """The address space a process holds, in bytes."""
+    with open(f"/proc/{pid}/status") as f:
+        return next(int(line.split()[1]) << 10 for line in f if line.startswith("VmSize:"))
+
+
+def wine_process(app, exe):
+    """The process that runs a program under Wine: the one that wine64 became."""
+    with open(f"/proc/{app.pid}/cmdline", "rb") as f:
+        check("wine64 runs the program in its own process", os.path.basename(exe).encode() in f.read())
+    return app.pid
+
+
+ALLOC_BOX = r"运行时出错!\n\n错误信息：分配 (\d+) 字节内存失败!\n"
+
+
+def close_error_box(env, app):
+    """OK on the error box, as a person presses it; the exit code, or None if the process stays."""
+    box = (x11.windows(env, "^错误$") or [None])[0]
+    run(["xdotool", "windowactivate", "--sync", str(box)], env)
+    run(["xdotool", "key", "--clearmodifiers", "Return"], env)
+    try:
+        return app.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        return None
+
+
+# The address space the program may take beyond what it holds once its text is pasted.
+EXHAUSTION_MARGIN = 8 << 20
+
+
+def check_real_exhaustion(env):
+    """Memory that really runs out: the running program may take no more address space than it
+    holds, plus a margin. The test copy's ballast (MARVEK_FILL_ADDRESS_SPACE) has first taken the
+    room that Wine keeps mapped from its start, so every new request needs new address space.
+    A text is pasted, the limit set, and 按钮1 asks for far more than the margin: the request that
+    fails is the program's own or Wine's for it, wherever it falls."""
+    text_bytes = 2 << 20
+    margin = EXHAUSTION_MARGIN
+    ballast = dict(env, MARVEK_FILL_ADDRESS_SPACE="1")
+    stderr = open(scratch("exhaustion-stderr.txt"), "w+b")
+    app = start([WINE, LIMITED], env=ballast, stderr=stderr)
+    wid = find_window(env, "^Marvek$", pid=None, timeout=60)
+    dpy = Display(env)
+    dpy.settle(wid)
+    s = Session(ballast, dpy, wid)
+    s.paste_into(1, "A" * text_bytes)
+    pid = wine_process(app, LIMITED)
+    held = vm_size(pid)
+    run(["prlimit", "--pid", str(pid), f"--as={held + margin}"], env)
+    s.click(BUTTON[1])
+    box = poll("the error box under a real shortage", lambda: (x11.windows(env, "^错误$") or [None])[0], timeout=60)
+    text = probe(env, "error")
+    if os.environ.get("MARVEK_E2E_SHOT"):
+        run(["import", "-window", "root", os.environ["MARVEK_E2E_SHOT"].replace(".png", "-exhausted.png")], env)
+    m = re.fullmatch(ALLOC_BOX, text.replace("\r", ""))
+    print(f"address space held {held >> 20} MiB, limit {(held + margin) >> 20} MiB, box: {text!r}")
+    check("a request that runs out of address space shows the error box with its size",
+          m and int(m.group(1)) > 0, repr(text))
+    code = close_error_box(env, app) if box else None
+    check("closing that box ends the process with exit code -1", code == 255, f"exit code {code}")
+    stderr.seek(0)
+    log = stderr.read().decode(errors="replace")
+    check("nothing crashed on the way", not re.search(r"Unhandled|Assertion|fault|winedbg", log), log[-2000:])
+
+
 def main():
     base = start_xvfb()
     env = wine_env(base)
@@ -222,6 +288,7 @@ def main():
         except subprocess.TimeoutExpired:
             code = None
         check("closing the error box ends the process with exit code -1", code == 255, f"exit code {code}")
+        check_real_exhaustion(env)
 
         # A Chinese user: the same menu in Chinese. Last, as Wine adapts the prefix's fonts to
         # the locale it last ran under.
