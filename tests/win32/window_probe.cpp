@@ -1,7 +1,8 @@
 // Reads what a person sees of Marvek but cannot copy, for the end-to-end run under Wine, and
-// writes it to stdout as UTF-8: the text of the status bar's first pane, or the text of the
-// error box.
-//     window_probe status|error
+// writes it to stdout as UTF-8: the text of the status bar's first pane, the text of the error
+// box, or the window's layout (its DPI and client size, then each control's id and client
+// rectangle as left top width height, one a line).
+//     window_probe status|error|layout
 #include <windows.h>
 #include <commctrl.h>
 
@@ -24,12 +25,33 @@ HWND Source(const char* what) {
     return nullptr;
 }
 
+int Layout() {
+    HWND window = FindWindowW(L"MarvekMainWindow", nullptr);
+    if (!window) return 1;
+    RECT client;
+    GetClientRect(window, &client);
+    std::printf("dpi %u\nclient %ld %ld\n", GetDpiForWindow(window), client.right, client.bottom);
+    // The controls' ids are their places in the window's description, from 1.
+    for (int id = 1; id <= 8; ++id) {
+        HWND control = GetDlgItem(window, id);
+        if (!control) continue;
+        RECT r;
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+        std::printf("%d %ld %ld %ld %ld\n", id, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Rectangles in the screen's own pixels, as the window has them, not scaled to 96 DPI.
+    SetProcessDPIAware();
+    if (argc == 2 && std::strcmp(argv[1], "layout") == 0) return Layout();
     HWND source = argc == 2 ? Source(argv[1]) : nullptr;
     if (!source) {
-        std::fputs("usage: window_probe status|error, with the window or box open\n", stderr);
+        std::fputs("usage: window_probe status|error|layout, with the window or box open\n", stderr);
         return 1;
     }
     // WM_GETTEXT crosses processes (the bar's own SB_GETTEXT would not); a status bar gives
