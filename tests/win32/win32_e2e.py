@@ -20,10 +20,10 @@ from x11 import (Display, check, check_until, click, cpu_seconds, find_window, g
                  poll, run, scratch, set_clipboard, start, start_openbox, start_xvfb, summary)
 import x11  # noqa: E402
 
-EXE = os.path.abspath(sys.argv[1])
-PROBE = os.path.abspath(sys.argv[2])
-# marvek.exe with a ceiling on its memory requests (MARVEK_ALLOC_LIMIT), for the error box.
-LIMITED = os.path.abspath(sys.argv[3])
+# The programs, from the command line (main); another test that borrows this one's helpers sets
+# the first two. LIMITED is marvek.exe with a ceiling on its memory requests (MARVEK_ALLOC_LIMIT),
+# for the error box.
+EXE = PROBE = LIMITED = None
 WINE = os.environ.get("MARVEK_WINE", "/usr/lib/wine/wine64")
 WINESERVER = os.environ.get("MARVEK_WINESERVER", "/usr/lib/wine/wineserver")
 
@@ -80,8 +80,9 @@ def subprocess_run(args, env, timeout):
 
 
 class Session:
-    def __init__(self, env, dpy, wid):
-        self.env, self.dpy, self.wid = env, dpy, wid
+    def __init__(self, env, dpy, wid, boxes=BOX):
+        """boxes: where to click in each edit box, in client coordinates."""
+        self.env, self.dpy, self.wid, self.boxes = env, dpy, wid, boxes
 
     def keys(self, *keys):
         run(["xdotool", "key", "--clearmodifiers"] + list(keys), self.env)
@@ -99,7 +100,7 @@ class Session:
 
     def paste_into(self, box, text):
         self.put_clipboard(text)
-        self.click(BOX[box])
+        self.click(self.boxes[box])
         self.keys("ctrl+a", "ctrl+v")
 
     def status(self):
@@ -115,7 +116,7 @@ class Session:
         """The context menu of a box, right-clicked at its middle, as a picture of the screen
         below and right of the pointer; closed again with Escape."""
         cx, cy = x11.client_origin(self.env, self.wid)
-        x, y = cx + BOX[box][0], cy + BOX[box][1]
+        x, y = cx + self.boxes[box][0], cy + self.boxes[box][1]
         x11.move_pointer(self.env, x, y)
         run(["xdotool", "click", "3"], self.env)
         time.sleep(1.0)  # the menu has no window of the program's to settle
@@ -126,7 +127,7 @@ class Session:
     def read(self, box):
         """A box's whole text, through the clipboard; line breaks as X programs take them."""
         self.put_clipboard("\x01unread")
-        self.click(BOX[box])
+        self.click(self.boxes[box])
         self.keys("ctrl+a", "ctrl+c")
         try:
             got = poll(f"编辑框{box} on the clipboard", lambda: (lambda s: s if s != "\x01unread" else None)(get_clipboard(self.env)), timeout=10)
@@ -184,8 +185,8 @@ def differ(a, b):
     return r.returncode != 0
 
 
-def open_window(env, exe=EXE):
-    app = start([WINE, exe], env=env)
+def open_window(env, exe=None):
+    app = start([WINE, exe or EXE], env=env)
     wid = find_window(env, "^Marvek$", pid=None, timeout=60)
     dpy = Display(env)
     dpy.settle(wid)
@@ -201,6 +202,8 @@ def close_window(app, dpy, wid):
 
 
 def main():
+    global EXE, PROBE, LIMITED
+    EXE, PROBE, LIMITED = (os.path.abspath(a) for a in sys.argv[1:4])
     base = start_xvfb()
     env = wine_env(base)
     start_openbox(env)
