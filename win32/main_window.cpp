@@ -153,7 +153,8 @@ void MainWindow::dpiChanged(UINT dpi, const RECT* suggested) {
         const RECT r = controlRect(i);
         SetWindowPos(controls_[i], nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    // The place the system suggests on the new screen, at the window's own size there.
+    // The place the system suggests on the new screen, else the window's own, at the window's
+    // own size there.
     RECT now;
     GetWindowRect(hwnd_, &now);
     const POINT at = suggested ? POINT{suggested->left, suggested->top} : POINT{now.left, now.top};

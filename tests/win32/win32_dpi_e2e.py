@@ -2,8 +2,9 @@
 """marvek.exe at 96, 144 and 192 DPI under Wine + Xvfb + openbox, Wine's DPI set as a person
 sets it (LogPixels in the registry): the client area and every control where the description's
 layout puts them scaled to the DPI, read by the window probe; the look's lines whole pixels in
-their colours, read off a picture of the window; and one round trip of 按钮1 at 192 DPI through
-the real window, clicked where the scaled layout says.
+their colours, read off a picture of the window; one round trip of 按钮1 at 192 DPI through the
+real window, clicked where the scaled layout says; and at 96 DPI, the window told of a move to a
+screen of 192 DPI (WM_DPICHANGED, which Wine itself never sends) and back.
 Set MARVEK_E2E_SHOT=path.png to keep the pictures (path-144.png, path-192.png).
     win32_dpi_e2e.py MARVEK_EXE WINDOW_PROBE_EXE"""
 
@@ -59,18 +60,25 @@ def set_dpi(env, dpi):
                         "/d", str(dpi), "/f"], env, timeout=60)
 
 
-def check_layout(dpi, client, controls, client96):
+def check_layout(dpi, client, controls, client96, moved=False):
+    """moved: the window was told of a new DPI that Wine does not give it, so Wine keeps its
+    caption and the status bar's own metrics at the old DPI; its width and controls follow."""
+    when = f"moved to {dpi} DPI," if moved else f"at {dpi} DPI"
     want_client = (scale(client96[0], dpi), scale(client96[1], dpi))
-    check(f"at {dpi} DPI the client area is the 96 DPI one scaled", client == want_client, f"{client} not {want_client}")
+    got = client[0] if moved else client
+    want = want_client[0] if moved else want_client
+    check(f"{when} the client area is {'as wide as ' if moved else ''}the 96 DPI one scaled", got == want,
+          f"{client} not {want_client}")
     wrong = [f"{NAMES[i]} at {controls.get(i)} not {scaled(r, dpi)}" for i, r in DESIGN.items()
              if controls.get(i) != scaled(r, dpi)]
-    check(f"at {dpi} DPI every control has its place in the layout scaled", not wrong, "; ".join(wrong))
+    check(f"{when} every control has its place in the layout scaled", not wrong, "; ".join(wrong))
     bar, box3 = controls.get(STATUS_BAR), controls.get(6)
     docked = bar and bar[0] == 0 and bar[2] == client[0] and bar[1] + bar[3] == client[1]
-    check(f"at {dpi} DPI the status bar spans the client area's bottom edge", docked, f"{bar} in {client}")
-    # Its font grows with the DPI, and the bar with it; it still leaves 编辑框3 whole.
-    fits = bar and bar[3] >= scale(18, dpi) and bar[1] >= box3[1] + box3[3]
-    check(f"at {dpi} DPI the status bar is as tall as its font and covers none of 编辑框3", fits, f"{bar}, 编辑框3 {box3}")
+    check(f"{when} the status bar spans the client area's bottom edge", docked, f"{bar} in {client}")
+    if not moved:
+        # Its font grows with the DPI, and the bar with it; it still leaves 编辑框3 whole.
+        fits = bar and bar[3] >= scale(18, dpi) and bar[1] >= box3[1] + box3[3]
+        check(f"{when} the status bar is as tall as its font and covers none of 编辑框3", fits, f"{bar}, 编辑框3 {box3}")
 
 
 def check_look(dpi, shot, controls):
@@ -113,6 +121,25 @@ def main():
         client96, controls = layout(env)
         wrong = [f"{NAMES[i]} at {controls.get(i)} not {r}" for i, r in DESIGN.items() if controls.get(i) != r]
         check("at 96 DPI every control has the description's place", not wrong, "; ".join(wrong))
+        before = scratch("window-96.png")
+        run(["import", "-window", str(wid), before], env)
+
+        # To a screen of 192 DPI and back, as the system tells a window that moves there.
+        def move_to(dpi):
+            x11.call([e2e.WINE, e2e.PROBE, "dpi", str(dpi)], env=env, capture_output=True, timeout=30)
+            dpy.settle(wid)
+            return layout(env)
+        client, controls = move_to(192)
+        check_layout(192, client, controls, client96, moved=True)
+        client, controls = move_to(96)
+        after = scratch("window-96-again.png")
+        run(["import", "-window", str(wid), after], env)
+        a, b = e2e.pixels(before), e2e.pixels(after)
+        # The caret may blink between the two pictures: at the start of 编辑框1's first line.
+        caret = lambda x, y: x < 12 and y < 30
+        moved = len(a) == len(b) and all(a[y][x] == b[y][x] or caret(x, y) for y in range(len(a)) for x in range(len(a[0])))
+        check("moved to 192 DPI and back, the window is as it was, pixel for pixel", client == client96 and moved,
+              f"client {client}, was {client96}")
         e2e.close_window(app, dpy, wid)
 
         for dpi in (144, 192):

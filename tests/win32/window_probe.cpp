@@ -1,12 +1,15 @@
 // Reads what a person sees of Marvek but cannot copy, for the end-to-end run under Wine, and
 // writes it to stdout as UTF-8: the text of the status bar's first pane, the text of the error
-// box, or the window's layout (its DPI and client size, then each control's id and client
-// rectangle as left top width height, one a line).
-//     window_probe status|error|layout
+// box, or the window's layout (its client size, then each control's id and client rectangle as
+// left top width height, one a line). Or tells the window that its DPI is now N, as a move to a
+// screen of another DPI would, with no suggested place (the message's rectangle would not
+// cross into the window's process).
+//     window_probe status|error|layout|dpi N
 #include <windows.h>
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -30,7 +33,7 @@ int Layout() {
     if (!window) return 1;
     RECT client;
     GetClientRect(window, &client);
-    std::printf("dpi %u\nclient %ld %ld\n", GetDpiForWindow(window), client.right, client.bottom);
+    std::printf("client %ld %ld\n", client.right, client.bottom);
     // The controls' ids are their places in the window's description, from 1.
     for (int id = 1; id <= 8; ++id) {
         HWND control = GetDlgItem(window, id);
@@ -49,9 +52,16 @@ int main(int argc, char** argv) {
     // Rectangles in the screen's own pixels, as the window has them, not scaled to 96 DPI.
     SetProcessDPIAware();
     if (argc == 2 && std::strcmp(argv[1], "layout") == 0) return Layout();
+    if (argc == 3 && std::strcmp(argv[1], "dpi") == 0) {
+        HWND window = FindWindowW(L"MarvekMainWindow", nullptr);
+        const auto dpi = static_cast<WORD>(std::atoi(argv[2]));
+        if (!window || dpi == 0) return 1;
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), 0);
+        return 0;
+    }
     HWND source = argc == 2 ? Source(argv[1]) : nullptr;
     if (!source) {
-        std::fputs("usage: window_probe status|error|layout, with the window or box open\n", stderr);
+        std::fputs("usage: window_probe status|error|layout|dpi N, with the window or box open\n", stderr);
         return 1;
     }
     // WM_GETTEXT crosses processes (the bar's own SB_GETTEXT would not); a status bar gives
