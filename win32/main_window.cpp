@@ -142,12 +142,18 @@ RECT MainWindow::controlRect(std::size_t i) const { return ScaleToDpi(Edges(Entr
 
 void MainWindow::dpiChanged(UINT dpi, const RECT* suggested) {
     if (dpi == 0 || dpi == dpi_) return;
+    const UINT old = dpi_;
     dpi_ = dpi;
     // The controls take the new font before the old one goes.
     auto font = std::make_unique<GuiFont>(dpi_);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font->get()), FALSE);
     for (HWND h : controls_) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font->get()), FALSE);
     font_ = std::move(font);
+    // The panes' widths were given in pixels at the old DPI: the banner still fills the bar.
+    for (Pane& p : panes_) {
+        if (p.width > 0) p.width = MulDiv(p.width, static_cast<int>(dpi), static_cast<int>(old));
+    }
+    if (!panes_.empty()) setPanes();
     for (std::size_t i = 0; i < kControlCount; ++i) {
         if (EntryAt(i).StatusBar()) continue;
         const RECT r = controlRect(i);
@@ -330,10 +336,15 @@ void MainWindow::setNotice(std::u16string_view notice) {
     showPanes();
 }
 
-// A pane after the others, with a sunken border, no icon and no tip. Right edges are the
-// running sum of the widths; -1 reaches the bar's end, and every pane after such a one gets 0.
+// A pane after the others, with a sunken border, no icon and no tip.
 void MainWindow::addStatusPane(std::u16string_view text, std::int32_t width) {
     panes_.push_back({Wide(text), std::max(width, -1)});
+    if (setPanes()) showPanes();
+}
+
+// Right edges are the running sum of the widths; -1 reaches the bar's end, and every pane after
+// such a one gets 0.
+bool MainWindow::setPanes() {
     HWND bar = statusBar();
     std::vector<int> edges;
     int sum = 0;
@@ -353,9 +364,9 @@ void MainWindow::addStatusPane(std::u16string_view text, std::int32_t width) {
     SendMessageW(bar, SB_SIMPLE, FALSE, 0);
     if (!SendMessageW(bar, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()))) {
         SendMessageW(bar, SB_SIMPLE, wasSimple, 0);
-        return;
+        return false;
     }
-    showPanes();
+    return true;
 }
 
 // The notice stands in the first pane in place of its text while there is one.

@@ -62,6 +62,8 @@ private:
     void focusFirst();
     // Runs the click handler of the description's control i, as a click would.
     void click(std::size_t i);
+    // Gives the bar the panes' edges; false when it takes none of them.
+    bool setPanes();
     void showPanes();
 
     EditBox& edit(Box box) const { return *EditBox::Of(boxes_[Index(box)]); }
