@@ -14,6 +14,7 @@
 #include "editing/edit_keys.h"
 #include "editing/edit_menu.h"
 #include "win32/alloc_failure.h"
+#include "win32/dpi.h"
 #include "win32/shell.h"
 #include "win32/xp_look.h"
 
@@ -26,8 +27,8 @@ std::int64_t BitmapBytes(HDC dc, LONG width, LONG height) {
     return (std::int64_t{width} * bits + 31) / 32 * 4 * height;
 }
 
-// Between the look's 1-pixel ring and the text, so the caret at either end stays visible.
-constexpr int kRing = 1;
+// Between the look's ring and the text, so the caret at either end stays visible; in pixels at
+// the design DPI.
 constexpr int kMarginX = 2;
 constexpr int kMarginTop = 1;
 
@@ -195,16 +196,25 @@ void EditBox::setLinkedRange(Offset from, Offset to) {
 RECT EditBox::textRect() const {
     RECT r;
     GetClientRect(hwnd_, &r);
-    r.left += kRing + kMarginX;
-    r.right -= kRing + kMarginX;
-    r.top += kRing + kMarginTop;
-    r.bottom -= kRing;
+    r.left += line_ + marginX_;
+    r.right -= line_ + marginX_;
+    r.top += line_ + marginTop_;
+    r.bottom -= line_;
     if (r.right < r.left) r.right = r.left;
     if (r.bottom < r.top) r.bottom = r.top;
     return r;
 }
 
 void EditBox::setFont(HFONT font) {
+    // A new font comes with a new DPI too: the lines, margins and caret follow the window's.
+    const UINT dpi = WindowDpi(hwnd_);
+    const int line = line_;
+    line_ = LineWidthAt(dpi);
+    marginX_ = ScaleToDpi(kMarginX, dpi);
+    marginTop_ = ScaleToDpi(kMarginTop, dpi);
+    DWORD caret = 1;
+    if (!SystemParametersInfoW(SPI_GETCARETWIDTH, 0, &caret, 0) || caret == 0) caret = 1;
+    caretWidth_ = static_cast<int>(caret) * line_;
     font_ = font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     const Offset top = lines_.isWrapped() ? lines_.lineStart(firstLine_) : 0;
     measure_ = std::make_shared<GdiMeasure>(font_);
@@ -213,10 +223,13 @@ void EditBox::setFont(HFONT font) {
     int units = 1;
     spaceWidth_ = std::max(2, static_cast<int>(widths_->at(u" ", 0, &units)));
     lines_.setWidths(widths_);
+    if (line_ != line) {
+        SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
     fitWrapWidth();
     firstLine_ = lines_.lineAt(top);
     if (focused_) {
-        CreateCaret(hwnd_, nullptr, 1, lineHeight_);
+        CreateCaret(hwnd_, nullptr, caretWidth_, lineHeight_);
         placeCaret();
         ShowCaret(hwnd_);
     }
@@ -347,11 +360,12 @@ void EditBox::paint(HDC dc, const RECT& dirty) {
     FillRect(dc, &dirty, colours.brush);
     if (XpLookOn()) {
         HBRUSH ring = CreateSolidBrush(XpEditRing(enabled, readOnly));
-        FrameRect(dc, &client, ring);
+        RECT r = client;
+        for (int i = 0; i < line_; ++i, InflateRect(&r, -1, -1)) FrameRect(dc, &r, ring);
         DeleteObject(ring);
     }
     const RECT tr = textRect();
-    IntersectClipRect(dc, kRing, kRing, client.right - kRing, client.bottom - kRing);
+    IntersectClipRect(dc, line_, line_, client.right - line_, client.bottom - line_);
     HGDIOBJ oldFont = SelectObject(dc, font_);
     SetBkMode(dc, OPAQUE);
 
@@ -714,6 +728,15 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
         EndPaint(hwnd_, &ps);
         return 0;
     }
+    case WM_NCCALCSIZE:
+        // The thin edge is as thick as the look's lines, which the system's edge is not at
+        // every DPI.
+        if (GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_STATICEDGE) {
+            RECT* r = wp ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lp)->rgrc[0] : reinterpret_cast<RECT*>(lp);
+            InflateRect(r, -line_, -line_);
+            return 0;
+        }
+        break;
     case WM_NCPAINT: {
         const LRESULT r = DefWindowProcW(hwnd_, msg, wp, lp);
         if (XpLookOn()) DrawXpEditBorder(hwnd_);
@@ -746,7 +769,7 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL | DLGC_WANTALLKEYS;
     case WM_SETFOCUS:
         focused_ = true;
-        CreateCaret(hwnd_, nullptr, 1, lineHeight_);
+        CreateCaret(hwnd_, nullptr, caretWidth_, lineHeight_);
         ensureLayout();
         ShowCaret(hwnd_);
         InvalidateRect(hwnd_, nullptr, FALSE);

@@ -109,6 +109,11 @@ private:
     std::shared_ptr<const CharWidths> widths_;
     int lineHeight_ = 1;
     int spaceWidth_ = 2;
+    // At the window's DPI: the look's line, the margins inside it, the caret's width.
+    int line_ = 1;
+    int marginX_ = 2;
+    int marginTop_ = 1;
+    int caretWidth_ = 1;
 
     Offset firstLine_ = 0;
     bool followCaret_ = false;

@@ -13,7 +13,6 @@ namespace marvek {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"MarvekMainWindow";
-constexpr int kOuterWidth = kWindowOuterWidth, kOuterHeight = kWindowOuterHeight;
 
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kEditStyle = WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
@@ -26,7 +25,13 @@ std::wstring Wide(std::u16string_view s) { return std::wstring(s.begin(), s.end(
 std::wstring Wide(std::string_view utf8) { return Wide(Utf8ToUtf16(utf8)); }
 const ControlEntry& EntryAt(std::size_t i) { return MainWindowDescription().controls[i]; }
 
-HFONT GuiFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+RECT Edges(const Rect& r) { return RECT{r.left, r.top, r.left + r.width, r.top + r.height}; }
+
+// Centred on the primary screen, its full size; the division truncates toward zero and nothing
+// is clamped.
+POINT Centred(SIZE outer) {
+    return POINT{(GetSystemMetrics(SM_CXSCREEN) - outer.cx) / 2, (GetSystemMetrics(SM_CYSCREEN) - outer.cy) / 2};
+}
 
 }  // namespace
 
@@ -41,26 +46,31 @@ bool MainWindow::Create(HINSTANCE instance) {
     RegisterClassExW(&wc);
     EditBox::Register(instance);
 
-    // Centred on the primary screen, its full size; the division truncates toward zero and
-    // nothing is clamped.
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - kOuterWidth) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - kOuterHeight) / 2;
+    // Made at the size for the primary screen's DPI; the window's own DPI is known once it
+    // exists, and its size and place follow that.
+    dpi_ = SystemDpi();
+    SIZE outer = outerSize();
+    POINT at = Centred(outer);
     const WindowEntry& entry = MainWindowDescription().window;
-    hwnd_ = CreateWindowExW(0, kWindowClass, Wide(entry.caption).c_str(), kWindowStyle, x, y, kOuterWidth, kOuterHeight, nullptr,
-                            nullptr, instance, this);
+    hwnd_ = CreateWindowExW(0, kWindowClass, Wide(entry.caption).c_str(), kWindowStyle, at.x, at.y, outer.cx, outer.cy,
+                            nullptr, nullptr, instance, this);
     if (!hwnd_) return false;
+    dpi_ = WindowDpi(hwnd_);
+    outer = outerSize();
+    at = Centred(outer);
     RECT r;
     GetWindowRect(hwnd_, &r);
-    if (r.right - r.left != kOuterWidth || r.bottom - r.top != kOuterHeight) {
-        MoveWindow(hwnd_, x, y, kOuterWidth, kOuterHeight, FALSE);
+    if (r.left != at.x || r.top != at.y || r.right - r.left != outer.cx || r.bottom - r.top != outer.cy) {
+        MoveWindow(hwnd_, at.x, at.y, outer.cx, outer.cy, FALSE);
     }
-    // Both icons from the one 128 x 128 image.
+    // Both icons from the one 128 x 128 image, at the sizes the system shows at this DPI.
     auto icon = [&](int cx, int cy) {
         return reinterpret_cast<LPARAM>(LoadImageW(instance, MAKEINTRESOURCEW(kIconId), IMAGE_ICON, cx, cy, 0));
     };
-    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, icon(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)));
-    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, icon(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)));
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, icon(SystemMetricAt(SM_CXICON, dpi_), SystemMetricAt(SM_CYICON, dpi_)));
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, icon(SystemMetricAt(SM_CXSMICON, dpi_), SystemMetricAt(SM_CYSMICON, dpi_)));
+    font_ = std::make_unique<GuiFont>(dpi_);
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_->get()), FALSE);
 
     if (!createControls(instance)) {
         DestroyWindow(hwnd_);
@@ -79,7 +89,8 @@ bool MainWindow::createControls(HINSTANCE instance) {
     for (std::size_t i = kControlCount; i-- > 0;) {
         const ControlEntry& c = EntryAt(i);
         const auto id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(i + 1));
-        const Rect& r = c.design;
+        const RECT place = controlRect(i);
+        const Rect r{place.left, place.top, place.right - place.left, place.bottom - place.top};
         HWND h = nullptr;
         if (const EditBoxSettings* e = c.EditBox()) {
             h = CreateWindowExW(e->thinSunkenEdge ? WS_EX_STATICEDGE : 0, kEditBoxClass, Wide(e->text).c_str(), kEditStyle,
@@ -95,7 +106,7 @@ bool MainWindow::createControls(HINSTANCE instance) {
         }
         if (!h) return false;
         controls_[i] = h;
-        SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);
+        SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font_->get()), FALSE);
         if (const EditBoxSettings* e = c.EditBox()) {
             SendMessageW(h, EM_LIMITTEXT, 0, 0);
             SendMessageW(h, EM_SETSEL, static_cast<WPARAM>(e->selectionStart),
@@ -115,6 +126,48 @@ bool MainWindow::createControls(HINSTANCE instance) {
     dockStatusBar();
     for (HWND h : controls_) ShowWindow(h, SW_SHOWNA);
     return true;
+}
+
+SIZE MainWindow::outerSize() const {
+    // The description gives the outer size at the design DPI; the client area inside it is
+    // what holds the layout.
+    const RECT frame = OuterForClient(RECT{}, kWindowStyle, 0, kDesignDpi);
+    const RECT client{0, 0, ScaleToDpi(kWindowOuterWidth - (frame.right - frame.left), dpi_),
+                      ScaleToDpi(kWindowOuterHeight - (frame.bottom - frame.top), dpi_)};
+    const RECT outer = OuterForClient(client, kWindowStyle, 0, dpi_);
+    return SIZE{outer.right - outer.left, outer.bottom - outer.top};
+}
+
+RECT MainWindow::controlRect(std::size_t i) const { return ScaleToDpi(Edges(EntryAt(i).design), dpi_); }
+
+void MainWindow::dpiChanged(UINT dpi, const RECT* suggested) {
+    if (dpi == 0 || dpi == dpi_) return;
+    const UINT old = dpi_;
+    dpi_ = dpi;
+    // The controls take the new font before the old one goes.
+    auto font = std::make_unique<GuiFont>(dpi_);
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font->get()), FALSE);
+    for (HWND h : controls_) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font->get()), FALSE);
+    font_ = std::move(font);
+    // The panes' widths were given in pixels at the old DPI: the banner still fills the bar.
+    for (Pane& p : panes_) {
+        if (p.width > 0) p.width = MulDiv(p.width, static_cast<int>(dpi), static_cast<int>(old));
+    }
+    if (!panes_.empty()) setPanes();
+    for (std::size_t i = 0; i < kControlCount; ++i) {
+        if (EntryAt(i).StatusBar()) continue;
+        const RECT r = controlRect(i);
+        SetWindowPos(controls_[i], nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // The place the system suggests on the new screen, else the window's own, at the window's
+    // own size there.
+    RECT now;
+    GetWindowRect(hwnd_, &now);
+    const POINT at = suggested ? POINT{suggested->left, suggested->top} : POINT{now.left, now.top};
+    const SIZE outer = outerSize();
+    SetWindowPos(hwnd_, nullptr, at.x, at.y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    dockStatusBar();
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 HWND MainWindow::statusBar() const {
@@ -211,6 +264,9 @@ LRESULT MainWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
         dockStatusBar();
         break;
+    case WM_DPICHANGED:
+        dpiChanged(HIWORD(wp), reinterpret_cast<const RECT*>(lp));
+        return 0;
     case WM_LBUTTONDOWN: {
         // A press on the bare background moves the window as its caption bar would.
         POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
@@ -280,10 +336,15 @@ void MainWindow::setNotice(std::u16string_view notice) {
     showPanes();
 }
 
-// A pane after the others, with a sunken border, no icon and no tip. Right edges are the
-// running sum of the widths; -1 reaches the bar's end, and every pane after such a one gets 0.
+// A pane after the others, with a sunken border, no icon and no tip.
 void MainWindow::addStatusPane(std::u16string_view text, std::int32_t width) {
     panes_.push_back({Wide(text), std::max(width, -1)});
+    if (setPanes()) showPanes();
+}
+
+// Right edges are the running sum of the widths; -1 reaches the bar's end, and every pane after
+// such a one gets 0.
+bool MainWindow::setPanes() {
     HWND bar = statusBar();
     std::vector<int> edges;
     int sum = 0;
@@ -303,9 +364,9 @@ void MainWindow::addStatusPane(std::u16string_view text, std::int32_t width) {
     SendMessageW(bar, SB_SIMPLE, FALSE, 0);
     if (!SendMessageW(bar, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()))) {
         SendMessageW(bar, SB_SIMPLE, wasSimple, 0);
-        return;
+        return false;
     }
-    showPanes();
+    return true;
 }
 
 // The notice stands in the first pane in place of its text while there is one.

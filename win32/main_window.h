@@ -6,9 +6,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "win32/code_page_win32.h"
+#include "win32/dpi.h"
 #include "win32/edit_box.h"
 #include "window/window_description.h"
 #include "window/window_logic.h"
@@ -46,6 +48,13 @@ private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
     bool createControls(HINSTANCE instance);
+    // The outer size at the window's DPI: the design's client area scaled, in the frame the
+    // system draws at that DPI.
+    SIZE outerSize() const;
+    // Every control but the docked status bar at its place scaled to the window's DPI.
+    RECT controlRect(std::size_t i) const;
+    // A new DPI, when the window moves to another screen: fonts, places and size follow it.
+    void dpiChanged(UINT dpi, const RECT* suggested);
     void dockStatusBar();
     // Tab-order list: the tab stops that are visible and enabled, in the reverse of the
     // description order.
@@ -53,6 +62,8 @@ private:
     void focusFirst();
     // Runs the click handler of the description's control i, as a click would.
     void click(std::size_t i);
+    // Gives the bar the panes' edges; false when it takes none of them.
+    bool setPanes();
     void showPanes();
 
     EditBox& edit(Box box) const { return *EditBox::Of(boxes_[Index(box)]); }
@@ -66,6 +77,8 @@ private:
     CodePageWin32 codePage_;
     WindowLogic logic_;
     HWND hwnd_ = nullptr;
+    UINT dpi_ = kDesignDpi;
+    std::unique_ptr<GuiFont> font_;
     std::array<HWND, kControlCount> controls_{};  // in the description's order
     std::array<HWND, kBoxCount> boxes_{};
     HWND lastFocus_ = nullptr;

@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <string>
 
+#include "win32/dpi.h"
 #include "window/xp_colours.h"
 
 namespace marvek {
@@ -50,21 +51,22 @@ void Fill(HDC dc, int x, int y, int w, int h, COLORREF c) {
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
 }
 
-// A 1-pixel ring along the inside of r, corners included or left out.
-void Ring(HDC dc, const RECT& r, COLORREF c, bool corners = true) {
+// A ring t pixels thick (the look's line at the DPI) along the inside of r, its t x t corners
+// included or left out.
+void Ring(HDC dc, const RECT& r, COLORREF c, int t, bool corners = true) {
     const int w = r.right - r.left, h = r.bottom - r.top;
     if (w <= 0 || h <= 0) return;
-    const int cut = corners ? 0 : 1;
-    Fill(dc, r.left + cut, r.top, w - 2 * cut, 1, c);
-    Fill(dc, r.left + cut, r.bottom - 1, w - 2 * cut, 1, c);
-    Fill(dc, r.left, r.top + 1, 1, h - 2, c);
-    Fill(dc, r.right - 1, r.top + 1, 1, h - 2, c);
+    const int cut = corners ? 0 : t;
+    Fill(dc, r.left + cut, r.top, w - 2 * cut, t, c);
+    Fill(dc, r.left + cut, r.bottom - t, w - 2 * cut, t, c);
+    Fill(dc, r.left, r.top + t, t, h - 2 * t, c);
+    Fill(dc, r.right - t, r.top + t, t, h - 2 * t, c);
 }
 
-void Corners(HDC dc, const RECT& r, COLORREF c) {
-    for (const POINT& p : {POINT{r.left, r.top}, POINT{r.right - 1, r.top}, POINT{r.left, r.bottom - 1},
-                           POINT{r.right - 1, r.bottom - 1}})
-        SetPixelV(dc, p.x, p.y, c);
+void Corners(HDC dc, const RECT& r, COLORREF c, int t) {
+    for (const POINT& p : {POINT{r.left, r.top}, POINT{r.right - t, r.top}, POINT{r.left, r.bottom - t},
+                           POINT{r.right - t, r.bottom - t}})
+        Fill(dc, p.x, p.y, t, t, c);
 }
 
 RECT Inset(const RECT& r, int d) { return RECT{r.left + d, r.top + d, r.right - d, r.bottom - d}; }
@@ -105,16 +107,17 @@ struct ButtonState {
     bool hot = false;
 };
 
-// A dotted rectangle: every other pixel along the perimeter.
-void FocusDots(HDC dc, const RECT& r) {
-    const int w = r.right - r.left - 1, h = r.bottom - r.top - 1;
+// A dotted rectangle: every other dot along the perimeter, a dot t x t pixels.
+void FocusDots(HDC dc, const RECT& r, int t) {
+    const int w = (r.right - r.left) / t - 1, h = (r.bottom - r.top) / t - 1;
+    auto dot = [&](int x, int y) { Fill(dc, r.left + x * t, r.top + y * t, t, t, kText); };
     for (int x = 0; x <= w; ++x) {
-        if (x % 2 == 0) SetPixelV(dc, r.left + x, r.top, kText);
-        if ((x + h) % 2 == 0) SetPixelV(dc, r.left + x, r.bottom - 1, kText);
+        if (x % 2 == 0) dot(x, 0);
+        if ((x + h) % 2 == 0) dot(x, h);
     }
     for (int y = 1; y < h; ++y) {
-        if (y % 2 == 0) SetPixelV(dc, r.left, r.top + y, kText);
-        if ((y + w) % 2 == 0) SetPixelV(dc, r.right - 1, r.top + y, kText);
+        if (y % 2 == 0) dot(0, y);
+        if ((y + w) % 2 == 0) dot(w, y);
     }
 }
 
@@ -130,6 +133,7 @@ void DrawButton(HWND button, HDC dc, const ButtonState& state) {
     const bool isDefault = (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
     const COLORREF faceColour = GetSysColor(COLOR_BTNFACE);
     const COLORREF border = enabled ? Colours().buttonBorder : Darker20(faceColour);
+    const int t = LineWidthAt(WindowDpi(button));
 
     // The parent's button background first, as the platform's own button does.
     HWND parent = GetParent(button);
@@ -137,9 +141,9 @@ void DrawButton(HWND button, HDC dc, const ButtonState& state) {
                                                                  reinterpret_cast<LPARAM>(button)))
                          : nullptr;
     FillRect(dc, &r, back ? back : GetSysColorBrush(COLOR_BTNFACE));
-    Ring(dc, r, faceColour, false);
-    const RECT inner = Inset(r, 1);
-    const RECT face = Inset(r, 2);
+    Ring(dc, r, faceColour, t, false);
+    const RECT inner = Inset(r, t);
+    const RECT face = Inset(r, 2 * t);
     const int fw = face.right - face.left, fh = face.bottom - face.top;
     if (fw > 0 && fh > 0) {
         if (!enabled) {
@@ -153,23 +157,23 @@ void DrawButton(HWND button, HDC dc, const ButtonState& state) {
             const Face& f = pressed ? pressedFace : state.hot ? hover : checked ? checkedFace
                           : (focused || isDefault) ? focusedFace : normal;
             Gradient(dc, face.left, fw, face.top, face.bottom, f.stops, f.count);
-            if (f.edgeTop != CLR_INVALID && fw > 4 && fh > 4) {
+            if (f.edgeTop != CLR_INVALID && fw > 4 * t && fh > 4 * t) {
                 const Stop side[] = {{0.0, f.edgeTop}, {0.2, f.edgeMidTop}, {0.8, f.edgeMidBottom}, {1.0, f.edgeBottom}};
-                Gradient(dc, face.left, 2, face.top, face.bottom, side, 4);
-                Gradient(dc, face.right - 2, 2, face.top, face.bottom, side, 4);
-                Fill(dc, face.left + 1, face.top, fw - 2, 1, f.edgeTop);
-                Fill(dc, face.left + 2, face.top + 1, fw - 4, 1, f.edgeMidTop);
-                Fill(dc, face.left + 2, face.bottom - 2, fw - 4, 1, f.edgeMidBottom);
-                Fill(dc, face.left + 1, face.bottom - 1, fw - 2, 1, f.edgeBottom);
+                Gradient(dc, face.left, 2 * t, face.top, face.bottom, side, 4);
+                Gradient(dc, face.right - 2 * t, 2 * t, face.top, face.bottom, side, 4);
+                Fill(dc, face.left + t, face.top, fw - 2 * t, t, f.edgeTop);
+                Fill(dc, face.left + 2 * t, face.top + t, fw - 4 * t, t, f.edgeMidTop);
+                Fill(dc, face.left + 2 * t, face.bottom - 2 * t, fw - 4 * t, t, f.edgeMidBottom);
+                Fill(dc, face.left + t, face.bottom - t, fw - 2 * t, t, f.edgeBottom);
             }
         }
     }
     // The border with its corner pixels rounded off: blended towards the ring outside and the
     // face inside, so the corner reads as a curve.
-    Ring(dc, inner, border, false);
-    Corners(dc, inner, Mix(border, faceColour, 0.3));
-    if (fw > 2 && fh > 2) Corners(dc, face, Mix(border, enabled ? RGB(255, 255, 255) : kDisabledFace, 0.45));
-    if (enabled && focused && fw > 4 && fh > 4) FocusDots(dc, Inset(face, 1));
+    Ring(dc, inner, border, t, false);
+    Corners(dc, inner, Mix(border, faceColour, 0.3), t);
+    if (fw > 2 * t && fh > 2 * t) Corners(dc, face, Mix(border, enabled ? RGB(255, 255, 255) : kDisabledFace, 0.45), t);
+    if (enabled && focused && fw > 4 * t && fh > 4 * t) FocusDots(dc, Inset(face, t), t);
 
     // The label, in the button's font, aligned as its style says; one pixel right and down
     // while pressed.
@@ -177,8 +181,8 @@ void DrawButton(HWND button, HDC dc, const ButtonState& state) {
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     GetWindowTextW(button, text.data(), length + 1);
     text.resize(static_cast<std::size_t>(length));
-    RECT content = Inset(face, 1);
-    if (pressed) OffsetRect(&content, 1, 1);
+    RECT content = Inset(face, t);
+    if (pressed) OffsetRect(&content, t, t);
     HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0)));
     UINT flags = (style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE;
     const LONG h = style & BS_CENTER;
@@ -325,11 +329,18 @@ COLORREF XpEditRing(bool enabled, bool readOnly) {
 }
 
 void DrawXpEditBorder(HWND box) {
-    HDC dc = GetWindowDC(box);
-    RECT r;
+    // As thick as the look's line, within the edge the box has: the platform's own box keeps a
+    // thin edge at every DPI.
+    RECT r, client;
     GetWindowRect(box, &r);
+    GetClientRect(box, &client);
+    POINT origin{0, 0};
+    ClientToScreen(box, &origin);
+    const int edge = std::min(origin.x - r.left, origin.y - r.top);
+    const int t = std::max(1, std::min(LineWidthAt(WindowDpi(box)), edge));
+    HDC dc = GetWindowDC(box);
     OffsetRect(&r, -r.left, -r.top);
-    Ring(dc, r, XpEditBorder(IsWindowEnabled(box)));
+    Ring(dc, r, XpEditBorder(IsWindowEnabled(box)), t);
     ReleaseDC(box, dc);
 }
 

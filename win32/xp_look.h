@@ -14,9 +14,9 @@ namespace marvek {
 std::int32_t SetXpLook(std::int32_t scheme);
 bool XpLookOn();
 
-// An edit box's frame: a 1-pixel border in the scheme's colour, drawn in place of the thin
-// sunken edge, and inside it a 1-pixel ring in the window colour (the face colour when the
-// box is read-only or disabled).
+// An edit box's frame: a border in the scheme's colour, drawn in place of the thin sunken
+// edge, and inside it a ring in the window colour (the face colour when the box is read-only or
+// disabled). Both are one line of the look thick: 1 pixel at 96 DPI, whole pixels above it.
 COLORREF XpEditBorder(bool enabled);
 COLORREF XpEditRing(bool enabled, bool readOnly);
 // Draws the border over the box's non-client edge.

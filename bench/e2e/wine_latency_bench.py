@@ -17,7 +17,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "win32"))
 import wine_window as w  # noqa: E402
 import x11  # noqa: E402
-from x11 import Display, cpu_seconds, find_window, run, start, start_openbox, start_xvfb  # noqa: E402
+from x11 import Display, cpu_seconds, find_window, start, start_openbox, start_xvfb  # noqa: E402
 
 
 def text_of(mib):

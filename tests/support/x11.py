@@ -218,10 +218,10 @@ def summary():
     return 0 if failed == 0 and results else 1
 
 
-def start_xvfb(procs=procs):
+def start_xvfb(procs=procs, size="1024x768"):
     """Starts Xvfb on a display number the server picks; returns the environment for clients."""
     read_fd, write_fd = os.pipe()
-    start(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+    start(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", size + "x24", "-nolisten", "tcp"],
           procs=procs, pass_fds=(write_fd,))
     os.close(write_fd)
     with os.fdopen(read_fd) as f:

@@ -16,16 +16,17 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from x11 import check, check_until, cpu_seconds, poll, run, scratch, start_openbox, start_xvfb, summary  # noqa: E402
+from x11 import (Display, check, check_until, cpu_seconds, find_window, poll, run, scratch, start,  # noqa: E402
+                 start_openbox, start_xvfb, summary)
 import x11  # noqa: E402
 import wine_window  # noqa: E402
 from wine_window import (BACKGROUND, BOX, BUTTON, WINE, WINESERVER, close_window, listing,  # noqa: E402
-                         prepare_prefix, wine_env)
+                         prepare_prefix, subprocess_run, wine_env)
 
-EXE = os.path.abspath(sys.argv[1])
-PROBE = os.path.abspath(sys.argv[2])
-# marvek.exe with a ceiling on its memory requests (MARVEK_ALLOC_LIMIT), for the error box.
-LIMITED = os.path.abspath(sys.argv[3])
+# The programs, from the command line (main); another test that borrows this one's helpers sets
+# the first two. LIMITED is marvek.exe with a ceiling on its memory requests (MARVEK_ALLOC_LIMIT),
+# for the error box.
+EXE = PROBE = LIMITED = None
 
 # Chinese, the euro sign (one byte in code page 936), the full-width space and a line break.
 MIXED = "中文A€\u3000B 1\n第二行"
@@ -49,7 +50,7 @@ class Session(wine_window.Session):
         """The context menu of a box, right-clicked at its middle, as a picture of the screen
         below and right of the pointer; closed again with Escape."""
         cx, cy = x11.client_origin(self.env, self.wid)
-        x, y = cx + BOX[box][0], cy + BOX[box][1]
+        x, y = cx + self.boxes[box][0], cy + self.boxes[box][1]
         x11.move_pointer(self.env, x, y)
         run(["xdotool", "click", "3"], self.env)
         time.sleep(1.0)  # the menu has no window of the program's to settle
@@ -107,8 +108,8 @@ def differ(a, b):
     return r.returncode != 0
 
 
-def open_window(env, exe=EXE):
-    return wine_window.open_window(env, exe)
+def open_window(env, exe=None):
+    return wine_window.open_window(env, exe or EXE)
 
 
 
@@ -179,6 +180,8 @@ def check_real_exhaustion(env):
 
 
 def main():
+    global EXE, PROBE, LIMITED
+    EXE, PROBE, LIMITED = (os.path.abspath(a) for a in sys.argv[1:4])
     base = start_xvfb()
     env = wine_env(base)
     start_openbox(env)

@@ -1,12 +1,16 @@
 // Reads what a person sees of Marvek but cannot copy, for the end-to-end run under Wine, and
 // writes it to stdout as UTF-8: the text of the status bar's first pane, the text of the error
-// box, or where the window's caret is ("x y" of its top-left corner in the client coordinates of
-// the edit box that holds it, then that box's control id).
-//     window_probe status|error|caret
+// box, where the window's caret is ("x y" of its top-left corner in the client coordinates of
+// the edit box that holds it, then that box's control id), or the window's layout (its client
+// size, then each control's id and client rectangle as left top width height, one a line). Or
+// tells the window that its DPI is now N, as a move to a screen of another DPI would, with no
+// suggested place (the message's rectangle would not cross into the window's process).
+//     window_probe status|error|caret|layout|dpi N
 #include <windows.h>
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -25,6 +29,24 @@ HWND Source(const char* what) {
     return nullptr;
 }
 
+int Layout() {
+    HWND window = FindWindowW(L"MarvekMainWindow", nullptr);
+    if (!window) return 1;
+    RECT client;
+    GetClientRect(window, &client);
+    std::printf("client %ld %ld\n", client.right, client.bottom);
+    // The controls' ids are their places in the window's description, from 1.
+    for (int id = 1; id <= 8; ++id) {
+        HWND control = GetDlgItem(window, id);
+        if (!control) continue;
+        RECT r;
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+        std::printf("%d %ld %ld %ld %ld\n", id, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+    return 0;
+}
+
 }  // namespace
 
 // The system caret of the main window's thread, as an input method or a screen magnifier finds it.
@@ -41,10 +63,20 @@ int PrintCaret() {
 }
 
 int main(int argc, char** argv) {
+    // Rectangles in the screen's own pixels, as the window has them, not scaled to 96 DPI.
+    SetProcessDPIAware();
     if (argc == 2 && std::strcmp(argv[1], "caret") == 0) return PrintCaret();
+    if (argc == 2 && std::strcmp(argv[1], "layout") == 0) return Layout();
+    if (argc == 3 && std::strcmp(argv[1], "dpi") == 0) {
+        HWND window = FindWindowW(L"MarvekMainWindow", nullptr);
+        const auto dpi = static_cast<WORD>(std::atoi(argv[2]));
+        if (!window || dpi == 0) return 1;
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), 0);
+        return 0;
+    }
     HWND source = argc == 2 ? Source(argv[1]) : nullptr;
     if (!source) {
-        std::fputs("usage: window_probe status|error|caret, with the window or box open\n", stderr);
+        std::fputs("usage: window_probe status|error|caret|layout|dpi N, with the window or box open\n", stderr);
         return 1;
     }
     // WM_GETTEXT crosses processes (the bar's own SB_GETTEXT would not); a status bar gives

@@ -61,8 +61,9 @@ def subprocess_run(args, env, timeout):
 
 
 class Session:
-    def __init__(self, env, dpy, wid):
-        self.env, self.dpy, self.wid = env, dpy, wid
+    def __init__(self, env, dpy, wid, boxes=BOX):
+        """boxes: where to click in each edit box, in client coordinates."""
+        self.env, self.dpy, self.wid, self.boxes = env, dpy, wid, boxes
 
     def keys(self, *keys):
         run(["xdotool", "key", "--clearmodifiers"] + list(keys), self.env)
@@ -80,14 +81,14 @@ class Session:
 
     def paste_into(self, box, text):
         self.put_clipboard(text)
-        self.click(BOX[box])
+        self.click(self.boxes[box])
         self.keys("ctrl+a", "ctrl+v")
 
 
     def read(self, box):
         """A box's whole text, through the clipboard; line breaks as X programs take them."""
         self.put_clipboard("\x01unread")
-        self.click(BOX[box])
+        self.click(self.boxes[box])
         self.keys("ctrl+a", "ctrl+c")
         try:
             got = poll(f"编辑框{box} on the clipboard", lambda: (lambda s: s if s != "\x01unread" else None)(get_clipboard(self.env)), timeout=10)
