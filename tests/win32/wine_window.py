@@ -1,0 +1,123 @@
+"""marvek.exe under Wine + Xvfb + openbox, as the end-to-end tests of the Windows build drive it:
+a fresh Wine prefix of the test's own with the Chinese font linked in as a Chinese Windows has
+it, the window opened and closed, and a session that types, clicks and reads the boxes through
+the X clipboard as a person would."""
+
+import os
+import subprocess
+import time
+
+from x11 import Display, click, find_window, get_clipboard, poll, run, scratch, set_clipboard, start
+import x11
+
+WINE = os.environ.get("MARVEK_WINE", "/usr/lib/wine/wine64")
+WINESERVER = os.environ.get("MARVEK_WINESERVER", "/usr/lib/wine/wineserver")
+
+# Points in the client area: the middle of each edit box and button.
+BOX = {1: (200, 77), 2: (200, 252), 3: (200, 420)}
+BUTTON = {1: (158, 165), 2: (158, 342), 3: (356, 342), 4: (356, 165)}
+
+FONT_LINKS = r"""Windows Registry Editor Version 5.00
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink]
+"Tahoma"=hex(7):77,00,71,00,79,00,2d,00,6d,00,69,00,63,00,72,00,6f,00,68,00,65,00,69,00,2e,00,74,00,74,00,63,00,2c,00,57,00,65,00,6e,00,51,00,75,00,61,00,6e,00,59,00,69,00,20,00,4d,00,69,00,63,00,72,00,6f,00,20,00,48,00,65,00,69,00,00,00,00,00
+"MS Shell Dlg"=hex(7):77,00,71,00,79,00,2d,00,6d,00,69,00,63,00,72,00,6f,00,68,00,65,00,69,00,2e,00,74,00,74,00,63,00,2c,00,57,00,65,00,6e,00,51,00,75,00,61,00,6e,00,59,00,69,00,20,00,4d,00,69,00,63,00,72,00,6f,00,20,00,48,00,65,00,69,00,00,00,00,00
+"""
+
+
+def wine_env(env, locale="C.UTF-8"):
+    """Wine takes the user's UI language from the locale variables."""
+    env = dict(env)
+    # Wine keeps its server's socket in a folder under TMPDIR: in the scratch directory, it goes
+    # with the test.
+    os.makedirs(scratch("winetmp"), exist_ok=True)
+    env.update(WINEPREFIX=scratch("wineprefix"), TMPDIR=scratch("winetmp"), WINEDEBUG="-all", LC_ALL=locale, LANG=locale,
+               WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+    return env
+
+
+def prepare_prefix(env):
+    subprocess_run([WINE, "wineboot", "-i"], env, timeout=120)
+    reg = scratch("fontlink.reg")
+    with open(reg, "w", encoding="utf-16") as f:
+        f.write(FONT_LINKS)
+    subprocess_run([WINE, "regedit", "/S", reg], env, timeout=60)
+
+
+def subprocess_run(args, env, timeout):
+    x11.call(args, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+             timeout=timeout)
+
+
+class Session:
+    def __init__(self, env, dpy, wid):
+        self.env, self.dpy, self.wid = env, dpy, wid
+
+    def keys(self, *keys):
+        run(["xdotool", "key", "--clearmodifiers"] + list(keys), self.env)
+        self.dpy.settle(self.wid)
+
+    def click(self, at):
+        click(self.env, self.wid, *at)
+        self.dpy.settle(self.wid)
+
+    def put_clipboard(self, text):
+        """Text onto the X clipboard, once xclip has it there: xclip takes the selection only
+        after set_clipboard returns, and taking it after the window's own copy would hide that."""
+        set_clipboard(self.env, text)
+        poll("xclip's text on the clipboard", lambda: get_clipboard(self.env) == text, timeout=10)
+
+    def paste_into(self, box, text):
+        self.put_clipboard(text)
+        self.click(BOX[box])
+        self.keys("ctrl+a", "ctrl+v")
+
+    def position(self):
+        out = run(["xdotool", "getwindowgeometry", "--shell", str(self.wid)], self.env)
+        at = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(at["X"]), int(at["Y"])
+
+    def menu_shot(self, box, path):
+        """The context menu of a box, right-clicked at its middle, as a picture of the screen
+        below and right of the pointer; closed again with Escape."""
+        cx, cy = x11.client_origin(self.env, self.wid)
+        x, y = cx + BOX[box][0], cy + BOX[box][1]
+        x11.move_pointer(self.env, x, y)
+        run(["xdotool", "click", "3"], self.env)
+        time.sleep(1.0)  # the menu has no window of the program's to settle
+        run(["import", "-window", "root", "-crop", f"200x190+{x}+{y}", "+repage", path], self.env)
+        self.keys("Escape")
+        return path
+
+    def read(self, box):
+        """A box's whole text, through the clipboard; line breaks as X programs take them."""
+        self.put_clipboard("\x01unread")
+        self.click(BOX[box])
+        self.keys("ctrl+a", "ctrl+c")
+        try:
+            got = poll(f"编辑框{box} on the clipboard", lambda: (lambda s: s if s != "\x01unread" else None)(get_clipboard(self.env)), timeout=10)
+        except AssertionError:
+            return ""  # an empty box copies nothing
+        return got.replace("\r\n", "\n")
+
+
+def open_window(env, exe):
+    app = start([WINE, exe], env=env)
+    wid = find_window(env, "^Marvek$", pid=None, timeout=60)
+    dpy = Display(env)
+    dpy.settle(wid)
+    return app, dpy, wid
+
+
+def close_window(app, dpy, wid):
+    dpy.request_close(wid)
+    try:
+        return app.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        return None
+
+
+def end_wine(env):
+    """Ends every Wine process of the test's prefix and waits for its server to go."""
+    x11.call([WINESERVER, "-k"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    x11.call([WINESERVER, "-w"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
