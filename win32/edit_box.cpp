@@ -12,6 +12,7 @@
 #include "editing/control_pictures.h"
 #include "editing/edit_keys.h"
 #include "editing/edit_menu.h"
+#include "win32/edit_box_accessible.h"
 #include "win32/xp_look.h"
 
 namespace marvek {
@@ -25,6 +26,10 @@ constexpr int kMarginTop = 1;
 constexpr UINT_PTR kSettleTimer = 1;
 constexpr UINT_PTR kDragTimer = 2;
 constexpr UINT kDragScrollMs = 50;
+
+// Posted to itself: tell screen readers what changed since.
+constexpr UINT kAnnounceMessage = WM_USER + 0x100;
+constexpr unsigned kValueChanged = 1, kSelectionMoved = 2;
 
 bool Down(int vk) { return GetKeyState(vk) < 0; }
 
@@ -136,6 +141,10 @@ LRESULT CALLBACK EditBox::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (!box) return DefWindowProcW(hwnd, msg, wp, lp);
     const LRESULT r = box->handle(msg, wp, lp);
     if (msg == WM_NCDESTROY) {
+        if (box->accessible_) {
+            box->accessible_->Detach();
+            box->accessible_->Release();
+        }
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         delete box;
     }
@@ -143,6 +152,21 @@ LRESULT CALLBACK EditBox::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 bool EditBox::isReadOnly() const { return GetWindowLongW(hwnd_, GWL_STYLE) & ES_READONLY; }
+
+void EditBox::setAccessibleText(std::u16string name, std::u16string description) {
+    accessibleName_ = std::move(name);
+    accessibleDescription_ = std::move(description);
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd_, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void EditBox::replaceAllAsUser(std::u16string_view text) {
+    if (isReadOnly() || text == model_.text()) return;
+    // Line breaks made "\r\n" as in a paste; an empty value empties the box.
+    edit([&] {
+        model_.selectAll();
+        return text.empty() ? model_.deleteSelection() : model_.paste(text);
+    });
+}
 
 // ---- the program's side ----
 
@@ -400,7 +424,7 @@ void EditBox::caretMoved() {
     followCaret_ = true;
     ensureLayout();
     InvalidateRect(hwnd_, nullptr, FALSE);
-    notify(kEnCaretMoved);
+    selectionMoved();
 }
 
 void EditBox::moveVertically(Offset count, bool extend) {
@@ -434,12 +458,41 @@ void EditBox::changed(bool byUser) {
     linkedFrom_ = linkedTo_ = 0;
     ensureLayout();
     InvalidateRect(hwnd_, nullptr, FALSE);
+    announceLater(kValueChanged);
     if (byUser) notify(EN_CHANGE);
-    notify(kEnCaretMoved);
+    selectionMoved();
 }
 
 // Wrap points that an edit left open are put right in spare time, a slice at a time, so that
 // the keystroke itself stays quick.
+void EditBox::selectionMoved() {
+    notify(kEnCaretMoved);
+    announceLater(kSelectionMoved);
+}
+
+void EditBox::announceLater(unsigned what) {
+    if (!unannounced_) PostMessageW(hwnd_, kAnnounceMessage, 0, 0);
+    unannounced_ |= what;
+}
+
+// The caret's own moves are the system caret's to tell (SetCaretPos); the text and the
+// selection are the box's.
+void EditBox::announce() {
+    const unsigned what = unannounced_;
+    unannounced_ = 0;
+    if (what & kValueChanged) NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd_, OBJID_CLIENT, CHILDID_SELF);
+    if (what & kSelectionMoved) NotifyWinEvent(EVENT_OBJECT_TEXTSELECTIONCHANGED, hwnd_, OBJID_CLIENT, CHILDID_SELF);
+}
+
+// The box's own object for its client area; the caret and the window frame are the system's.
+LRESULT EditBox::accessibleObject(WPARAM wp) {
+    // COM only once a reader asks: marshalling the object to the reader's process needs it.
+    static const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    (void)com;
+    if (!accessible_) accessible_ = EditBoxAccessible::Create(this);
+    return accessible_ ? LresultFromObject(__uuidof(IAccessible), wp, accessible_) : 0;
+}
+
 void EditBox::settleLater() {
     if (!lines_.isSettled()) SetTimer(hwnd_, kSettleTimer, USER_TIMER_MINIMUM, nullptr);
 }
@@ -686,8 +739,14 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
             model_.moveCaret(pos, true, upstream);
             InvalidateRect(hwnd_, nullptr, FALSE);
             placeCaret();
-            notify(kEnCaretMoved);
+            selectionMoved();
         }
+        return 0;
+    case WM_GETOBJECT:
+        if (static_cast<LONG>(lp) == OBJID_CLIENT) return accessibleObject(wp);
+        break;
+    case kAnnounceMessage:
+        announce();
         return 0;
     case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL | DLGC_WANTALLKEYS;
     case WM_SETFOCUS:
@@ -766,7 +825,7 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
         followCaret_ = true;
         ensureLayout();
         InvalidateRect(hwnd_, nullptr, FALSE);
-        notify(kEnCaretMoved);
+        selectionMoved();
         return 0;
     }
     case WM_LBUTTONUP:
@@ -857,6 +916,7 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
         const LONG style = GetWindowLongW(hwnd_, GWL_STYLE);
         SetWindowLongW(hwnd_, GWL_STYLE, wp ? style | ES_READONLY : style & ~ES_READONLY);
         RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+        NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd_, OBJID_CLIENT, CHILDID_SELF);
         return TRUE;
     }
     case EM_LIMITTEXT: return 0;  // no limit of its own

@@ -26,6 +26,8 @@ inline constexpr WORD kEnCaretMoved = 0x0A00;
 // (WM_SETTEXT, WM_GETTEXT, EM_SETSEL, EM_GETSEL, EM_REPLACESEL, EM_SETREADONLY, EM_UNDO, WM_COPY,
 // WM_CUT, WM_PASTE, WM_CLEAR). Colours come from the parent's answer to WM_CTLCOLOREDIT, or
 // WM_CTLCOLORSTATIC when read-only, as for the platform's own box.
+class EditBoxAccessible;
+
 class EditBox {
 public:
     static void Register(HINSTANCE instance);
@@ -48,6 +50,14 @@ public:
     Offset linkedStart() const { return linkedFrom_; }
     Offset linkedEnd() const { return linkedTo_; }
     bool isReadOnly() const;
+
+    // What a screen reader calls the box and says it is for.
+    void setAccessibleText(std::u16string name, std::u16string description);
+    std::u16string_view accessibleName() const { return accessibleName_; }
+    std::u16string_view accessibleDescription() const { return accessibleDescription_; }
+    // Replaces the whole text as the user's own edit, one step for undo; nothing in a
+    // read-only box.
+    void replaceAllAsUser(std::u16string_view text);
 
     int firstVisibleLine() const { return static_cast<int>(firstLine_); }
 
@@ -81,6 +91,13 @@ private:
     template <typename Command>
     bool edit(Command command);
     void changed(bool byUser);
+    // The caret or the selection moved: the parent hears it at once, screen readers soon.
+    void selectionMoved();
+    // Screen readers hear of changes once the message loop is back, one event of each kind
+    // however many edits a handler made: a listing appended piece by piece is one change.
+    void announceLater(unsigned what);
+    void announce();
+    LRESULT accessibleObject(WPARAM wp);
     void settleLater();
     void notify(WORD code);
 
@@ -118,6 +135,10 @@ private:
     bool sysKeyTaken_ = false;  // the last WM_SYSKEYDOWN was a key of the table
 
     Offset linkedFrom_ = 0, linkedTo_ = 0;
+
+    std::u16string accessibleName_, accessibleDescription_;
+    EditBoxAccessible* accessible_ = nullptr;  // made when a reader first asks
+    unsigned unannounced_ = 0;
 };
 
 }  // namespace marvek
