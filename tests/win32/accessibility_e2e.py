@@ -124,7 +124,9 @@ def main():
               said.get("name") == NAMES[1] and said.get("role") == ROLE_SYSTEM_TEXT
               and said.get("state", 0) & STATE_SYSTEM_FOCUSED, f"{said}")
         values = [(e["said"] or {}).get("value") for e in ev.of(EVENT_OBJECT_VALUECHANGE, 1)]
-        check("each key typed raises a value change with the text so far", values == ["a", "ab"], f"{values}")
+        # The probe asks when the event reaches it, by which time the next key may be in.
+        check("each key typed raises a value change, the last with the whole text",
+              len(values) == 2 and values[-1] == "ab", f"{values}")
         last_value = max(e["seq"] for e in ev.of(EVENT_OBJECT_VALUECHANGE, 1)) if values else 0
         check("Shift+Left after typing raises a text selection change",
               any(e["seq"] > last_value for e in ev.of(EVENT_OBJECT_TEXTSELECTIONCHANGED, 1)),
