@@ -136,6 +136,7 @@ def main():
         caret = controls(env)[1]
         rect = caret.get("caret_rect")
         check("the system caret stands in 编辑框1 after the typed text", rect and rect[0] > 3, f"{caret}")
+        check("the selection Shift+Left made is there to read", caret.get("selection") == [1, 2], f"{caret}")
         # Wine 8 has no caret object (E_NOTIMPL); a system that has one must put it on the caret.
         obj = caret.get("caret") or {}
         if obj.get("error") != "0x80004001":

@@ -7,6 +7,8 @@
 //                                           exists (a minute at most); "ready" once hooked
 //     accessibility_probe set ID TEXT       gives the control ID a new value, as a reader's
 //                                           user may; prints the result
+//     accessibility_probe value ID          reads the value of control ID; prints its length
+//                                           and how long the read took
 #include <windows.h>
 #include <oleacc.h>
 #include <shellapi.h>
@@ -146,6 +148,11 @@ int Controls() {
         std::printf("{\"class\": %s, \"id\": %d, \"at\": [%ld, %ld], \"focused\": %s, \"client\": %s", ClassOf(child).c_str(),
                     GetDlgCtrlID(child), origin.x, origin.y, gui.hwndFocus == child ? "true" : "false",
                     ObjectOf(child, OBJID_CLIENT).c_str());
+        // The selection of an edit box, as readers ask the platform's edit for it.
+        if (std::strcmp(ClassOf(child).c_str(), "\"MarvekEditBox\"") == 0) {
+            const auto packed = static_cast<DWORD>(SendMessageW(child, EM_GETSEL, 0, 0));
+            std::printf(", \"selection\": [%u, %u]", static_cast<unsigned>(LOWORD(packed)), static_cast<unsigned>(HIWORD(packed)));
+        }
         // The caret object is the system's, and belongs to the window that owns the caret.
         if (gui.hwndCaret == child) {
             std::printf(", \"caret\": %s, \"caret_rect\": [%ld, %ld, %ld, %ld]", ObjectOf(child, OBJID_CARET).c_str(),
@@ -177,6 +184,32 @@ int SetValue(int id, const wchar_t* text) {
         acc->Release();
     }
     std::printf("{\"result\": \"0x%08lx\"}\n", static_cast<unsigned long>(hr));
+    return 0;
+}
+
+int ReadValue(int id) {
+    HWND window = MainWindow();
+    HWND control = window ? GetDlgItem(window, id) : nullptr;
+    IAccessible* acc = nullptr;
+    if (!control || AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                               reinterpret_cast<void**>(&acc)) != S_OK) {
+        std::fputs("no such control\n", stderr);
+        return 1;
+    }
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    LARGE_INTEGER f, t0, t1;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&t0);
+    BSTR value = nullptr;
+    const HRESULT hr = acc->get_accValue(self, &value);
+    QueryPerformanceCounter(&t1);
+    std::printf("{\"result\": \"0x%08lx\", \"length\": %u, \"ms\": %.1f}\n", static_cast<unsigned long>(hr),
+                value ? SysStringLen(value) : 0u, 1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(f.QuadPart));
+    SysFreeString(value);
+    acc->Release();
     return 0;
 }
 
@@ -242,6 +275,8 @@ int main(int argc, char** argv) {
         rc = Controls();
     } else if (argc == 3 && std::strcmp(argv[1], "events") == 0) {
         rc = Events(argv[2]);
+    } else if (argc == 3 && std::strcmp(argv[1], "value") == 0) {
+        rc = ReadValue(std::atoi(argv[2]));
     } else if (argc == 4 && std::strcmp(argv[1], "set") == 0) {
         // The text as typed, not through the narrow code page.
         int n = 0;
@@ -249,7 +284,7 @@ int main(int argc, char** argv) {
         rc = wide && n == 4 ? SetValue(std::atoi(argv[2]), wide[3]) : 2;
         LocalFree(wide);
     } else {
-        std::fputs("usage: accessibility_probe controls | events STOPFILE | set ID TEXT\n", stderr);
+        std::fputs("usage: accessibility_probe controls | events STOPFILE | set ID TEXT | value ID\n", stderr);
     }
     CoUninitialize();
     return rc;
