@@ -921,6 +921,52 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case EM_LIMITTEXT: return 0;  // no limit of its own
     case EM_GETLINECOUNT: return static_cast<LRESULT>(lines_.lineCount());
+    // Lines as the box shows them, wrapped, for screen readers that read an edit by the line
+    // and the character at the caret. -1 stands for the caret or the selection.
+    case EM_LINEFROMCHAR: {
+        const int pos = static_cast<int>(wp);
+        if (pos >= 0) return static_cast<LRESULT>(lines_.lineAt(std::min<Offset>(pos, model_.size())));
+        return static_cast<LRESULT>(model_.hasSelection() ? lines_.lineAt(model_.selectionStart()) : model_.caretLine());
+    }
+    case EM_LINEINDEX: {
+        const Offset line = static_cast<int>(wp) < 0 ? model_.caretLine() : static_cast<Offset>(static_cast<int>(wp));
+        return lines_.hasLine(line) ? static_cast<LRESULT>(lines_.lineStart(line)) : -1;
+    }
+    case EM_LINELENGTH: {
+        if (static_cast<int>(wp) < 0) {
+            // What the selection leaves of the lines it touches.
+            const Offset s0 = model_.selectionStart(), s1 = model_.selectionEnd();
+            return static_cast<LRESULT>(s0 - lines_.lineStart(lines_.lineAt(s0)) + lines_.lineEnd(lines_.lineAt(s1)) - s1);
+        }
+        const Offset line = lines_.lineAt(std::min<Offset>(static_cast<int>(wp), model_.size()));
+        return static_cast<LRESULT>(lines_.lineEnd(line) - lines_.lineStart(line));
+    }
+    case EM_GETLINE: {
+        // The buffer's first word gives its size in characters; no terminating zero.
+        const Offset line = static_cast<Offset>(wp);
+        auto* out = reinterpret_cast<wchar_t*>(lp);
+        if (!out || !lines_.hasLine(line)) return 0;
+        const Offset start = lines_.lineStart(line);
+        const Offset n = std::min<Offset>(*reinterpret_cast<const WORD*>(out), lines_.lineEnd(line) - start);
+        std::copy_n(model_.text().data() + start, n, out);
+        return static_cast<LRESULT>(n);
+    }
+    case EM_POSFROMCHAR: {
+        // As the platform's edit: -1 from the end of the text on.
+        const Offset pos = static_cast<Offset>(wp);
+        if (pos >= model_.size()) return -1;
+        const Offset line = lines_.lineAt(pos);
+        const RECT r = textRect();
+        const int x = r.left + xOf(line, pos);
+        const int y = static_cast<int>(r.top + (line - firstLine_) * lineHeight_);
+        return MAKELRESULT(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(static_cast<short>(y)));
+    }
+    case EM_CHARFROMPOS: {
+        bool upstream = false;
+        const Offset pos = posAtPoint(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, &upstream);
+        const Offset line = lines_.lineAt(pos, upstream);
+        return MAKELRESULT(std::min<Offset>(pos, 0xFFFF), std::min<Offset>(line, 0xFFFF));
+    }
     case EM_GETFIRSTVISIBLELINE: return static_cast<LRESULT>(firstLine_);
     case EM_CANUNDO: return model_.canUndo();
     case EM_EMPTYUNDOBUFFER: model_.forgetHistory(); return 0;

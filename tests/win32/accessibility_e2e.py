@@ -144,6 +144,26 @@ def main():
             want = [x + rect[0], y + rect[1], rect[2] - rect[0], rect[3] - rect[1]]
             check("the caret object is where the caret is", obj.get("location") == want, f"{obj} not at {want}")
 
+        # The lines as the box wraps them, asked as readers ask the platform's edit: together they
+        # are the text, each starts where the box draws it, and the point gives back the position.
+        text = "第一行\n" + "word " * 30 + "\n\nend"
+        s.paste_into(1, text)
+        s.keys("ctrl+Home", "Down", "shift+Right")
+        out = x11.call([WINE, PROBE, "lines", str(got[1]["id"])], env=env, capture_output=True, timeout=60).stdout.decode()
+        head, *lines = [json.loads(line) for line in out.splitlines() if line.startswith("{")]
+        value = text.replace("\n", "\r\n")
+        rebuilt = "".join(value[ln["start"]:(lines[i + 1]["start"] if i + 1 < len(lines) else len(value))]
+                          for i, ln in enumerate(lines))
+        gaps = {value[ln["start"] + ln["length"]:nxt["start"]] for ln, nxt in zip(lines, lines[1:])}
+        check("the box's lines, wrapped, make up its text", len(lines) > 4 and rebuilt == value and gaps <= {"", "\r\n"},
+              f"{head} {lines}")
+        check("each line's start lies where the box draws it and back",
+              all(ln["back"] == [ln["start"], i] and ln["at"][0] == lines[0]["at"][0] for i, ln in enumerate(lines))
+              and all(b["at"][1] > a["at"][1] for a, b in zip(lines, lines[1:])), f"{lines}")
+        check("the caret's line and what the selection leaves of it",
+              (head["caret_line"], head["line_index"], head["length_left"]) == (1, lines[1]["start"], lines[1]["length"] - 1),
+              f"{head}")
+
         # 按钮1 appends the listing piece by piece: one value change tells a reader of it all.
         text = "中文" * 1000
         s.paste_into(1, text)

@@ -9,6 +9,8 @@
 //                                           user may; prints the result
 //     accessibility_probe value ID          reads the value of control ID; prints its length
 //                                           and how long the read took
+//     accessibility_probe lines ID          the lines of edit box ID as readers of an edit ask
+//                                           for them: start, length, place, and back
 #include <windows.h>
 #include <oleacc.h>
 #include <shellapi.h>
@@ -213,6 +215,30 @@ int ReadValue(int id) {
     return 0;
 }
 
+int Lines(int id) {
+    HWND window = MainWindow();
+    HWND box = window ? GetDlgItem(window, id) : nullptr;
+    if (!box) {
+        std::fputs("no such control\n", stderr);
+        return 1;
+    }
+    const auto count = static_cast<int>(SendMessageW(box, EM_GETLINECOUNT, 0, 0));
+    std::printf("{\"count\": %d, \"caret_line\": %d, \"line_index\": %d, \"length_left\": %d}\n", count,
+                static_cast<int>(SendMessageW(box, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0)),
+                static_cast<int>(SendMessageW(box, EM_LINEINDEX, static_cast<WPARAM>(-1), 0)),
+                static_cast<int>(SendMessageW(box, EM_LINELENGTH, static_cast<WPARAM>(-1), 0)));
+    for (int line = 0; line < count; ++line) {
+        const auto start = static_cast<int>(SendMessageW(box, EM_LINEINDEX, static_cast<WPARAM>(line), 0));
+        const auto length = static_cast<int>(SendMessageW(box, EM_LINELENGTH, static_cast<WPARAM>(start), 0));
+        const auto at = static_cast<DWORD>(SendMessageW(box, EM_POSFROMCHAR, static_cast<WPARAM>(start), 0));
+        const auto back = static_cast<DWORD>(SendMessageW(box, EM_CHARFROMPOS, 0, at));
+        std::printf("{\"line\": %d, \"start\": %d, \"length\": %d, \"at\": [%d, %d], \"back\": [%u, %u]}\n", line, start, length,
+                    static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at)), static_cast<unsigned>(LOWORD(back)),
+                    static_cast<unsigned>(HIWORD(back)));
+    }
+    return 0;
+}
+
 // ---- events ----
 
 // Asking the object crosses to the program and back, and events that arrive meanwhile are
@@ -275,6 +301,8 @@ int main(int argc, char** argv) {
         rc = Controls();
     } else if (argc == 3 && std::strcmp(argv[1], "events") == 0) {
         rc = Events(argv[2]);
+    } else if (argc == 3 && std::strcmp(argv[1], "lines") == 0) {
+        rc = Lines(std::atoi(argv[2]));
     } else if (argc == 3 && std::strcmp(argv[1], "value") == 0) {
         rc = ReadValue(std::atoi(argv[2]));
     } else if (argc == 4 && std::strcmp(argv[1], "set") == 0) {
@@ -284,7 +312,7 @@ int main(int argc, char** argv) {
         rc = wide && n == 4 ? SetValue(std::atoi(argv[2]), wide[3]) : 2;
         LocalFree(wide);
     } else {
-        std::fputs("usage: accessibility_probe controls | events STOPFILE | set ID TEXT | value ID\n", stderr);
+        std::fputs("usage: accessibility_probe controls | events STOPFILE | set ID TEXT | value ID | lines ID\n", stderr);
     }
     CoUninitialize();
     return rc;
