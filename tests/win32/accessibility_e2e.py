@@ -191,6 +191,16 @@ def main():
         s.keys("ctrl+z")
         check("a second Ctrl+Z takes back the new value", value() == "", value())
 
+        # A box made read-only says so and refuses a new value; made editable again, takes one.
+        x11.call([WINE, PROBE, "readonly", str(got[3]["id"]), "1"], env=env, timeout=60, check=True)
+        state = controls(env)[3]["client"].get("state") or 0
+        refused = x11.call([WINE, PROBE, "set", str(got[3]["id"]), "x"], env=env, capture_output=True, timeout=60).stdout
+        check("a read-only box says so and refuses a new value",
+              state & STATE_SYSTEM_READONLY and b'"0x80070005"' in refused and value() == "", f"{state:#x} {refused}")
+        x11.call([WINE, PROBE, "readonly", str(got[3]["id"]), "0"], env=env, timeout=60, check=True)
+        check("made editable again, the box takes a new value",
+              not (controls(env)[3]["client"].get("state") or 0) & STATE_SYSTEM_READONLY and set_value("y") and value() == "y")
+
         # A notice in the status bar is read out in place of the banner.
         s.paste_into(1, "A\U0001F600B")
         s.click(BUTTON[1])

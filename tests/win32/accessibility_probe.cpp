@@ -7,6 +7,8 @@
 //                                           exists (a minute at most); "ready" once hooked
 //     accessibility_probe set ID TEXT       gives the control ID a new value, as a reader's
 //                                           user may; prints the result
+//     accessibility_probe readonly ID 1|0   makes edit box ID read-only or editable again, as a
+//                                           program may (EM_SETREADONLY)
 //     accessibility_probe value ID          reads the value of control ID; prints its length
 //                                           and how long the read took
 //     accessibility_probe lines ID          the lines of edit box ID as readers of an edit ask
@@ -301,6 +303,10 @@ int main(int argc, char** argv) {
         rc = Controls();
     } else if (argc == 3 && std::strcmp(argv[1], "events") == 0) {
         rc = Events(argv[2]);
+    } else if (argc == 4 && std::strcmp(argv[1], "readonly") == 0) {
+        HWND window = MainWindow();
+        HWND box = window ? GetDlgItem(window, std::atoi(argv[2])) : nullptr;
+        rc = box && SendMessageW(box, EM_SETREADONLY, std::atoi(argv[3]) != 0, 0) ? 0 : 1;
     } else if (argc == 3 && std::strcmp(argv[1], "lines") == 0) {
         rc = Lines(std::atoi(argv[2]));
     } else if (argc == 3 && std::strcmp(argv[1], "value") == 0) {
@@ -312,7 +318,7 @@ int main(int argc, char** argv) {
         rc = wide && n == 4 ? SetValue(std::atoi(argv[2]), wide[3]) : 2;
         LocalFree(wide);
     } else {
-        std::fputs("usage: accessibility_probe controls | events STOPFILE | set ID TEXT | value ID | lines ID\n", stderr);
+        std::fputs("usage: accessibility_probe controls | events STOPFILE | set ID TEXT | readonly ID 1|0 | value ID | lines ID\n", stderr);
     }
     CoUninitialize();
     return rc;
