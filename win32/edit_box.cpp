@@ -463,8 +463,6 @@ void EditBox::changed(bool byUser) {
     selectionMoved();
 }
 
-// Wrap points that an edit left open are put right in spare time, a slice at a time, so that
-// the keystroke itself stays quick.
 void EditBox::selectionMoved() {
     notify(kEnCaretMoved);
     announceLater(kSelectionMoved);
@@ -493,6 +491,8 @@ LRESULT EditBox::accessibleObject(WPARAM wp) {
     return accessible_ ? LresultFromObject(__uuidof(IAccessible), wp, accessible_) : 0;
 }
 
+// Wrap points that an edit left open are put right in spare time, a slice at a time, so that
+// the keystroke itself stays quick.
 void EditBox::settleLater() {
     if (!lines_.isSettled()) SetTimer(hwnd_, kSettleTimer, USER_TIMER_MINIMUM, nullptr);
 }
@@ -943,7 +943,7 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case EM_GETLINE: {
         // The buffer's first word gives its size in characters; no terminating zero.
-        const Offset line = static_cast<Offset>(wp);
+        const Offset line = static_cast<int>(wp);
         auto* out = reinterpret_cast<wchar_t*>(lp);
         if (!out || !lines_.hasLine(line)) return 0;
         const Offset start = lines_.lineStart(line);
@@ -953,8 +953,8 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case EM_POSFROMCHAR: {
         // As the platform's edit: -1 from the end of the text on.
-        const Offset pos = static_cast<Offset>(wp);
-        if (pos >= model_.size()) return -1;
+        const Offset pos = static_cast<int>(wp);
+        if (pos < 0 || pos >= model_.size()) return -1;
         const Offset line = lines_.lineAt(pos);
         const RECT r = textRect();
         const int x = r.left + xOf(line, pos);

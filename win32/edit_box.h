@@ -24,8 +24,9 @@ inline constexpr WORD kEnCaretMoved = 0x0A00;
 // the platform's EDIT that this window uses (ES_MULTILINE, ES_READONLY, ES_WANTRETURN; the
 // selection shows only while focused) and answers the EDIT messages a program or a tool sends
 // (WM_SETTEXT, WM_GETTEXT, EM_SETSEL, EM_GETSEL, EM_REPLACESEL, EM_SETREADONLY, EM_UNDO, WM_COPY,
-// WM_CUT, WM_PASTE, WM_CLEAR). Colours come from the parent's answer to WM_CTLCOLOREDIT, or
-// WM_CTLCOLORSTATIC when read-only, as for the platform's own box.
+// WM_CUT, WM_PASTE, WM_CLEAR, and the line messages screen readers use). Colours come from the
+// parent's answer to WM_CTLCOLOREDIT, or WM_CTLCOLORSTATIC when read-only, as for the
+// platform's own box. Screen readers get an accessible object for it (EditBoxAccessible).
 class EditBoxAccessible;
 
 class EditBox {
