@@ -9,6 +9,7 @@ import json
 import os
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -60,16 +61,27 @@ class Events:
         line = self.proc.stdout.readline().decode()
         if '"ready"' not in line:
             raise AssertionError(f"the event probe did not start: {line!r}")
+        self.lines, self.last = [], time.monotonic()
+
+        def read():
+            for raw in self.proc.stdout:
+                self.lines.append(raw.decode())
+                self.last = time.monotonic()
+        self.reader = threading.Thread(target=read, daemon=True)
+        self.reader.start()
         return self
 
     def __exit__(self, *exc):
         # The window tells of changes once its loop is back, and the hook hears of them a
-        # moment later, in the probe's own loop.
-        time.sleep(0.5)
+        # moment later: done when the probe has had nothing to say for a second.
+        deadline = time.monotonic() + 20
+        while time.monotonic() - self.last < 1.0 and time.monotonic() < deadline:
+            time.sleep(0.1)
         open(self.stop, "w").close()
-        out = self.proc.communicate(timeout=60)[0].decode()
+        self.proc.wait(timeout=60)
+        self.reader.join(timeout=10)
         events, said = {}, {}
-        for line in out.splitlines():
+        for line in self.lines:
             if not line.startswith("{"):
                 continue
             e = json.loads(line)
