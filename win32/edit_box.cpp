@@ -15,6 +15,7 @@
 #include "editing/edit_menu.h"
 #include "win32/alloc_failure.h"
 #include "win32/dpi.h"
+#include "win32/edit_box_accessible.h"
 #include "win32/shell.h"
 #include "win32/xp_look.h"
 
@@ -35,6 +36,10 @@ constexpr int kMarginTop = 1;
 constexpr UINT_PTR kSettleTimer = 1;
 constexpr UINT_PTR kDragTimer = 2;
 constexpr UINT kDragScrollMs = 50;
+
+// Posted to itself: tell screen readers what changed since.
+constexpr UINT kAnnounceMessage = WM_USER + 0x100;
+constexpr unsigned kValueChanged = 1, kSelectionMoved = 2;
 
 bool Down(int vk) { return GetKeyState(vk) < 0; }
 
@@ -146,6 +151,10 @@ LRESULT CALLBACK EditBox::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (!box) return DefWindowProcW(hwnd, msg, wp, lp);
     const LRESULT r = box->handle(msg, wp, lp);
     if (msg == WM_NCDESTROY) {
+        if (box->accessible_) {
+            box->accessible_->Detach();
+            box->accessible_->Release();
+        }
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         delete box;
     }
@@ -153,6 +162,21 @@ LRESULT CALLBACK EditBox::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 bool EditBox::isReadOnly() const { return GetWindowLongW(hwnd_, GWL_STYLE) & ES_READONLY; }
+
+void EditBox::setAccessibleText(std::u16string name, std::u16string description) {
+    accessibleName_ = std::move(name);
+    accessibleDescription_ = std::move(description);
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd_, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void EditBox::replaceAllAsUser(std::u16string_view text) {
+    if (isReadOnly() || text == model_.text()) return;
+    // Line breaks made "\r\n" as in a paste; an empty value empties the box.
+    edit([&] {
+        model_.selectAll();
+        return text.empty() ? model_.deleteSelection() : model_.paste(text);
+    });
+}
 
 // ---- the program's side ----
 
@@ -430,7 +454,7 @@ void EditBox::caretMoved() {
     followCaret_ = true;
     ensureLayout();
     InvalidateRect(hwnd_, nullptr, FALSE);
-    notify(kEnCaretMoved);
+    selectionMoved();
 }
 
 void EditBox::moveVertically(Offset count, bool extend) {
@@ -464,8 +488,37 @@ void EditBox::changed(bool byUser) {
     linkedFrom_ = linkedTo_ = 0;
     ensureLayout();
     InvalidateRect(hwnd_, nullptr, FALSE);
+    announceLater(kValueChanged);
     if (byUser) notify(EN_CHANGE);
+    selectionMoved();
+}
+
+void EditBox::selectionMoved() {
     notify(kEnCaretMoved);
+    announceLater(kSelectionMoved);
+}
+
+void EditBox::announceLater(unsigned what) {
+    if (!unannounced_) PostMessageW(hwnd_, kAnnounceMessage, 0, 0);
+    unannounced_ |= what;
+}
+
+// The caret's own moves are the system caret's to tell (SetCaretPos); the text and the
+// selection are the box's.
+void EditBox::announce() {
+    const unsigned what = unannounced_;
+    unannounced_ = 0;
+    if (what & kValueChanged) NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd_, OBJID_CLIENT, CHILDID_SELF);
+    if (what & kSelectionMoved) NotifyWinEvent(EVENT_OBJECT_TEXTSELECTIONCHANGED, hwnd_, OBJID_CLIENT, CHILDID_SELF);
+}
+
+// The box's own object for its client area; the caret and the window frame are the system's.
+LRESULT EditBox::accessibleObject(WPARAM wp) {
+    // COM only once a reader asks: marshalling the object to the reader's process needs it.
+    static const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    (void)com;
+    if (!accessible_) accessible_ = EditBoxAccessible::Create(this);
+    return accessible_ ? LresultFromObject(__uuidof(IAccessible), wp, accessible_) : 0;
 }
 
 // Wrap points that an edit left open are put right in spare time, a slice at a time, so that
@@ -763,8 +816,14 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
             model_.moveCaret(pos, true, upstream);
             InvalidateRect(hwnd_, nullptr, FALSE);
             placeCaret();
-            notify(kEnCaretMoved);
+            selectionMoved();
         }
+        return 0;
+    case WM_GETOBJECT:
+        if (static_cast<LONG>(lp) == OBJID_CLIENT) return accessibleObject(wp);
+        break;
+    case kAnnounceMessage:
+        announce();
         return 0;
     case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL | DLGC_WANTALLKEYS;
     case WM_SETFOCUS:
@@ -851,7 +910,7 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
         followCaret_ = true;
         ensureLayout();
         InvalidateRect(hwnd_, nullptr, FALSE);
-        notify(kEnCaretMoved);
+        selectionMoved();
         return 0;
     }
     case WM_LBUTTONUP:
@@ -942,10 +1001,57 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
         const LONG style = GetWindowLongW(hwnd_, GWL_STYLE);
         SetWindowLongW(hwnd_, GWL_STYLE, wp ? style | ES_READONLY : style & ~ES_READONLY);
         RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+        NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd_, OBJID_CLIENT, CHILDID_SELF);
         return TRUE;
     }
     case EM_LIMITTEXT: return 0;  // no limit of its own
     case EM_GETLINECOUNT: return static_cast<LRESULT>(lines_.lineCount());
+    // Lines as the box shows them, wrapped, for screen readers that read an edit by the line
+    // and the character at the caret. -1 stands for the caret or the selection.
+    case EM_LINEFROMCHAR: {
+        const int pos = static_cast<int>(wp);
+        if (pos >= 0) return static_cast<LRESULT>(lines_.lineAt(std::min<Offset>(pos, model_.size())));
+        return static_cast<LRESULT>(model_.hasSelection() ? lines_.lineAt(model_.selectionStart()) : model_.caretLine());
+    }
+    case EM_LINEINDEX: {
+        const Offset line = static_cast<int>(wp) < 0 ? model_.caretLine() : static_cast<Offset>(static_cast<int>(wp));
+        return lines_.hasLine(line) ? static_cast<LRESULT>(lines_.lineStart(line)) : -1;
+    }
+    case EM_LINELENGTH: {
+        if (static_cast<int>(wp) < 0) {
+            // What the selection leaves of the lines it touches.
+            const Offset s0 = model_.selectionStart(), s1 = model_.selectionEnd();
+            return static_cast<LRESULT>(s0 - lines_.lineStart(lines_.lineAt(s0)) + lines_.lineEnd(lines_.lineAt(s1)) - s1);
+        }
+        const Offset line = lines_.lineAt(std::min<Offset>(static_cast<int>(wp), model_.size()));
+        return static_cast<LRESULT>(lines_.lineEnd(line) - lines_.lineStart(line));
+    }
+    case EM_GETLINE: {
+        // The buffer's first word gives its size in characters; no terminating zero.
+        const Offset line = static_cast<int>(wp);
+        auto* out = reinterpret_cast<wchar_t*>(lp);
+        if (!out || !lines_.hasLine(line)) return 0;
+        const Offset start = lines_.lineStart(line);
+        const Offset n = std::min<Offset>(*reinterpret_cast<const WORD*>(out), lines_.lineEnd(line) - start);
+        std::copy_n(model_.text().data() + start, n, out);
+        return static_cast<LRESULT>(n);
+    }
+    case EM_POSFROMCHAR: {
+        // As the platform's edit: -1 from the end of the text on.
+        const Offset pos = static_cast<int>(wp);
+        if (pos < 0 || pos >= model_.size()) return -1;
+        const Offset line = lines_.lineAt(pos);
+        const RECT r = textRect();
+        const int x = r.left + xOf(line, pos);
+        const int y = static_cast<int>(r.top + (line - firstLine_) * lineHeight_);
+        return MAKELRESULT(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(static_cast<short>(y)));
+    }
+    case EM_CHARFROMPOS: {
+        bool upstream = false;
+        const Offset pos = posAtPoint(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, &upstream);
+        const Offset line = lines_.lineAt(pos, upstream);
+        return MAKELRESULT(std::min<Offset>(pos, 0xFFFF), std::min<Offset>(line, 0xFFFF));
+    }
     case EM_GETFIRSTVISIBLELINE: return static_cast<LRESULT>(firstLine_);
     case EM_CANUNDO: return model_.canUndo();
     case EM_EMPTYUNDOBUFFER: model_.forgetHistory(); return 0;

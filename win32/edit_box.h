@@ -24,8 +24,11 @@ inline constexpr WORD kEnCaretMoved = 0x0A00;
 // the platform's EDIT that this window uses (ES_MULTILINE, ES_READONLY, ES_WANTRETURN; the
 // selection shows only while focused) and answers the EDIT messages a program or a tool sends
 // (WM_SETTEXT, WM_GETTEXT, EM_SETSEL, EM_GETSEL, EM_REPLACESEL, EM_SETREADONLY, EM_UNDO, WM_COPY,
-// WM_CUT, WM_PASTE, WM_CLEAR). Colours come from the parent's answer to WM_CTLCOLOREDIT, or
-// WM_CTLCOLORSTATIC when read-only, as for the platform's own box.
+// WM_CUT, WM_PASTE, WM_CLEAR, and the line messages screen readers use). Colours come from the
+// parent's answer to WM_CTLCOLOREDIT, or WM_CTLCOLORSTATIC when read-only, as for the
+// platform's own box. Screen readers get an accessible object for it (EditBoxAccessible).
+class EditBoxAccessible;
+
 class EditBox {
 public:
     static void Register(HINSTANCE instance);
@@ -48,6 +51,14 @@ public:
     Offset linkedStart() const { return linkedFrom_; }
     Offset linkedEnd() const { return linkedTo_; }
     bool isReadOnly() const;
+
+    // What a screen reader calls the box and says it is for.
+    void setAccessibleText(std::u16string name, std::u16string description);
+    std::u16string_view accessibleName() const { return accessibleName_; }
+    std::u16string_view accessibleDescription() const { return accessibleDescription_; }
+    // Replaces the whole text as the user's own edit, one step for undo; nothing in a
+    // read-only box.
+    void replaceAllAsUser(std::u16string_view text);
 
     int firstVisibleLine() const { return static_cast<int>(firstLine_); }
 
@@ -83,6 +94,13 @@ private:
     template <typename Command>
     bool edit(Command command);
     void changed(bool byUser);
+    // The caret or the selection moved: the parent hears it at once, screen readers soon.
+    void selectionMoved();
+    // Screen readers hear of changes once the message loop is back, one event of each kind
+    // however many edits a handler made: a listing appended piece by piece is one change.
+    void announceLater(unsigned what);
+    void announce();
+    LRESULT accessibleObject(WPARAM wp);
     void settleLater();
     void notify(WORD code);
 
@@ -126,6 +144,10 @@ private:
     bool sysKeyTaken_ = false;  // the last WM_SYSKEYDOWN was a key of the table
 
     Offset linkedFrom_ = 0, linkedTo_ = 0;
+
+    std::u16string accessibleName_, accessibleDescription_;
+    EditBoxAccessible* accessible_ = nullptr;  // made when a reader first asks
+    unsigned unannounced_ = 0;
 };
 
 }  // namespace marvek

@@ -112,6 +112,7 @@ bool MainWindow::createControls(HINSTANCE instance) {
             SendMessageW(h, EM_SETSEL, static_cast<WPARAM>(e->selectionStart),
                          static_cast<LPARAM>(e->selectionStart + e->selectionLength));
             SendMessageW(h, EM_SCROLLCARET, 0, 0);
+            EditBox::Of(h)->setAccessibleText(Utf8ToUtf16(c.accessible.name), Utf8ToUtf16(c.accessible.description));
         } else if (c.StatusBar()) {
             SendMessageW(h, CCM_SETBKCOLOR, 0, static_cast<LPARAM>(GetSysColor(COLOR_3DFACE)));
             SendMessageW(h, SB_SIMPLE, TRUE, 0);

@@ -113,3 +113,9 @@ def close_window(app, dpy, wid):
     except subprocess.TimeoutExpired:
         return None
 
+
+
+def end_wine(env):
+    """Ends every Wine process of the test's prefix and waits for its server to go."""
+    x11.call([WINESERVER, "-k"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    x11.call([WINESERVER, "-w"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
