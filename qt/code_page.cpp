@@ -3,15 +3,11 @@
 #include <QByteArray>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <cstdint>
-#include <cstring>
 #include <new>
 #include <optional>
 #include <vector>
 
-#include "core/alloc.h"
-#include "core/code_page_936.h"
-#include "qt/qstring_units.h"
+#include "window/code_page_decoding.h"
 #include "window/code_page_table.h"
 
 namespace marvek {
@@ -42,69 +38,19 @@ const CodePageTable& Encodings() {
 }  // namespace
 
 std::u16string QtCodePage::decode(const Text& text) const {
-    std::u16string s;
-    const std::string_view bytes = text.view();
-    if (bytes.empty()) return s;
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    // One unit a byte is the most a byte of the code page gives; with room to grow, so that
-    // an edit box takes the text over and the first keystroke in it copies nothing.
-    s.reserve(n + n / 16 + 64);
-    // Advised before it is written: fresh pages, touched one by one, cost more than the work.
-    AdviseHugePages(s.data(), s.capacity() * sizeof(char16_t));
     std::optional<QStringDecoder> decoder;
     std::vector<QChar> buffer;
-    constexpr qsizetype kChunk = 8192;
-    // The converter asks room for two units a byte: its output goes through a small buffer.
-    auto convert = [&](std::size_t from, std::size_t to) {
+    return DecodeCodePage936(text.view(), [&](std::string_view run, std::u16string& out) {
         if (!decoder) {
             decoder.emplace(kCodePage);
             RequireValid(*decoder);
-            buffer.resize(static_cast<std::size_t>(decoder->requiredSpace(kChunk)));
+            // The converter asks room for two units a byte.
+            buffer.resize(static_cast<std::size_t>(decoder->requiredSpace(kMaxDecodeRun)));
         }
-        for (std::size_t at = from; at < to; at += kChunk) {
-            const std::size_t count = std::min<std::size_t>(kChunk, to - at);
-            const QChar* end = decoder->appendToBuffer(buffer.data(), QByteArrayView(bytes.data() + at, static_cast<qsizetype>(count)));
-            s.append(reinterpret_cast<const char16_t*>(buffer.data()), static_cast<std::size_t>(end - buffer.data()));
-        }
-    };
-    // Bytes below 80 are ASCII characters in the code page: long runs of them (a listing is
-    // nothing else) are widened here, the rest goes through the converter. A run is cut off
-    // only where no two-byte character can span the cut: after a byte below 80 that follows
-    // another, which is never a lead byte waiting for its trail.
-    constexpr std::size_t kLongRun = 32;
-    std::size_t pending = 0;  // where the bytes for the converter begin
-    for (std::size_t i = 0; i < n;) {
-        if (b[i] >= 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
-        while (end < n && b[end] < 0x80) ++end;
-        const std::size_t from = i > 0 ? i + 1 : i;
-        if (end >= from + kLongRun) {
-            convert(pending, from);
-            // Through a small buffer: growing the string first would clear it for nothing.
-            char16_t wide[4096];
-            for (std::size_t at = from; at < end;) {
-                const std::size_t count = std::min(end - at, std::size(wide));
-                std::copy(b + at, b + at + count, wide);
-                s.append(wide, count);
-                at += count;
-            }
-            pending = end;
-        }
-        i = end;
-    }
-    if (pending < n) convert(pending, n);
-    // The converter holds back a final byte that may begin a two-byte character, waiting for
-    // more input. A text is complete: a zero byte ends the input, so a lone final byte comes
-    // out as one in the middle does, and the zero's own character is dropped again.
-    if (decoder && cp936::IsLeadByte(b[n - 1])) {
-        const QChar* end = decoder->appendToBuffer(buffer.data(), QByteArrayView("\0", 1));
-        s.append(reinterpret_cast<const char16_t*>(buffer.data()), static_cast<std::size_t>(end - buffer.data()) - 1);
-    }
-    return s;
+        // A run of whole characters leaves nothing held back in the converter for the next.
+        const QChar* end = decoder->appendToBuffer(buffer.data(), QByteArrayView(run.data(), static_cast<qsizetype>(run.size())));
+        out.append(reinterpret_cast<const char16_t*>(buffer.data()), static_cast<std::size_t>(end - buffer.data()));
+    });
 }
 
 QString TextToQString(const Text& text) {

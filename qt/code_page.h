@@ -17,7 +17,7 @@ public:
     std::u16string decode(const Text& text) const override;
 };
 
-// Bytes that form no character come out as the decoder makes them.
+// A lead byte without a trail byte after it becomes U+FFFD; the byte after it stands for itself.
 QString TextToQString(const Text& text);
 // A character that the code page lacks becomes a question mark, one per character; none is
 // dropped. The text ends at its first U+0000.

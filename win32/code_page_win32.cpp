@@ -7,22 +7,13 @@
 #include <new>
 
 #include "core/alloc.h"
+#include "window/code_page_decoding.h"
 #include "window/code_page_table.h"
 
 namespace marvek {
 namespace {
 // Code page 936 by number: Marvek shows GBK bytes on every system, not the ANSI code page's.
 constexpr UINT kCodePage = 936;
-
-// A lead byte without a trail byte after it forms no character. Windows' converter would turn
-// it into '?' and take the next byte along (a line feed or a digit vanishes); the toolkit's,
-// in the Linux build, shows U+FFFD and the next byte as itself. Marvek does the latter on both:
-// the notice for such bytes says so, and every byte of a listing stays visible. Every whole
-// character decodes alike in both converters.
-constexpr wchar_t kReplacement = 0xFFFD;
-bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
-bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
-
 
 // Taken from the platform's converter, one character at a time. No best-fit mappings: a best
 // fit would silently turn a character into another (∞ into 8, é into e), and the bytes shown
@@ -40,38 +31,19 @@ const CodePageTable& Encodings() {
 
 }  // namespace
 
-std::wstring TextToWide(const Text& text) {
-    if (text.empty()) return std::wstring();
-    const std::string_view bytes = text.view();
-    // Each byte gives at most one unit: one buffer at the text's size, cut to the result.
-    std::wstring s(bytes.size(), L'\0');
-    std::size_t units = 0;
-    // A run of whole characters, through the platform's converter. A Text holds at most
-    // 2^31 - 1 bytes, which is what the converter takes.
-    static_assert(kMaxTextBytes <= std::numeric_limits<int>::max());
-    const auto decode = [&](std::size_t from, std::size_t to) {
-        if (from == to) return;
-        const int n = static_cast<int>(to - from);
-        const int got = MultiByteToWideChar(kCodePage, 0, bytes.data() + from, n, s.data() + units, n);
+std::u16string DecodeText(const Text& text) {
+    return DecodeCodePage936(text.view(), [](std::string_view run, std::u16string& out) {
+        wchar_t wide[kMaxDecodeRun];
+        const int n = static_cast<int>(run.size());
+        const int got = MultiByteToWideChar(kCodePage, 0, run.data(), n, wide, n);
         if (got == 0) throw std::bad_alloc();  // the code page is always there: only memory fails
-        units += static_cast<std::size_t>(got);
-    };
-    const auto at = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    std::size_t start = 0, i = 0;
-    while (i < bytes.size()) {
-        if (!IsLeadByte(at(i))) {
-            ++i;
-        } else if (i + 1 < bytes.size() && IsTrailByte(at(i + 1))) {
-            i += 2;
-        } else {
-            decode(start, i);
-            s[units++] = kReplacement;
-            start = ++i;
-        }
-    }
-    decode(start, bytes.size());
-    s.resize(units);
-    return s;
+        out.append(reinterpret_cast<const char16_t*>(wide), static_cast<std::size_t>(got));
+    });
+}
+
+std::wstring TextToWide(const Text& text) {
+    const std::u16string s = DecodeText(text);
+    return std::wstring(s.begin(), s.end());
 }
 
 Text WideToText(std::wstring_view text) {

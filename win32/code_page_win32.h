@@ -13,6 +13,7 @@ namespace marvek {
 
 // Bytes that form no character: a lead byte (81-FE) without a trail byte after it becomes
 // U+FFFD, and the byte after it is read on its own.
+std::u16string DecodeText(const Text& text);
 std::wstring TextToWide(const Text& text);
 // A character that the code page lacks becomes a question mark, one per character; none is
 // dropped. The text ends at its first U+0000.
@@ -32,10 +33,7 @@ public:
     Text encode(std::u16string_view text) const override {
         return WideToText(std::wstring_view(reinterpret_cast<const wchar_t*>(text.data()), text.size()));
     }
-    std::u16string decode(const Text& text) const override {
-        const std::wstring wide = TextToWide(text);
-        return std::u16string(wide.begin(), wide.end());
-    }
+    std::u16string decode(const Text& text) const override { return DecodeText(text); }
 };
 
 }  // namespace marvek

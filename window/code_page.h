@@ -15,7 +15,8 @@ public:
     // A character that the code page lacks becomes a question mark, one per character (a
     // surrogate pair is one); none is dropped. The text ends at its first U+0000.
     virtual Text encode(std::u16string_view text) const = 0;
-    // Bytes that form no character come out as the platform's decoder makes them.
+    // A lead byte without a trail byte after it becomes U+FFFD, and the byte after it stands
+    // for itself, on every platform (see code_page_decoding.h).
     virtual std::u16string decode(const Text& text) const = 0;
 };
 
