@@ -188,8 +188,8 @@ void EditBox::setText(std::u16string text) {
     changed(false);
 }
 
-void EditBox::appendText(std::u16string_view text) {
-    model_.append(text);
+void EditBox::appendText(std::u16string text) {
+    model_.append(std::move(text));
     followCaret_ = true;
     goalX_ = -1;
     changed(false);

@@ -41,8 +41,9 @@ public:
 
     // Replaces the content: caret at the start, view at the top, not undoable.
     void setText(std::u16string text);
-    // Adds at the end: caret after it, view following, not undoable.
-    void appendText(std::u16string_view text);
+    // Adds at the end: caret after it, view following, not undoable. An empty box takes the
+    // text over without a copy.
+    void appendText(std::u16string text);
     // Selects from `anchor` to `caret`, brought into view.
     void select(Offset anchor, Offset caret);
     // A quieter highlight under the text for what belongs to a selection in another box:
