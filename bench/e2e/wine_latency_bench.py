@@ -68,8 +68,7 @@ def main():
         time.sleep(2)
         print(f"CPU after settling: {(cpu_seconds(app.pid) - cpu) * 1000:.0f} ms in 2 s", flush=True)
     finally:
-        x11.call([w.WINESERVER, "-k"], env=env)
-        x11.call([w.WINESERVER, "-w"], env=env, timeout=30)
+        w.end_wine(env)
 
 
 if __name__ == "__main__":

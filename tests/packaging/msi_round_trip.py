@@ -11,20 +11,17 @@ import os
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from x11 import (Display, check, click, find_window, get_clipboard, poll, run, scratch,  # noqa: E402
-                 set_clipboard, start, start_openbox, start_xvfb, summary)
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+sys.path.insert(0, os.path.join(HERE, "..", "win32"))
+from x11 import check, scratch, start_openbox, start_xvfb, summary  # noqa: E402
 import x11  # noqa: E402
+from wine_window import BUTTON, WINE, WINESERVER, Session, close_window, end_wine, open_window, wine_env  # noqa: E402
 
 MSI, WIXL, WXS, EXE, ICON, VERSION = (sys.argv[1:7])
 MSI, WIXL, WXS, EXE, ICON = (os.path.abspath(p) for p in (MSI, WIXL, WXS, EXE, ICON))
-WINE = os.environ.get("MARVEK_WINE", "/usr/lib/wine/wine64")
-WINESERVER = os.environ.get("MARVEK_WINESERVER", "/usr/lib/wine/wineserver")
 PRODUCTS = r"HKLM\Software\Classes\Installer\Products"
 UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
-
-# The window's first box, 按钮1 and the second box, in client coordinates.
-BOX1, BUTTON1, BOX2 = (200, 77), (158, 165), (200, 252)
 
 
 def wine(env, *args, timeout=120):
@@ -106,49 +103,20 @@ def uninstall_leaves_nothing(env, msi, drive_c, before, what):
 def converts(env, exe_windows_path):
     """Starts the installed program, pastes 中文 into the first box, presses 按钮1, reads the second
     box back, and closes the window as a window manager does."""
-    app = start([WINE, exe_windows_path], env=env)
-    wid = find_window(env, "^Marvek$", timeout=60)
+    app, dpy, wid = open_window(env, exe_windows_path)
     check("the installed program shows its window", True)
-    dpy = Display(env)
-    dpy.settle(wid)
-
-    def put(text):
-        set_clipboard(env, text)
-        poll("xclip's text on the clipboard", lambda: get_clipboard(env) == text, timeout=10)
-
-    def keys(*k):
-        run(["xdotool", "key", "--clearmodifiers", *k], env)
-        dpy.settle(wid)
-
-    put("中文")
-    click(env, wid, *BOX1)
-    keys("ctrl+a", "ctrl+v")
-    click(env, wid, *BUTTON1)
-    put("\x01unread")
-    click(env, wid, *BOX2)
-    keys("ctrl+a", "ctrl+c")
-    try:
-        got = poll("编辑框2 on the clipboard", lambda: (lambda s: s if s != "\x01unread" else None)(get_clipboard(env)),
-                   timeout=10)
-    except AssertionError:
-        got = ""
+    s = Session(env, dpy, wid)
+    s.paste_into(1, "中文")
+    s.click(BUTTON[1])
+    got = s.read(2)
     check("the installed program converts 中文 into D6 D0 CE C4", got == "D6 D0 CE C4 ", f"{got!r}")
-    dpy.request_close(wid)
-    try:
-        code = app.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        code = None
+    code = close_window(app, dpy, wid)
     check("closing its window ends it with exit code 0", code == 0, f"exit code {code}")
     dpy.close()
 
 
 def main():
-    env = start_xvfb()
-    # Wine keeps its server's socket in a folder under TMPDIR: in the scratch directory, it goes
-    # with the test.
-    os.makedirs(scratch("winetmp"), exist_ok=True)
-    env.update(WINEPREFIX=scratch("wineprefix"), TMPDIR=scratch("winetmp"), WINEDEBUG="-all", LC_ALL="C.UTF-8",
-               WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+    env = wine_env(start_xvfb())
     start_openbox(env)
     drive_c = os.path.join(env["WINEPREFIX"], "drive_c")
     try:
@@ -196,8 +164,7 @@ def main():
               [e.get("DisplayVersion") for e in entries(env).values()] == [newer_version], f"{entries(env)}")
         uninstall_leaves_nothing(env, newer, drive_c, before, newer_version)
     finally:
-        x11.call([WINESERVER, "-k"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        x11.call([WINESERVER, "-w"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        end_wine(env)
     return summary()
 
 

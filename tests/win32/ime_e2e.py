@@ -10,7 +10,6 @@ Set MARVEK_E2E_SHOT=path.png to keep the screenshot taken while composing.
 import os
 import re
 import shutil
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -18,7 +17,7 @@ from x11 import (Display, check, check_until, find_window, poll, run, scratch, s
                  start_xvfb, summary)
 import x11  # noqa: E402
 import input_method  # noqa: E402
-from wine_window import BOX, BUTTON, WINE, WINESERVER, Session, close_window, prepare_prefix, wine_env  # noqa: E402
+from wine_window import BOX, BUTTON, WINE, Session, close_window, end_wine, prepare_prefix, wine_env  # noqa: E402
 
 EXE = os.path.abspath(sys.argv[1])
 PROBE = os.path.abspath(sys.argv[2])
@@ -157,8 +156,7 @@ def main():
         code = close_window(app, dpy, wid)
         check("the window closes with exit code 0", code == 0, f"exit code {code}")
     finally:
-        x11.call([WINESERVER, "-k"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        x11.call([WINESERVER, "-w"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        end_wine(env)
     return summary()
 
 

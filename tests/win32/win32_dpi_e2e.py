@@ -9,13 +9,13 @@ Set MARVEK_E2E_SHOT=path.png to keep the pictures (path-144.png, path-192.png).
     win32_dpi_e2e.py MARVEK_EXE WINDOW_PROBE_EXE"""
 
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from x11 import check, run, scratch, start_openbox, start_xvfb, summary  # noqa: E402
 import x11  # noqa: E402
 import win32_e2e as e2e  # noqa: E402
+import wine_window  # noqa: E402
 
 # The description's layout at 96 DPI by control id (the place in the description, from 1):
 # left, top, width, height. 3 is the status bar, which docks itself.
@@ -56,7 +56,7 @@ def layout(env):
 
 def set_dpi(env, dpi):
     """Wine reads the DPI from the user's LogPixels as each program starts."""
-    e2e.subprocess_run([e2e.WINE, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+    wine_window.subprocess_run([e2e.WINE, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
                         "/d", str(dpi), "/f"], env, timeout=60)
 
 
@@ -163,8 +163,7 @@ def main():
             code = e2e.close_window(app, dpy, wid)
             check(f"at {dpi} DPI closing the window ends the process with exit code 0", code == 0, f"exit code {code}")
     finally:
-        x11.call([e2e.WINESERVER, "-k"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        x11.call([e2e.WINESERVER, "-w"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        wine_window.end_wine(env)
     return summary()
 
 

@@ -20,8 +20,8 @@ from x11 import (Display, check, check_until, cpu_seconds, find_window, poll, ru
                  start_openbox, start_xvfb, summary)
 import x11  # noqa: E402
 import wine_window  # noqa: E402
-from wine_window import (BACKGROUND, BOX, BUTTON, WINE, WINESERVER, close_window, listing,  # noqa: E402
-                         prepare_prefix, subprocess_run, wine_env)
+from wine_window import (BACKGROUND, BOX, BUTTON, WINE, close_window, end_wine, listing,  # noqa: E402
+                         prepare_prefix, wine_env)
 
 # The programs, from the command line (main); another test that borrows this one's helpers sets
 # the first two. LIMITED is marvek.exe with a ceiling on its memory requests (MARVEK_ALLOC_LIMIT),
@@ -303,8 +303,7 @@ def main():
         check("the menu follows the language Wine reports", differ(english_menu, chinese_menu))
         close_window(app, dpy, wid)
     finally:
-        x11.call([WINESERVER, "-k"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        x11.call([WINESERVER, "-w"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        end_wine(env)
     return summary()
 
 
