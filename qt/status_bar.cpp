@@ -122,6 +122,16 @@ std::int32_t StatusBar::addPane(const StatusPane& pane) {
     return index;
 }
 
+void StatusBar::setPaneText(int index, const QString& text) {
+    if (index < 0 || index >= paneCount() || panes_[static_cast<std::size_t>(index)].text == text) return;
+    panes_[static_cast<std::size_t>(index)].text = text;
+    update();
+    if (index == 0 && notice_.isEmpty() && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, shownText(0));
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
 void StatusBar::setNotice(const QString& notice) {
     if (notice == notice_) return;
     notice_ = notice;

@@ -40,6 +40,8 @@ public:
 
     // Appends the pane and shows the new list; gives its 0-based index.
     std::int32_t addPane(const StatusPane& pane);
+    // Replaces a pane's text; an index out of range changes nothing.
+    void setPaneText(int index, const QString& text);
 
     // A notice shown in the first pane in place of its text (and as its tip, since it may be
     // longer than the pane), until it is set empty again. The panes keep their own texts.

@@ -70,6 +70,10 @@ void QtWindowSurface::addStatusPane(std::u16string_view text, std::int32_t width
     statusBar_.addPane(pane);
 }
 
+void QtWindowSurface::setStatusPaneText(std::int32_t index, std::u16string_view text) {
+    statusBar_.setPaneText(index, ToQString(text));
+}
+
 void QtWindowSurface::setCaption(std::u16string_view caption) { window_.setWindowTitle(ToQString(caption)); }
 
 std::int32_t QtWindowSurface::windowWidth() const { return window_.frameGeometry().width(); }

@@ -30,6 +30,7 @@ public:
     void setLinkedRange(Box box, Range range, std::u16string_view linkedTo) override;
     void setNotice(std::u16string_view notice) override;
     void addStatusPane(std::u16string_view text, std::int32_t width) override;
+    void setStatusPaneText(std::int32_t index, std::u16string_view text) override;
     void setCaption(std::u16string_view caption) override;
     std::int32_t windowWidth() const override;
     void setLook(std::int32_t scheme) override;

@@ -343,6 +343,12 @@ void MainWindow::addStatusPane(std::u16string_view text, std::int32_t width) {
     if (setPanes()) showPanes();
 }
 
+void MainWindow::setStatusPaneText(std::int32_t index, std::u16string_view text) {
+    if (index < 0 || static_cast<std::size_t>(index) >= panes_.size()) return;
+    panes_[static_cast<std::size_t>(index)].text = Wide(text);
+    showPanes();
+}
+
 // Right edges are the running sum of the widths; -1 reaches the bar's end, and every pane after
 // such a one gets 0.
 bool MainWindow::setPanes() {

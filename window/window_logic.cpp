@@ -56,6 +56,12 @@ void WindowLogic::OnHexToTextClicked() {
     links_.textDecoded(listing, decoded);
 }
 
+void WindowLogic::setCodePage(CodePageId id) {
+    if (id == codePageId_) return;
+    codePageId_ = id;
+    for (Box box : {Box::编辑框1, Box::编辑框2, Box::编辑框3}) links_.boxChanged(box);
+}
+
 // Both buttons act on the listing alike.
 void WindowLogic::OnRemoveSpacesUpperClicked() { SetEditText(Box::编辑框2, RemoveSpaces(GetEditText(Box::编辑框2))); }
 void WindowLogic::OnRemoveSpacesLowerClicked() { SetEditText(Box::编辑框2, RemoveSpaces(GetEditText(Box::编辑框2))); }

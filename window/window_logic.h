@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/code_pages.h"
 #include "core/text.h"
 #include "window/code_page.h"
 #include "window/link_session.h"
@@ -13,8 +14,8 @@ namespace marvek {
 
 class WindowLogic {
 public:
-    WindowLogic(WindowSurface& surface, const CodePage& codePage)
-        : surface_(surface), codePage_(codePage), links_(surface, codePage) {}
+    WindowLogic(WindowSurface& surface, const CodePage& codePage, CodePageId start = CodePageId::k936)
+        : surface_(surface), codePage_(codePage), codePageId_(start), links_(surface, codePage) {}
     WindowLogic(const WindowLogic&) = delete;
     WindowLogic& operator=(const WindowLogic&) = delete;
 
@@ -39,12 +40,18 @@ public:
     std::int32_t GetWindowWidth() const;
     void AddStatusPane(const Text& text, std::int32_t width);
 
+    // The code page the conversions use, for this run only. A change keeps the boxes' texts,
+    // ends the linked highlight and any notice as an edit does, and names the new one in the banner.
+    CodePageId codePage() const { return codePageId_; }
+    void setCodePage(CodePageId id);
+
     LinkSession& linkSession() { return links_; }
     const ConversionLinks& links() const { return links_.links(); }
 
 private:
     WindowSurface& surface_;
     const CodePage& codePage_;
+    CodePageId codePageId_;
     LinkSession links_;
 };
 

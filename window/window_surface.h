@@ -38,6 +38,8 @@ public:
     virtual void setNotice(std::u16string_view notice) = 0;
     // A pane at the bar's right end, width pixels wide (-1: to the bar's end).
     virtual void addStatusPane(std::u16string_view text, std::int32_t width) = 0;
+    // Replaces the text of the pane at index (0-based), as addStatusPane gave it.
+    virtual void setStatusPaneText(std::int32_t index, std::u16string_view text) = 0;
 
     virtual void setCaption(std::u16string_view caption) = 0;
     // The outer width, frame included.

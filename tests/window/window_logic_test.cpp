@@ -103,6 +103,9 @@ public:
     }
     void setNotice(std::u16string_view n) override { notice = n; }
     void addStatusPane(std::u16string_view text, std::int32_t width) override { panes.emplace_back(text, width); }
+    void setStatusPaneText(std::int32_t index, std::u16string_view text) override {
+        if (index >= 0 && static_cast<std::size_t>(index) < panes.size()) panes[static_cast<std::size_t>(index)].first = text;
+    }
     void setCaption(std::u16string_view c) override { caption = c; }
     std::int32_t windowWidth() const override { return 416; }
     void setLook(std::int32_t scheme) override { look = scheme; }
