@@ -1,12 +1,15 @@
-// The Windows boundary to code page 936: every character becomes a real character of the
-// code page or one question mark, none vanishes, and the bytes are code page 936's whatever
-// the system's ANSI code page is.
+// The Windows boundary to the code pages: every character becomes a real character of the
+// code page or one question mark, none vanishes, and the bytes are those of the code page
+// asked for, whatever the system's ANSI code page is.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <string_view>
 
+#include <windows.h>
+
+#include "core/code_pages.h"
 #include "core/text.h"
 #include "win32/code_page_win32.h"
 
@@ -74,6 +77,46 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"LeadByteBefore7F", "\xD6\x7F\xD6\xD0", L"\uFFFD\x7F\u4E2D"},
         DecodeCase{"LeadByteBeforeFF", "\x81\xFF", L"\uFFFD\uF8F5"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The byte rules of core/code_pages.h, which the Linux build follows where its converters part
+// from Windows', against Windows' own converter, raw: each single byte above 7F, what it shows
+// for an unassigned pair, and the ideographic space; then 中 in each code page through the
+// window's boundary.
+TEST(CodePageWin32, ByteRulesAreWindows) {
+    const CodePageWin32 boundary;
+    const std::pair<CodePageId, std::string_view> zhong[] = {
+        {CodePageId::k936, "\xD6\xD0"}, {CodePageId::k950, "\xA4\xA4"}, {CodePageId::k932, "\x92\x86"}, {CodePageId::k949, "\xF1\xE9"}};
+    for (const auto& [id, bytes] : zhong) {
+        const ByteClasses& c = ClassesOf(id);
+        const UINT number = static_cast<UINT>(id);
+        SCOPED_TRACE(number);
+        wchar_t out[4];
+        for (int b = 0x80; b < 0x100; ++b) {
+            if (c.isLead(static_cast<std::uint8_t>(b))) continue;
+            const char one[] = {static_cast<char>(b)};
+            ASSERT_EQ(MultiByteToWideChar(number, 0, one, 1, out, 4), 1) << b;
+            EXPECT_EQ(static_cast<char16_t>(out[0]), c.single(static_cast<std::uint8_t>(b))) << b;
+        }
+        int unassigned = 0;
+        for (int lead = 0x81; lead < 0x100 && unassigned == 0; ++lead) {
+            for (int trail = 0x40; trail < 0x100; ++trail) {
+                if (!c.isLead(static_cast<std::uint8_t>(lead)) || !c.isTrail(static_cast<std::uint8_t>(trail))) continue;
+                const char two[] = {static_cast<char>(lead), static_cast<char>(trail)};
+                ASSERT_EQ(MultiByteToWideChar(number, 0, two, 2, out, 4), 1);
+                if (MultiByteToWideChar(number, MB_ERR_INVALID_CHARS, two, 2, out + 1, 3) == 0) {
+                    EXPECT_EQ(static_cast<char16_t>(out[0]), c.info().unassigned);
+                    ++unassigned;
+                    break;
+                }
+            }
+        }
+        const char space[] = {static_cast<char>(c.info().spaceLead), static_cast<char>(c.info().spaceTrail)};
+        ASSERT_EQ(MultiByteToWideChar(number, 0, space, 2, out, 4), 1);
+        EXPECT_EQ(out[0], L'\u3000');
+        EXPECT_EQ(boundary.encode(id, u"\u4E2D").view(), bytes);
+        EXPECT_EQ(boundary.decode(id, Text(bytes)), u"\u4E2D");
+    }
+}
 
 TEST(CodePageWin32, FixedTextsFromUtf8) {
     EXPECT_EQ(Utf8ToText("\xE9\x94\x99\xE8\xAF\xAF").view(), "\xB4\xED\xCE\xF3");  // 错误
