@@ -7,6 +7,8 @@
 //   ui_click_bench            all three sizes
 //   ui_click_bench --smoke    2,000 bytes only
 //   ui_click_bench SIZE...    the given sizes in bytes
+//   --code-page=N             in code page 950, 932 or 949 instead of 936: the same characters,
+//                             those the code page lacks as "?"
 // Each figure is printed as soon as it is measured, so a slow one does not hide the others.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,7 +25,6 @@
 #include "core/text_to_hex.h"
 #include "qt/code_page.h"
 #include "qt/edit_box.h"
-#include "qt/edit_text.h"
 #include "qt/main_window.h"
 #include "qt/push_button.h"
 #include "window/window_logic.h"
@@ -88,21 +89,32 @@ long PeakRssKiB() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
     QApplication app(argc, argv);
+    bool smoke = false;
+    CodePageId codePage = CodePageId::k936;
+    std::vector<std::size_t> sizes;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0) smoke = true;
+        else if (std::strncmp(argv[i], "--code-page=", 12) == 0) codePage = static_cast<CodePageId>(std::atoi(argv[i] + 12));
+        else sizes.push_back(std::strtoull(argv[i], nullptr, 10));
+    }
+    if (!IsOffered(static_cast<unsigned>(codePage))) {
+        std::fprintf(stderr, "no such code page\n");
+        return 2;
+    }
+    if (smoke) sizes = {2000};
+    if (sizes.empty()) sizes = {20000, 1u << 20, 10u << 20};
     if (!CreateMainWindow()) return 1;
     MainWindow& w = *TheMainWindow();
+    WindowLogic& logic = w.logic();
+    logic.setCodePage(codePage);
+    const QtCodePage boundary;
     QApplication::processEvents();
 
-    std::vector<std::size_t> sizes = smoke ? std::vector<std::size_t>{2000}
-                                           : std::vector<std::size_t>{20000, 1u << 20, 10u << 20};
-    if (!smoke && argc > 1) {
-        sizes.clear();
-        for (int i = 1; i < argc; ++i) sizes.push_back(std::strtoull(argv[i], nullptr, 10));
-    }
     for (std::size_t size : sizes) {
-        const std::string source = MixedText(size);
-        SetEditText(*w.editBox(Box::编辑框1), Text(source));
+        // The mixed text's characters in the code page.
+        const std::string source(boundary.encode(codePage, boundary.decode(CodePageId::k936, Text(MixedText(size)))).view());
+        logic.SetEditText(Box::编辑框1, Text(source));
         const int runs = size <= 20000 ? 5 : 1;
         std::vector<double> hex, dec, type, strip, encode, decode;
         auto report = [size](const char* what, std::vector<double>& v) {
@@ -111,17 +123,17 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         };
         // The boundary alone: the source text and its listing, each through the code page.
-        const QString sourceString = TextToQString(Text(source));
-        const QString listingString = TextToQString(TextToHex(Text(source)));
+        const std::u16string sourceString = boundary.decode(codePage, Text(source));
+        const std::u16string listingString = boundary.decode(codePage, TextToHex(Text(source)));
         for (int r = 0; r < runs; ++r) {
             QElapsedTimer t;
             t.start();
-            const Text a = QStringToText(sourceString);
-            const Text b = QStringToText(listingString);
+            const Text a = boundary.encode(codePage, sourceString);
+            const Text b = boundary.encode(codePage, listingString);
             encode.push_back(Ms(t));
             t.restart();
-            const QString c = TextToQString(a);
-            const QString d = TextToQString(b);
+            const std::u16string c = boundary.decode(codePage, a);
+            const std::u16string d = boundary.decode(codePage, b);
             decode.push_back(Ms(t));
             if (a.view() != source || c != sourceString || d != listingString) {
                 std::fprintf(stderr, "the code page round trip differs\n");
@@ -132,7 +144,7 @@ int main(int argc, char** argv) {
         report("decode text and listing", decode);
         for (int r = 0; r < runs; ++r) {
             hex.push_back(TimeClick(w, Button::按钮1, *w.editBox(Box::编辑框2)));
-            if (GetEditText(*w.editBox(Box::编辑框2)).size() != 3 * source.size()) {
+            if (logic.GetEditText(Box::编辑框2).size() != 3 * source.size()) {
                 std::fprintf(stderr, "listing has the wrong length\n");
                 return 1;
             }
@@ -140,7 +152,7 @@ int main(int argc, char** argv) {
         report("按钮1 text to hex", hex);
         for (int r = 0; r < runs; ++r) {
             dec.push_back(TimeClick(w, Button::按钮2, *w.editBox(Box::编辑框3)));
-            if (GetEditText(*w.editBox(Box::编辑框3)).view() != source) {
+            if (logic.GetEditText(Box::编辑框3).view() != source) {
                 std::fprintf(stderr, "decoded text differs from the source\n");
                 return 1;
             }
@@ -152,8 +164,8 @@ int main(int argc, char** argv) {
             LinkSession* linked = &w.logic().linkSession();
             std::vector<double> linkHex, linkDec;
             const Text sourceText(source);
-            const Text listing = GetEditText(*w.editBox(Box::编辑框2));
-            const Text decoded = GetEditText(*w.editBox(Box::编辑框3));
+            const Text listing = logic.GetEditText(Box::编辑框2);
+            const Text decoded = logic.GetEditText(Box::编辑框3);
             for (int r = 0; r < runs; ++r) {
                 QElapsedTimer t;
                 t.start();
@@ -190,7 +202,7 @@ int main(int argc, char** argv) {
         for (int r = 0; r < runs; ++r) type.push_back(TimeTyping(*w.editBox(Box::编辑框2)));
         report("one key at the listing's end", type);
         for (int r = 0; r < runs; ++r) {
-            SetEditText(*w.editBox(Box::编辑框2), TextToHex(Text(source)));
+            logic.SetEditText(Box::编辑框2, TextToHex(Text(source)));
             strip.push_back(TimeClick(w, Button::按钮3, *w.editBox(Box::编辑框2)));
         }
         report("按钮3 remove spaces", strip);
