@@ -1,10 +1,15 @@
 #include <array>
 
+#include "core/hex_to_text.h"
+
 #include "core/detail/kernels.h"
 #include "core/pieces.h"
 #include "core/small_ops.h"
 
 namespace marvek {
+
+// The operation, on the best path this processor runs (core/paths.h); the kernels below.
+Text HexToText(const Text& listing, CodePageId codePage) { return HexToTextOn(BestPath(), listing, codePage); }
 
 namespace {
 

@@ -1,6 +1,12 @@
+#include "core/listing_check.h"
+
 #include "core/detail/kernels.h"
 
 namespace marvek {
+
+// The operation, on the best path this processor runs (core/paths.h); the kernels below.
+ListingCheck CheckListing(const Text& listing, CodePageId codePage) { return CheckListingOn(BestPath(), listing, codePage); }
+
 namespace {
 
 constexpr bool IsHexDigit(std::uint8_t b) {

@@ -96,11 +96,6 @@ ListingCheck Check(const kernels::Set& set, const Text& listing, CodePageId code
 
 }  // namespace
 
-Text TextToHex(const Text& text) { return Encode(kernels::Best(), text); }
-Text HexToText(const Text& listing, CodePageId codePage) { return Decode(kernels::Best(), listing, codePage); }
-Text RemoveSpaces(const Text& text, CodePageId codePage) { return Remove(kernels::Best(), text, codePage); }
-ListingCheck CheckListing(const Text& listing, CodePageId codePage) { return Check(kernels::Best(), listing, codePage); }
-
 Text TextToHexOn(Path path, const Text& text) { return Encode(kernels::For(path), text); }
 Text HexToTextOn(Path path, const Text& listing, CodePageId codePage) { return Decode(kernels::For(path), listing, codePage); }
 Text RemoveSpacesOn(Path path, const Text& text, CodePageId codePage) { return Remove(kernels::For(path), text, codePage); }

@@ -1,7 +1,7 @@
-// For the tests and the benchmark: the code paths of the fast operations, each to be run
-// directly, so that all of them can be checked to give the same results. The operations
-// themselves (TextToHex, HexToText, RemoveSpaces, CheckListing) run on the best path this
-// processor supports, chosen once at run time.
+// The code paths of the fast operations. The operations themselves (TextToHex, HexToText,
+// RemoveSpaces, CheckListing, each in its own file) run on the best path this processor
+// supports, chosen once at run time; tests and benchmarks run each path directly, so that all
+// of them can be checked to give the same results.
 #pragma once
 
 #include "core/listing_check.h"

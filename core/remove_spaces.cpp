@@ -1,8 +1,13 @@
 #include <array>
 
+#include "core/remove_spaces.h"
+
 #include "core/detail/kernels.h"
 
 namespace marvek {
+
+// The operation, on the best path this processor runs (core/paths.h); the kernels below.
+Text RemoveSpaces(const Text& text, CodePageId codePage) { return RemoveSpacesOn(BestPath(), text, codePage); }
 namespace {
 
 // The units from in[i] on, while i < end (end <= n); appends the kept bytes at

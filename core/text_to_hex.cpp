@@ -1,9 +1,15 @@
 #include <array>
 #include <cstring>
 
+#include "core/text_to_hex.h"
+
 #include "core/detail/kernels.h"
 
 namespace marvek {
+
+// The operation, on the best path this processor runs (core/paths.h); the kernels below.
+Text TextToHex(const Text& text) { return TextToHexOn(BestPath(), text); }
+
 namespace {
 
 constexpr char kDigits[] = "0123456789ABCDEF";
