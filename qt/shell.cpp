@@ -15,6 +15,7 @@
 #include "qt/code_page.h"
 #include "qt/event_gate.h"
 #include "qt/main_window.h"
+#include "window/runtime_error.h"
 #include "window/window_description.h"
 
 namespace marvek {
@@ -70,7 +71,7 @@ void SetExitRoutine(ExitRoutine routine) { g_exitRoutine = routine; }
 
 void LoadStartWindow(const WindowDescription* description) {
     if (!description || description->window.name != "MainWindow" || !CreateMainWindow())
-        ReportRuntimeError(0, Utf8ToText("载入启动窗口失败"));
+        ReportRuntimeError(0, Utf8ToText(kStartWindowFailed));
     if (MainWindow* window = TheMainWindow()) {
         QObject::connect(window, &QObject::destroyed, [] {
             // The last window has gone: the loop ends with code 0. Not while the error box is
@@ -87,8 +88,6 @@ void RunMessageLoop() {
 }
 
 void ReleaseGlobals() { ++g_releaseGlobalsRuns; }
-
-std::string AllocMessage(std::int64_t bytes) { return "分配 " + std::to_string(bytes) + " 字节内存失败!"; }
 
 // The reporting process (linux/alloc_reporter.h): nothing of the toolkit starts until there is
 // a box to show, and then only what the box needs.
@@ -115,10 +114,9 @@ void EndProgram(std::int32_t) {
 }
 
 QString RuntimeErrorText(std::int32_t code, const Text& message) {
-    QString text = QStringLiteral("运行时出错!\r\n\r\n");
-    if (code != 0) text += QStringLiteral("错误代码：") + QString::number(code) + QStringLiteral("\r\n\r\n");
-    if (!message.empty()) text += QStringLiteral("错误信息：") + TextToQString(message) + QStringLiteral("\r\n");
-    return text;
+    const QString m = TextToQString(message);
+    const std::u16string text = marvek::RuntimeErrorText(code, std::u16string_view(reinterpret_cast<const char16_t*>(m.utf16()), static_cast<std::size_t>(m.size())));
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
 void ReportRuntimeError(std::int32_t code, const Text& message) {

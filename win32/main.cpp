@@ -1,0 +1,12 @@
+// The entry point: the program's start, its message loop, and its end.
+#include <windows.h>
+
+#include "win32/shell.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    marvek::ProgramMain();
+    // The framework's exit step, then the code the quit message carried.
+    const std::int32_t code = marvek::QuitCode();
+    marvek::EndProgram(code);
+    return code;
+}
