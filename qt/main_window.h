@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editing/choice_menu.h"
 #include "qt/code_page.h"
 #include "window/window_description.h"
 
@@ -43,6 +44,8 @@ public:
 
     // What the window does: the handlers bound to its events, and the link session.
     WindowLogic& logic() const { return *logic_; }
+    // The code pages as the edit boxes' submenu and the status bar's popup offer them.
+    const std::shared_ptr<const ChoiceMenu>& codePageMenu() const { return codePageMenu_; }
 
 protected:
     bool event(QEvent* event) override;
@@ -60,6 +63,9 @@ private:
     // Whether a point of the client area lies on no control.
     bool onBackground(QPoint pos) const;
     void fitOuterSize();
+    // What a screen reader hears of the window and its controls, for the code page in use.
+    void describe();
+    void statusBarClicked(QPoint globalPos);
 
     std::vector<std::pair<const ControlEntry*, QWidget*>> controls_;  // description order
     std::array<EditBox*, kBoxCount> editBoxes_{};
@@ -68,6 +74,7 @@ private:
     QtCodePage codePage_;
     std::unique_ptr<QtWindowSurface> surface_;
     std::unique_ptr<WindowLogic> logic_;
+    std::shared_ptr<const ChoiceMenu> codePageMenu_;
     QPoint startPosition_;
     bool outerSizeFitted_ = false;
 };
