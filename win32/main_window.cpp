@@ -5,9 +5,11 @@
 
 #include <algorithm>
 
+#include "win32/choice_menu.h"
 #include "win32/resources.h"
 #include "win32/shell.h"
 #include "win32/xp_look.h"
+#include "window/code_page_menu.h"
 
 namespace marvek {
 namespace {
@@ -77,6 +79,8 @@ bool MainWindow::Create(HINSTANCE instance) {
         hwnd_ = nullptr;
         return false;
     }
+    codePageMenu_ = std::make_shared<const ChoiceMenu>(CodePageMenu(logic_));
+    for (HWND box : boxes_) EditBox::Of(box)->setChoiceMenu(codePageMenu_);
     (logic_.*entry.onCreated)();
     if (!IsWindow(hwnd_)) return false;
     ShowWindow(hwnd_, SW_SHOW);
@@ -304,11 +308,33 @@ LRESULT MainWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     }
+    case WM_NOTIFY: {
+        const auto* from = reinterpret_cast<const NMHDR*>(lp);
+        if (from && from->hwndFrom == statusBar() && from->code == NM_CLICK && EventsOpen()) {
+            const DWORD at = GetMessagePos();
+            statusBarClicked(POINT{GET_X_LPARAM(at), GET_Y_LPARAM(at)});
+            return TRUE;
+        }
+        break;
+    }
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
     }
     return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+// The bar shows which code page converts; a click there offers the others, as editors'
+// encoding indicators do.
+void MainWindow::statusBarClicked(POINT screen) {
+    if (!codePageMenu_) return;
+    constexpr UINT kFirst = 1;
+    HMENU menu = CreatePopupMenu();
+    if (!menu) return;
+    AppendChoiceItems(menu, *codePageMenu_, kFirst);
+    const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD, screen.x, screen.y, 0, hwnd_, nullptr);
+    DestroyMenu(menu);
+    RunChoice(*codePageMenu_, chosen, kFirst);
 }
 
 // ---- the surface ----
