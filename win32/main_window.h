@@ -71,6 +71,8 @@ private:
     void showPanes();
     // The code pages offered at the point of a click on the status bar.
     void statusBarClicked(POINT screen);
+    // What a screen reader hears of the window and its controls, for the code page in use.
+    void describe();
 
     EditBox& edit(Box box) const { return *EditBox::Of(boxes_[Index(box)]); }
     HWND statusBar() const;
