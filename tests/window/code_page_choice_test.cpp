@@ -2,6 +2,7 @@
 // that changes it for the run: its items, the one checked, and what choosing one does.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,7 +47,13 @@ INSTANTIATE_TEST_SUITE_P(
         LocaleCase{"C.UTF-8", k936}, LocaleCase{"C", k936}, LocaleCase{"POSIX", k936}, LocaleCase{"en_US.UTF-8", k936},
         LocaleCase{"de_DE.ISO-8859-1", k936}, LocaleCase{"zh", k936}, LocaleCase{"zh_XX.UTF-8", k936},
         LocaleCase{"", k936}, LocaleCase{".", k936}, LocaleCase{"_@.", k936}, LocaleCase{"jap_JP", k936},
-        LocaleCase{"zh_TWN", k936}, LocaleCase{"zh_CN.GBKX", k936}));
+        LocaleCase{"zh_TWN", k936}, LocaleCase{"zh_CN.GBKX", k936}),
+    // The locale in the test's name, its other characters as underscores; the row keeps it unique.
+    [](const ::testing::TestParamInfo<LocaleCase>& info) {
+        std::string name = std::to_string(info.index) + "_";
+        for (const char* c = info.param.locale; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
 
 TEST(AnsiCodePageTest, TheFourAreThemselvesAnyOtherIs936) {
     const std::pair<unsigned, CodePageId> cases[] = {
