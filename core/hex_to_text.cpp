@@ -29,6 +29,7 @@ constexpr std::uint8_t ByteOf(std::int32_t d1, std::int32_t d2) {
 // One piece of the listing, without making it: i (< n) is where the piece starts, that is at 0
 // or after a separating space. Sets byte to PieceToByte of the piece and returns where the
 // next piece starts (n when this one is the last).
+template <Stepping S>
 inline std::size_t DecodePiece(const std::uint8_t* in, std::size_t n, std::size_t i, std::uint8_t& byte) {
     const std::uint8_t b1 = in[i];
     if (b1 == 0x20) {  // an empty piece
@@ -42,7 +43,7 @@ inline std::size_t DecodePiece(const std::uint8_t* in, std::size_t n, std::size_
     }
     const std::uint8_t b2 = in[i + 1];
     std::size_t j;  // where the scan goes on after the two bytes that count
-    if (b1 >= 0x80) {  // a two-byte unit: its second byte is neither a separator nor upper-cased
+    if (StartsTwoByteUnit(S, b1)) {  // a two-byte unit: its second byte is neither a separator nor upper-cased
         byte = ByteOf(d1, kRawValue[b2]);
         j = i + 2;
     } else if (b2 == 0x20) {  // a piece of one byte
@@ -50,32 +51,35 @@ inline std::size_t DecodePiece(const std::uint8_t* in, std::size_t n, std::size_
         return i + 2;
     } else {
         byte = ByteOf(d1, kUpperValue[b2]);
-        j = i + (b2 >= 0x80 ? 3 : 2);
+        j = i + (StartsTwoByteUnit(S, b2) ? 3 : 2);
     }
     // The rest of the piece does not count.
-    return PieceAt(in, n, j).next;
+    return PieceAt<S>(in, n, j).next;
 }
 
 }  // namespace
 
 // Decodes the listing in[0, n) into out (room for n bytes); returns the length of the text,
 // which ends before the first decoded zero byte.
+template <Stepping S>
 std::size_t kernels::DecodeScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
     std::size_t i = 0, o = 0;
     while (i < n) {
         std::uint8_t byte;
-        i = DecodePiece(in, n, i, byte);
+        i = DecodePiece<S>(in, n, i, byte);
         if (byte == 0) break;
         out[o++] = byte;
     }
     return o;
 }
+template std::size_t kernels::DecodeScalar<Stepping::kHighBit>(const std::uint8_t*, std::size_t, std::uint8_t*);
+template std::size_t kernels::DecodeScalar<Stepping::kShiftJis>(const std::uint8_t*, std::size_t, std::uint8_t*);
 
 #if MARVEK_HAVE_AVX2
 namespace {
 
 // A block is 96 bytes that hold 32 pieces "XY " with no byte >= 0x80 and no space but the
-// separators. It is loaded as three vectors: lane 0 of vector j holds bytes 16j..16j+15 of
+// separators, so that no byte begins a two-byte unit in any code page. It is loaded as three vectors: lane 0 of vector j holds bytes 16j..16j+15 of
 // the first 48 (pieces 0-15), lane 1 the same bytes of the second 48 (pieces 16-31).
 struct DecodeMasks {
     std::uint32_t spaces[3];            // the separators of each vector, as a movemask
@@ -140,10 +144,11 @@ MARVEK_AVX2 int DecodeBlockAvx2(const std::uint8_t* in, std::uint8_t* out) {
 // of a piece and at least 33 bytes remain. Returns the number of bytes used (0 if no piece
 // ends in the window), and sets zero when a decoded zero byte ended the text; written is the
 // number of bytes put at out (at most one per byte used).
+template <Stepping S>
 MARVEK_AVX2 std::size_t DecodeWindowAvx2(const std::uint8_t* in, std::uint8_t* out, std::size_t& written, bool& zero) {
     written = 0;
     zero = false;
-    const std::uint64_t separators = SeparatorMask(Load32(in));
+    const std::uint64_t separators = SeparatorMask<S>(Load32(in));
     if (separators == 0) return 0;
     const int last = 31 - __builtin_clz(static_cast<std::uint32_t>(separators));
     // A piece starts at the window's start and after every separator but the last.
@@ -157,7 +162,7 @@ MARVEK_AVX2 std::size_t DecodeWindowAvx2(const std::uint8_t* in, std::uint8_t* o
         const bool empty = (separators >> p) & 1;
         const bool oneByte = (separators >> (p + 1)) & 1;
         const std::int32_t d1 = empty ? kMissing : kUpperValue[b1];
-        const std::int32_t d2 = empty || oneByte ? kMissing : (b1 >= 0x80 ? kRawValue[b2] : kUpperValue[b2]);
+        const std::int32_t d2 = empty || oneByte ? kMissing : (StartsTwoByteUnit(S, b1) ? kRawValue[b2] : kUpperValue[b2]);
         const std::uint8_t byte = ByteOf(d1, d2);
         out[o++] = byte;
         anyZero |= byte == 0;
@@ -179,6 +184,7 @@ MARVEK_AVX2 std::size_t DecodeWindowAvx2(const std::uint8_t* in, std::uint8_t* o
 // Blocks of "XY " pieces where they fit, windows of any pieces elsewhere, and single pieces
 // where neither serves (long pieces, the end). After a failed block the next 16 steps go
 // without one, so that messy input does not pay for a try at every step.
+template <Stepping S>
 MARVEK_AVX2 std::size_t kernels::DecodeAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
     constexpr int kStepsAfterMiss = 16;
     std::size_t i = 0, o = 0;  // o <= i: every piece takes at least one input byte
@@ -199,7 +205,7 @@ MARVEK_AVX2 std::size_t kernels::DecodeAvx2(const std::uint8_t* in, std::size_t 
         if (n - i > 32) {
             std::size_t written;
             bool zero;
-            const std::size_t used = DecodeWindowAvx2(in + i, out + o, written, zero);
+            const std::size_t used = DecodeWindowAvx2<S>(in + i, out + o, written, zero);
             o += written;
             if (zero) return o;
             if (used > 0) {
@@ -208,12 +214,14 @@ MARVEK_AVX2 std::size_t kernels::DecodeAvx2(const std::uint8_t* in, std::size_t 
             }
         }
         std::uint8_t byte;
-        i = DecodePiece(in, n, i, byte);
+        i = DecodePiece<S>(in, n, i, byte);
         if (byte == 0) break;
         out[o++] = byte;
     }
     return o;
 }
+template std::size_t kernels::DecodeAvx2<Stepping::kHighBit>(const std::uint8_t*, std::size_t, std::uint8_t*);
+template std::size_t kernels::DecodeAvx2<Stepping::kShiftJis>(const std::uint8_t*, std::size_t, std::uint8_t*);
 #endif
 
 }  // namespace marvek

@@ -1,11 +1,13 @@
 // The lenient decoder: every space-separated piece gives one byte.
 #pragma once
 
+#include "core/code_pages.h"
 #include "core/text.h"
 
 namespace marvek {
 
-// The bytes of the pieces, up to the first decoded zero byte.
-Text HexToText(const Text& listing);
+// The bytes of the pieces, up to the first decoded zero byte. The code page says which bytes
+// begin a two-byte unit, which keeps the byte after it (core/pieces.h).
+Text HexToText(const Text& listing, CodePageId codePage = CodePageId::k936);
 
 }  // namespace marvek

@@ -20,19 +20,23 @@ inline void CountPiece(const std::uint8_t* in, std::size_t start, std::size_t en
 }
 
 // One piece from i; returns where the next starts.
+template <Stepping S>
 inline std::size_t CheckPiece(const std::uint8_t* in, std::size_t n, std::size_t i, ListingCheck& c) {
-    const PieceBounds e = PieceAt(in, n, i);
+    const PieceBounds e = PieceAt<S>(in, n, i);
     CountPiece(in, i, e.end, c);
     return e.next;
 }
 
 }  // namespace
 
+template <Stepping S>
 ListingCheck kernels::CheckListingScalar(const std::uint8_t* in, std::size_t n) {
     ListingCheck c;
-    for (std::size_t i = 0; i < n;) i = CheckPiece(in, n, i, c);
+    for (std::size_t i = 0; i < n;) i = CheckPiece<S>(in, n, i, c);
     return c;
 }
+template ListingCheck kernels::CheckListingScalar<Stepping::kHighBit>(const std::uint8_t*, std::size_t);
+template ListingCheck kernels::CheckListingScalar<Stepping::kShiftJis>(const std::uint8_t*, std::size_t);
 
 #if MARVEK_HAVE_AVX2
 namespace {
@@ -57,11 +61,12 @@ MARVEK_AVX2 bool IsPairBlock(const std::uint8_t* in) {
 // Any listing, 32 bytes at a time, with bit masks and no branch per piece, as the decoder's
 // window does: i is where a piece starts and more than 32 bytes remain. Counts every piece
 // that ends inside the window and returns the bytes used, 0 if no piece ends there.
+template <Stepping S>
 MARVEK_AVX2 std::size_t CheckWindowAvx2(const std::uint8_t* in, std::size_t i, ListingCheck& c) {
     const __m256i x = Load32(in + i);
     const __m256i digit = _mm256_or_si256(_mm256_or_si256(Between(x, '0', '9'), Between(x, 'A', 'F')), Between(x, 'a', 'f'));
     // The separators as the decoder finds them.
-    const std::uint64_t separators = SeparatorMask(x);
+    const std::uint64_t separators = SeparatorMask<S>(x);
     if (separators == 0) return 0;
     const int last = 31 - __builtin_clz(static_cast<std::uint32_t>(separators));
     // Pieces start at the window's start and after every separator but the last; a good one
@@ -85,6 +90,7 @@ MARVEK_AVX2 std::size_t CheckWindowAvx2(const std::uint8_t* in, std::size_t i, L
 // Blocks of 32 good pairs where they fit, windows of any pieces elsewhere, and single pieces
 // where neither serves (long pieces, the end). After a block that is not one the next 16 steps
 // go without one, so that a messy listing does not pay for a try at every step.
+template <Stepping S>
 MARVEK_AVX2 ListingCheck kernels::CheckListingAvx2(const std::uint8_t* in, std::size_t n) {
     constexpr int kStepsAfterMiss = 16;
     ListingCheck c;
@@ -101,16 +107,18 @@ MARVEK_AVX2 ListingCheck kernels::CheckListingAvx2(const std::uint8_t* in, std::
             wait = kStepsAfterMiss;
         }
         if (n - i > 32) {
-            const std::size_t used = CheckWindowAvx2(in, i, c);
+            const std::size_t used = CheckWindowAvx2<S>(in, i, c);
             if (used > 0) {
                 i += used;
                 continue;
             }
         }
-        i = CheckPiece(in, n, i, c);
+        i = CheckPiece<S>(in, n, i, c);
     }
     return c;
 }
+template ListingCheck kernels::CheckListingAvx2<Stepping::kHighBit>(const std::uint8_t*, std::size_t);
+template ListingCheck kernels::CheckListingAvx2<Stepping::kShiftJis>(const std::uint8_t*, std::size_t);
 #endif
 
 }  // namespace marvek

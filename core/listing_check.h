@@ -21,6 +21,6 @@ struct ListingCheck {
 };
 
 // Every piece is counted, also those after a decoded zero byte.
-ListingCheck CheckListing(const Text& listing);
+ListingCheck CheckListing(const Text& listing, CodePageId codePage = CodePageId::k936);
 
 }  // namespace marvek

@@ -28,10 +28,18 @@ Path BestPath() noexcept {
 
 namespace kernels {
 namespace {
-constexpr Set kScalar{EncodeScalar, DecodeScalar, RemoveSpacesScalar, CheckListingScalar};
+// Each kernel that steps by characters once per Stepping, in the order of its values.
+constexpr Set kScalar{EncodeScalar,
+                      {DecodeScalar<Stepping::kHighBit>, DecodeScalar<Stepping::kShiftJis>},
+                      {RemoveSpacesScalar<Stepping::kHighBit>, RemoveSpacesScalar<Stepping::kShiftJis>},
+                      {CheckListingScalar<Stepping::kHighBit>, CheckListingScalar<Stepping::kShiftJis>}};
+static_assert(Index(Stepping::kHighBit) == 0 && Index(Stepping::kShiftJis) == 1);
 // A set not compiled in is the scalar one.
 #if MARVEK_HAVE_AVX2
-constexpr Set kAvx2{EncodeAvx2, DecodeAvx2, RemoveSpacesAvx2, CheckListingAvx2};
+constexpr Set kAvx2{EncodeAvx2,
+                    {DecodeAvx2<Stepping::kHighBit>, DecodeAvx2<Stepping::kShiftJis>},
+                    {RemoveSpacesAvx2<Stepping::kHighBit>, RemoveSpacesAvx2<Stepping::kShiftJis>},
+                    {CheckListingAvx2<Stepping::kHighBit>, CheckListingAvx2<Stepping::kShiftJis>}};
 #else
 constexpr const Set& kAvx2 = kScalar;
 #endif
@@ -59,7 +67,8 @@ Text Encode(const kernels::Set& set, const Text& text) {
 
 // The result of a kernel that writes at most one byte per input byte: every piece takes at
 // least one byte of the listing and gives at most one byte, and removing spaces only shrinks.
-Text ShrinkingResult(kernels::Shrink kernel, const Text& input) {
+template <typename Kernel>
+Text ShrinkingResult(const Text& input, Kernel&& kernel) {
     const std::size_t n = input.size();
     Text out = Text::Uninitialized(n);
     out.Shrink(kernel(reinterpret_cast<const std::uint8_t*>(input.data()), n,
@@ -67,20 +76,36 @@ Text ShrinkingResult(kernels::Shrink kernel, const Text& input) {
     return out;
 }
 
-ListingCheck Check(const kernels::Set& set, const Text& listing) {
-    return set.checkListing(reinterpret_cast<const std::uint8_t*>(listing.data()), listing.size());
+Text Decode(const kernels::Set& set, const Text& listing, CodePageId codePage) {
+    return ShrinkingResult(listing, set.decode[kernels::Index(SteppingOf(codePage))]);
+}
+
+Text Remove(const kernels::Set& set, const Text& text, CodePageId codePage) {
+    const CodePageInfo& info = InfoOf(codePage);
+    const std::uint8_t space[2] = {info.spaceLead, info.spaceTrail};
+    const kernels::Remove kernel = set.removeSpaces[kernels::Index(info.stepping)];
+    return ShrinkingResult(text, [&](const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+        return kernel(in, n, out, space);
+    });
+}
+
+ListingCheck Check(const kernels::Set& set, const Text& listing, CodePageId codePage) {
+    return set.checkListing[kernels::Index(SteppingOf(codePage))](reinterpret_cast<const std::uint8_t*>(listing.data()),
+                                                                  listing.size());
 }
 
 }  // namespace
 
 Text TextToHex(const Text& text) { return Encode(kernels::Best(), text); }
-Text HexToText(const Text& listing) { return ShrinkingResult(kernels::Best().decode, listing); }
-Text RemoveSpaces(const Text& text) { return ShrinkingResult(kernels::Best().removeSpaces, text); }
-ListingCheck CheckListing(const Text& listing) { return Check(kernels::Best(), listing); }
+Text HexToText(const Text& listing, CodePageId codePage) { return Decode(kernels::Best(), listing, codePage); }
+Text RemoveSpaces(const Text& text, CodePageId codePage) { return Remove(kernels::Best(), text, codePage); }
+ListingCheck CheckListing(const Text& listing, CodePageId codePage) { return Check(kernels::Best(), listing, codePage); }
 
 Text TextToHexOn(Path path, const Text& text) { return Encode(kernels::For(path), text); }
-Text HexToTextOn(Path path, const Text& listing) { return ShrinkingResult(kernels::For(path).decode, listing); }
-Text RemoveSpacesOn(Path path, const Text& text) { return ShrinkingResult(kernels::For(path).removeSpaces, text); }
-ListingCheck CheckListingOn(Path path, const Text& listing) { return Check(kernels::For(path), listing); }
+Text HexToTextOn(Path path, const Text& listing, CodePageId codePage) { return Decode(kernels::For(path), listing, codePage); }
+Text RemoveSpacesOn(Path path, const Text& text, CodePageId codePage) { return Remove(kernels::For(path), text, codePage); }
+ListingCheck CheckListingOn(Path path, const Text& listing, CodePageId codePage) {
+    return Check(kernels::For(path), listing, codePage);
+}
 
 }  // namespace marvek

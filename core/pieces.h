@@ -1,12 +1,15 @@
 // How a listing is cut into pieces, for every code that walks one: the decoder, the listing
 // check, the plain reference and the maps of the linked highlight. A single 0x20 separates,
-// and a byte of 0x80 or above takes the byte after it along, so a space there is no separator
-// (at the very end such a byte stays in the piece).
+// and the first byte of a two-byte unit (a byte of 0x80 or above, or in Shift-JIS one of its
+// lead bytes: core/code_pages.h) takes the byte after it along, so a space there is no
+// separator (at the very end such a byte stays in the piece).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "core/code_pages.h"
 
 namespace marvek {
 
@@ -16,26 +19,30 @@ struct PieceBounds {
     std::size_t end, next;
 };
 
+template <Stepping S>
 inline PieceBounds PieceAt(const std::uint8_t* in, std::size_t n, std::size_t start) {
     for (std::size_t i = start; i < n;) {
         const std::uint8_t b = in[i];
         if (b == 0x20) return {i, i + 1};
-        i += b >= 0x80 ? 2 : 1;
+        i += StartsTwoByteUnit(S, b) ? 2 : 1;
     }
     return {n, n};
 }
 
-inline PieceBounds PieceAt(std::string_view listing, std::size_t start) {
-    return PieceAt(reinterpret_cast<const std::uint8_t*>(listing.data()), listing.size(), start);
+inline PieceBounds PieceAt(std::string_view listing, std::size_t start, Stepping s = Stepping::kHighBit) {
+    const auto* in = reinterpret_cast<const std::uint8_t*>(listing.data());
+    return s == Stepping::kShiftJis ? PieceAt<Stepping::kShiftJis>(in, listing.size(), start)
+                                    : PieceAt<Stepping::kHighBit>(in, listing.size(), start);
 }
 
 // The same cut for code that looks at up to 64 bytes at once, as bit masks of a window whose
 // first byte begins a unit (bit k stands for byte k).
 //
-// The bytes that begin a two-byte unit, from the bytes >= 0x80 (high). A byte after one below
-// 0x80 always begins a unit (as does the first byte), so a run of high bytes begins with a
-// unit and then alternates: first byte, second byte, first byte... Adding the run's start bit
-// to the run clears it, which picks out the runs that start at an even position.
+// The bytes that begin a two-byte unit, from the bytes that may (high: those >= 0x80, or the
+// lead bytes of Shift-JIS). A byte after one that may not always begins a unit (as does the
+// first byte), so a run of high bytes begins with a unit and then alternates: first byte,
+// second byte, first byte... Adding the run's start bit to the run clears it, which picks out
+// the runs that start at an even position.
 constexpr std::uint64_t UnitLeads(std::uint64_t high) {
     constexpr std::uint64_t kEven = 0x5555555555555555ull;
     const std::uint64_t runStarts = high & ~(high << 1);

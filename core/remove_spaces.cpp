@@ -7,19 +7,20 @@ namespace {
 
 // The units from in[i] on, while i < end (end <= n); appends the kept bytes at
 // out[o] and returns where the walk stopped (at or just after end, or n).
+template <Stepping S>
 inline std::size_t RemoveUnits(const std::uint8_t* in, std::size_t n, std::size_t i, std::size_t end,
-                               std::uint8_t* out, std::size_t& o) {
+                               std::uint8_t* out, std::size_t& o, const std::uint8_t* space) {
     while (i < end) {
         const std::uint8_t b = in[i];
-        if (b < 0x80) {  // one-byte unit: written always, kept unless a space (o <= i < n)
+        if (!StartsTwoByteUnit(S, b)) {  // one-byte unit: written always, kept unless a space (o <= i < n)
             out[o] = b;
             o += b != 0x20;
             ++i;
         } else if (i + 1 >= n) {  // unfinished unit: dropped, and the walk ends
             return n;
-        } else {  // two-byte unit: dropped only if it is A1 A1
+        } else {  // two-byte unit: dropped only if it is the ideographic space
             const std::uint8_t b2 = in[i + 1];
-            if (!(b == 0xA1 && b2 == 0xA1)) {
+            if (!(b == space[0] && b2 == space[1])) {
                 out[o] = b;
                 out[o + 1] = b2;
                 o += 2;
@@ -32,11 +33,14 @@ inline std::size_t RemoveUnits(const std::uint8_t* in, std::size_t n, std::size_
 
 }  // namespace
 
-std::size_t kernels::RemoveSpacesScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+template <Stepping S>
+std::size_t kernels::RemoveSpacesScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out, const std::uint8_t* space) {
     std::size_t o = 0;
-    RemoveUnits(in, n, 0, n, out, o);
+    RemoveUnits<S>(in, n, 0, n, out, o, space);
     return o;
 }
+template std::size_t kernels::RemoveSpacesScalar<Stepping::kHighBit>(const std::uint8_t*, std::size_t, std::uint8_t*, const std::uint8_t*);
+template std::size_t kernels::RemoveSpacesScalar<Stepping::kShiftJis>(const std::uint8_t*, std::size_t, std::uint8_t*, const std::uint8_t*);
 
 #if MARVEK_HAVE_AVX2
 namespace {
@@ -59,16 +63,18 @@ constexpr std::array<std::array<std::uint8_t, 8>, 256> kCompact = MakeCompactTab
 
 // Blocks of 32 bytes below 0x80 lose their spaces eight bytes at a time; a block with a byte
 // of 0x80 or above goes unit by unit. Stores of 8 bytes stay inside out's n bytes: o <= i.
-MARVEK_AVX2 std::size_t kernels::RemoveSpacesAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
-    const __m256i space = _mm256_set1_epi8(0x20);
+template <Stepping S>
+MARVEK_AVX2 std::size_t kernels::RemoveSpacesAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
+                                                  const std::uint8_t* space) {
+    const __m256i blank = _mm256_set1_epi8(0x20);
     std::size_t i = 0, o = 0;
     while (n - i >= 32) {
         const __m256i x = Load32(in + i);
         if (_mm256_movemask_epi8(x) != 0) {
-            i = RemoveUnits(in, n, i, i + 32, out, o);
+            i = RemoveUnits<S>(in, n, i, i + 32, out, o, space);
             continue;
         }
-        const auto keep = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, space)));
+        const auto keep = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, blank)));
         for (int q = 0; q < 4; ++q) {
             const unsigned m = (keep >> (8 * q)) & 0xFF;
             const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i + 8 * q));
@@ -78,9 +84,11 @@ MARVEK_AVX2 std::size_t kernels::RemoveSpacesAvx2(const std::uint8_t* in, std::s
         }
         i += 32;
     }
-    if (i < n) RemoveUnits(in, n, i, n, out, o);
+    if (i < n) RemoveUnits<S>(in, n, i, n, out, o, space);
     return o;
 }
+template std::size_t kernels::RemoveSpacesAvx2<Stepping::kHighBit>(const std::uint8_t*, std::size_t, std::uint8_t*, const std::uint8_t*);
+template std::size_t kernels::RemoveSpacesAvx2<Stepping::kShiftJis>(const std::uint8_t*, std::size_t, std::uint8_t*, const std::uint8_t*);
 #endif
 
 }  // namespace marvek

@@ -1,10 +1,12 @@
-// Deletes every ASCII space and every full-width space (A1 A1) from a text.
+// Deletes every ASCII space and every ideographic space of the code page (A1 A1 in 936) from
+// a text, stepping through it by the code page's units.
 #pragma once
 
+#include "core/code_pages.h"
 #include "core/text.h"
 
 namespace marvek {
 
-Text RemoveSpaces(const Text& text);
+Text RemoveSpaces(const Text& text, CodePageId codePage = CodePageId::k936);
 
 }  // namespace marvek

@@ -35,22 +35,22 @@ Text JoinTexts(std::initializer_list<Text> parts) {
     return Text(joined);
 }
 
-std::vector<Text> SplitAtSpaces(const Text& text) {
+std::vector<Text> SplitAtSpaces(const Text& text, Stepping stepping) {
     std::vector<Text> pieces;
     const std::string_view v = text.view();
     for (std::size_t start = 0; start < v.size();) {
-        const PieceBounds piece = PieceAt(v, start);
+        const PieceBounds piece = PieceAt(v, start, stepping);
         pieces.emplace_back(v.substr(start, piece.end - start));
         start = piece.next;
     }
     return pieces;
 }
 
-Text UpperCaseAscii(const Text& text) {
+Text UpperCaseAscii(const Text& text, Stepping stepping) {
     std::string s(text.view());
     for (std::size_t i = 0; i < s.size(); ++i) {
         const auto c = static_cast<std::uint8_t>(s[i]);
-        if (c >= 0x80) {
+        if (StartsTwoByteUnit(stepping, c)) {
             if (i + 1 >= s.size()) break;
             ++i;
         } else if (c >= 'a' && c <= 'z') {
@@ -60,8 +60,8 @@ Text UpperCaseAscii(const Text& text) {
     return Text(s);
 }
 
-std::uint8_t PieceToByte(const Text& piece) {
-    const Text up = UpperCaseAscii(piece);
+std::uint8_t PieceToByte(const Text& piece, Stepping stepping) {
+    const Text up = UpperCaseAscii(piece, stepping);
     const std::int32_t v = 16 * DigitValue(ByteCodeAt(up, 1)) + DigitValue(ByteCodeAt(up, 2));
     return static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) & 0xFF);
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/code_pages.h"
 #include "core/text.h"
 
 namespace marvek {
@@ -23,12 +24,12 @@ Text RightBytes(const Text& text, std::int32_t count);
 Text JoinTexts(std::initializer_list<Text> parts);
 
 // The pieces of a listing, cut as core/pieces.h says.
-std::vector<Text> SplitAtSpaces(const Text& text);
-// a to z upper-cased; the byte after one >= 0x80 stays as it is.
-Text UpperCaseAscii(const Text& text);
+std::vector<Text> SplitAtSpaces(const Text& text, Stepping stepping = Stepping::kHighBit);
+// a to z upper-cased; the second byte of a two-byte unit stays as it is.
+Text UpperCaseAscii(const Text& text, Stepping stepping = Stepping::kHighBit);
 // For a code of A to F (65 to 70), code - 65 + 10; for every other code, code - 48.
 constexpr std::int32_t DigitValue(std::int32_t code) { return (code >= 65 && code <= 70) ? code - 65 + 10 : code - 48; }
-std::uint8_t PieceToByte(const Text& piece);
+std::uint8_t PieceToByte(const Text& piece, Stepping stepping = Stepping::kHighBit);
 
 // A length-counted run of bytes of any value, zero included.
 class Bytes {

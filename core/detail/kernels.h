@@ -1,7 +1,8 @@
 // Private to the core: the kernels behind the conversions and the listing check, one set per
 // code path, and the one table that picks a set. Every kernel works on raw bytes; those with
 // a result write into a buffer their caller sized: encode writes 3n bytes; decode and
-// removeSpaces write at most n and return how many.
+// removeSpaces write at most n and return how many. Those that step by characters come in one
+// version per Stepping, indexed by it.
 #pragma once
 
 #include <cstddef>
@@ -15,13 +16,18 @@ namespace marvek::kernels {
 
 using Encode = void (*)(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
 using Shrink = std::size_t (*)(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
+// The ideographic space of the code page is the two bytes space[0] space[1].
+using Remove = std::size_t (*)(const std::uint8_t* in, std::size_t n, std::uint8_t* out, const std::uint8_t* space);
 using Check = ListingCheck (*)(const std::uint8_t* in, std::size_t n);
 
+inline constexpr int kSteppings = 2;
+constexpr int Index(Stepping s) { return static_cast<int>(s); }
+
 struct Set {
-    Encode encode;        // TextToHex
-    Shrink decode;        // HexToText: the length of the text, which ends before a decoded zero
-    Shrink removeSpaces;  // RemoveSpaces
-    Check checkListing;   // CheckListing
+    Encode encode;                        // TextToHex
+    Shrink decode[kSteppings];            // HexToText: the length of the text, which ends before a decoded zero
+    Remove removeSpaces[kSteppings];      // RemoveSpaces
+    Check checkListing[kSteppings];       // CheckListing
 };
 
 // The set of a path; a path this processor or build cannot run gives the scalar set.
@@ -30,14 +36,20 @@ const Set& For(Path path) noexcept;
 const Set& Best() noexcept;
 
 void EncodeScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
+template <Stepping S>
 std::size_t DecodeScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
-std::size_t RemoveSpacesScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
+template <Stepping S>
+std::size_t RemoveSpacesScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out, const std::uint8_t* space);
+template <Stepping S>
 ListingCheck CheckListingScalar(const std::uint8_t* in, std::size_t n);
 
 #if MARVEK_HAVE_AVX2
 MARVEK_AVX2 void EncodeAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
+template <Stepping S>
 MARVEK_AVX2 std::size_t DecodeAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
-MARVEK_AVX2 std::size_t RemoveSpacesAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
+template <Stepping S>
+MARVEK_AVX2 std::size_t RemoveSpacesAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out, const std::uint8_t* space);
+template <Stepping S>
 MARVEK_AVX2 ListingCheck CheckListingAvx2(const std::uint8_t* in, std::size_t n);
 #endif
 

@@ -22,17 +22,31 @@ MARVEK_AVX2 inline __m256i Load32(const std::uint8_t* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-// All ones where lo <= x <= hi (ASCII only: the compare is signed).
+// All ones where lo <= x <= hi, compared as signed bytes: both ends ASCII, or both 80-FF.
 MARVEK_AVX2 inline __m256i Between(__m256i x, char lo, char hi) {
     return _mm256_and_si256(_mm256_cmpgt_epi8(x, _mm256_set1_epi8(static_cast<char>(lo - 1))),
                             _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(hi + 1)), x));
 }
 
+// The bytes among 32 that may begin a two-byte unit, as a movemask (core/code_pages.h).
+template <Stepping S>
+MARVEK_AVX2 inline std::uint32_t LeadCandidates(__m256i x) {
+    if constexpr (S == Stepping::kShiftJis) {
+        // 81-9F and E0-FC; as signed bytes both ranges lie below zero, so the compares hold.
+        const __m256i leads = _mm256_or_si256(Between(x, static_cast<char>(0x81), static_cast<char>(0x9F)),
+                                              Between(x, static_cast<char>(0xE0), static_cast<char>(0xFC)));
+        return static_cast<std::uint32_t>(_mm256_movemask_epi8(leads));
+    } else {
+        return static_cast<std::uint32_t>(_mm256_movemask_epi8(x));
+    }
+}
+
 // The separating spaces among 32 bytes of a listing whose first byte starts a unit.
 // The mask is 64 bits wide because a piece may start at bit 31, and asking whether it is one
 // byte long shifts by 32: defined (and 0) in 64 bits, undefined behaviour in 32.
+template <Stepping S>
 MARVEK_AVX2 inline std::uint64_t SeparatorMask(__m256i x) {
-    const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(x));
+    const std::uint32_t high = LeadCandidates<S>(x);
     const auto spaces = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x20))));
     return Separators(high, spaces);
 }

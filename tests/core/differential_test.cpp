@@ -90,36 +90,42 @@ private:
     std::mt19937_64 rng_;
 };
 
-// Compares every operation on every path with the reference; false after a mismatch.
+// Compares every operation on every path, in every code page, with the reference; false
+// after a mismatch.
 bool Same(const std::string& input, const std::string& where) {
     const Text text(input);
     struct Op {
         const char* name;
-        Text (*reference)(const Text&);
-        Text (*fast)(Path, const Text&);
+        Text (*reference)(const Text&, CodePageId);
+        Text (*fast)(Path, const Text&, CodePageId);
     };
-    const Op ops[] = {{"TextToHex", reference::TextToHex, TextToHexOn},
-                      {"HexToText", reference::HexToText, HexToTextOn},
-                      {"RemoveSpaces", reference::RemoveSpaces, RemoveSpacesOn}};
+    const Op ops[] = {
+        {"TextToHex", [](const Text& t, CodePageId) { return reference::TextToHex(t); },
+         [](Path p, const Text& t, CodePageId) { return TextToHexOn(p, t); }},
+        {"HexToText", reference::HexToText, HexToTextOn},
+        {"RemoveSpaces", reference::RemoveSpaces, RemoveSpacesOn}};
+    for (const CodePageInfo& cp : kCodePages)
     for (const Op& op : ops) {
-        const Text expected = op.reference(text);
+        if (op.name[0] == 'T' && cp.id != CodePageId::k936) continue;  // the same in every code page
+        const Text expected = op.reference(text, cp.id);
         for (Path path : AvailablePaths()) {
-            const Text got = op.fast(path, text);
+            const Text got = op.fast(path, text, cp.id);
             if (got == expected) continue;
             std::size_t at = 0;
             while (at < got.size() && at < expected.size() && got.view()[at] == expected.view()[at]) ++at;
-            ADD_FAILURE() << op.name << " on path " << PathName(path) << ", " << where << "\n  input ("
+            ADD_FAILURE() << op.name << " on path " << PathName(path) << " in code page " << cp.number << ", " << where << "\n  input ("
                           << text.size() << " bytes): " << HexOf(text.view(), 200) << "\n  first difference at byte "
                           << at << "\n  expected: " << HexOf(expected.view().substr(at > 16 ? at - 16 : 0), 64)
                           << "\n  got:      " << HexOf(got.view().substr(at > 16 ? at - 16 : 0), 64);
             return false;
         }
     }
-    const ListingCheck expected = reference::CheckListing(text);
+    for (const CodePageInfo& cp : kCodePages)
     for (Path path : AvailablePaths()) {
-        const ListingCheck got = CheckListingOn(path, text);
+        const ListingCheck expected = reference::CheckListing(text, cp.id);
+        const ListingCheck got = CheckListingOn(path, text, cp.id);
         if (got == expected) continue;
-        ADD_FAILURE() << "CheckListing on path " << PathName(path) << ", " << where << "\n  input ("
+        ADD_FAILURE() << "CheckListing on path " << PathName(path) << " in code page " << cp.number << ", " << where << "\n  input ("
                       << text.size() << " bytes): " << HexOf(text.view(), 200) << "\n  expected pieces "
                       << expected.pieces << ", odd " << expected.oddPieces << ", first " << expected.firstOddPiece
                       << " at byte " << expected.firstOddByte << "\n  got      pieces " << got.pieces << ", odd "
@@ -177,11 +183,14 @@ TEST(Differential, LeadingSpacesAndLoneHighByteAtTheEnd) {
     });
 }
 
-TEST(Differential, HighBytesBeforeSpacesAndA1) {
+TEST(Differential, HighBytesBeforeSpacesAndIdeographicSpaces) {
     // Bytes >= 0x80 followed by a space or by A1, and A1 A1 across two characters.
     RunRounds(6, 2000, [](Generator& g, int) {
+        // The ideographic spaces of every code page, and Shift-JIS's one-byte katakana (A1-DF)
+        // before spaces and letters.
         static const char* const kParts[] = {"\x80 ", "\xFF ", "\xB0\xA1", "\xA1\xA1", "\xB0\xA1\xA1\xB0",
-                                             "\xA1", " ", "41 ", "a", "\xA1\xA1\xA1", "\r\n"};
+                                             "\xA1", " ", "41 ", "a", "\xA1\xA1\xA1", "\r\n", "\xA1\x40",
+                                             "\x81\x40", "\x81", "\xB1 ", "\xDF" "a", "\xE0 ", "\x9F\xB1"};
         std::string s;
         const int parts = g.Below(60);
         for (int i = 0; i < parts; ++i) s += kParts[g.Below(static_cast<int>(std::size(kParts)))];
@@ -196,7 +205,7 @@ TEST(Differential, OneDisturbanceAtEveryOffset) {
     const std::uint64_t seed = BaseSeed() + 7;
     Generator g(seed);
     const std::string base = g.Listing(200, false);
-    static const char* const kDisturbances[] = {" ", "00 ", "\xB0", "\xA1\xA1", "\xD6\xD0", "a", "\r\n", "G"};
+    static const char* const kDisturbances[] = {" ", "00 ", "\xB0", "\xA1\xA1", "\xD6\xD0", "a", "\r\n", "G", "\x81\x40", "\xB1"};
     int round = 0;
     for (const char* d : kDisturbances) {
         for (std::size_t at = 0; at < 200; ++at, ++round) {

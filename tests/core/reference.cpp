@@ -22,12 +22,13 @@ Text TextToHex(const Text& text) {
 
 // HexToText, step by step. The result Bytes grows by JoinBytes one byte at a
 // time; every 64 bytes it is moved to the end of a string, which only keeps the run linear.
-Text HexToText(const Text& listing) {
-    const std::vector<Text> pieces = SplitAtSpaces(listing);  // cut at single spaces
+Text HexToText(const Text& listing, CodePageId codePage) {
+    const Stepping stepping = SteppingOf(codePage);
+    const std::vector<Text> pieces = SplitAtSpaces(listing, stepping);  // cut at single spaces
     std::string done;
     Bytes result;                                              // the empty Bytes
     for (std::size_t k = 0; k < pieces.size(); ++k) {          // each piece, first to last
-        result = JoinBytes({result, Bytes::OfByte(PieceToByte(pieces[k]))});
+        result = JoinBytes({result, Bytes::OfByte(PieceToByte(pieces[k], stepping))});
         if (result.size() == 64) {
             done += result.view();
             result = Bytes();
@@ -39,20 +40,21 @@ Text HexToText(const Text& listing) {
 }
 
 // RemoveSpaces, step by step.
-Text RemoveSpaces(const Text& text) {
+Text RemoveSpaces(const Text& text, CodePageId codePage) {
+    const CodePageInfo& info = InfoOf(codePage);
     const auto n = static_cast<std::int32_t>(text.size());
     std::string result;
     std::int32_t i = 1;
     while (i <= n) {  // until the end of the text
         const std::int32_t c = ByteCodeAt(text, i);
-        if (c >= 0) {  // a one-byte unit: kept unless a space
+        if (!StartsTwoByteUnit(info.stepping, static_cast<std::uint8_t>(c))) {  // a one-byte unit: kept unless a space
             if (c != 0x20) result += static_cast<char>(c);
             i += 1;
         } else if (i == n) {  // an unfinished unit at the end: dropped
             break;
-        } else {  // a two-byte unit: dropped if both are A1 (code -95)
+        } else {  // a two-byte unit: dropped if it is the ideographic space
             const std::int32_t c2 = ByteCodeAt(text, i + 1);
-            if (!(c == -95 && c2 == -95)) {
+            if (!(static_cast<std::uint8_t>(c) == info.spaceLead && static_cast<std::uint8_t>(c2) == info.spaceTrail)) {
                 result += static_cast<char>(c);
                 result += static_cast<char>(c2);
             }
@@ -64,10 +66,10 @@ Text RemoveSpaces(const Text& text) {
 
 // CheckListing from the decoder's own list of pieces: each starts one byte (its separator)
 // after the end of the one before.
-ListingCheck CheckListing(const Text& listing) {
+ListingCheck CheckListing(const Text& listing, CodePageId codePage) {
     ListingCheck c;
     std::int64_t start = 0;
-    for (const Text& piece : SplitAtSpaces(listing)) {
+    for (const Text& piece : SplitAtSpaces(listing, SteppingOf(codePage))) {
         const std::string_view v = piece.view();
         auto digit = [](char b) { return std::string_view("0123456789ABCDEFabcdef").find(b) != std::string_view::npos; };
         if (!(v.size() == 2 && digit(v[0]) && digit(v[1]))) {

@@ -10,8 +10,8 @@
 namespace marvek::reference {
 
 Text TextToHex(const Text& text);
-Text HexToText(const Text& listing);
-Text RemoveSpaces(const Text& text);
-ListingCheck CheckListing(const Text& listing);
+Text HexToText(const Text& listing, CodePageId codePage = CodePageId::k936);
+Text RemoveSpaces(const Text& text, CodePageId codePage = CodePageId::k936);
+ListingCheck CheckListing(const Text& listing, CodePageId codePage = CodePageId::k936);
 
 }  // namespace marvek::reference

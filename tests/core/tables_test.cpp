@@ -34,10 +34,10 @@ template <typename OnPath, typename Default, typename Reference>
 void CheckCase(const Case& c, OnPath onPath, Default byDefault, Reference reference) {
     const Text input(c.input);
     for (Path path : AvailablePaths()) {
-        EXPECT_EQ(HexOf(onPath(path, input).view()), HexOf(c.expected)) << "path " << PathName(path);
+        EXPECT_EQ(HexOf(onPath(path, input, CodePageId::k936).view()), HexOf(c.expected)) << "path " << PathName(path);
     }
     EXPECT_EQ(HexOf(byDefault(input).view()), HexOf(c.expected)) << "default path";
-    EXPECT_EQ(HexOf(reference(input).view()), HexOf(c.expected)) << "reference";
+    EXPECT_EQ(HexOf(reference(input, CodePageId::k936).view()), HexOf(c.expected)) << "reference";
     EXPECT_EQ(input.view(), Text(c.input).view()) << "the argument is left unchanged";
 }
 
@@ -45,7 +45,8 @@ void CheckCase(const Case& c, OnPath onPath, Default byDefault, Reference refere
 class TextToHexTable : public ::testing::TestWithParam<Case> {};
 TEST_P(TextToHexTable, GivesTheListing) {
     const Case& c = GetParam();
-    CheckCase(c, TextToHexOn, [](const Text& t) { return TextToHex(t); }, reference::TextToHex);
+    CheckCase(c, [](Path p, const Text& t, CodePageId) { return TextToHexOn(p, t); },
+              [](const Text& t) { return TextToHex(t); }, [](const Text& t, CodePageId) { return reference::TextToHex(t); });
     EXPECT_EQ(TextToHex(Text(c.input)).size(), c.expected.size());
 }
 INSTANTIATE_TEST_SUITE_P(EdgeCases, TextToHexTable, ::testing::Values(
@@ -233,6 +234,40 @@ INSTANTIATE_TEST_SUITE_P(EdgeCases, RemoveSpacesTable, ::testing::Values(
     Case{"no spaces", "ABC\xD6\xD0", "ABC\xD6\xD0"},
     Case{"A1 then A1 A1", "\xA1\x41\xA1\xA1", "\xA1\x41"},
     Case{"A1 A1 after a one-byte unit", "A\xA1\xA1" "B", "AB"}));
+
+// What differs between the code pages: their ideographic space, and in Shift-JIS the
+// one-byte katakana A1-DF, which neither take the next byte along nor keep it from being
+// upper-cased or cut at.
+struct CodePageCase {
+    const char* name;
+    CodePageId codePage;
+    std::string_view input;
+    std::string_view removeSpaces, hexToText;
+};
+class CodePageCases : public ::testing::TestWithParam<CodePageCase> {};
+TEST_P(CodePageCases, StepsByTheCodePagesUnits) {
+    const CodePageCase& c = GetParam();
+    const Text input{c.input};
+    for (Path path : testing::AvailablePaths()) {
+        EXPECT_EQ(RemoveSpacesOn(path, input, c.codePage).view(), c.removeSpaces) << testing::PathName(path);
+        EXPECT_EQ(HexToTextOn(path, input, c.codePage).view(), c.hexToText) << testing::PathName(path);
+    }
+    EXPECT_EQ(reference::RemoveSpaces(input, c.codePage).view(), c.removeSpaces);
+    EXPECT_EQ(reference::HexToText(input, c.codePage).view(), c.hexToText);
+}
+INSTANTIATE_TEST_SUITE_P(CodePages, CodePageCases, ::testing::Values(
+    CodePageCase{"ideographic space 936", CodePageId::k936, "\xA1\xA1\xA1\x40 ", "\xA1\x40", "\x81"},
+    CodePageCase{"ideographic space 949", CodePageId::k949, "\xA1\xA1\xA1\x40 ", "\xA1\x40", "\x81"},
+    CodePageCase{"ideographic space 950", CodePageId::k950, "\xA1\xA1\xA1\x40 ", "\xA1\xA1", "\x81"},
+    CodePageCase{"ideographic space 932", CodePageId::k932, "\x81\x40\xA1\xA1 ", "\xA1\xA1", "\x20"},
+    // ｱ ｲ: in 932 the space between two katakana is a space; by the high bit it would be the
+    // second byte of ｱ.
+    CodePageCase{"katakana and a space 932", CodePageId::k932, "\xB1 \xB2", "\xB1\xB2", "\xE0\xF0"},
+    CodePageCase{"katakana and a space 936", CodePageId::k936, "\xB1 \xB2", "\xB1 ", ""},
+    // After a katakana a letter is upper-cased, and "ｱa" is a piece of its own.
+    CodePageCase{"katakana then a letter 932", CodePageId::k932, "\xB1" "a 41", "\xB1" "a41", "\x1A\x41"},
+    CodePageCase{"lead byte keeps its second 932", CodePageId::k932, "\x81 \x41", "\x81 \x41", ""},
+    CodePageCase{"A0 and FD are one byte 932", CodePageId::k932, "\xA0 \xFD ", "\xA0\xFD", "\xD0\xA0"}));
 
 }  // namespace
 }  // namespace marvek
