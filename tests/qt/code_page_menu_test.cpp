@@ -129,6 +129,15 @@ private slots:
         QVERIFY(!QApplication::activePopupWidget());
     }
 
+    void theStatusBarReadsOutAReplacedPaneText() {
+        // The banner that names the code page is replaced in place; a reader hears the new one.
+        openWindow();
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w->状态条1());
+        w->状态条1()->setPaneText(0, "Marvek - 代码页 950 (Big5)");
+        QCOMPARE(a->text(QAccessible::Value), QString("Marvek - 代码页 950 (Big5)"));
+        QCOMPARE(a->textInterface()->text(0, a->textInterface()->characterCount()), QString("Marvek - 代码页 950 (Big5)"));
+    }
+
 private:
     std::unique_ptr<QMenu> menuOf(Box b) { return std::unique_ptr<QMenu>(w->editBox(b)->createStandardContextMenu()); }
 };
