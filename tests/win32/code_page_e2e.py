@@ -74,39 +74,43 @@ def switch_by_keys(s, downs, label, shot_name=None):
     banner_names(s, label, f"Shift+F10, Up, Right, {'Down, ' * downs}Return")
 
 
+def menus(s, env, wid):
+    """Under C.UTF-8, by keys alone: to 950, then back to 936; then the status bar's list."""
+    switch_by_keys(s, 1, "950 (Big5)", "submenu")
+    convert(s, "after switching to 950", "A4 A4 ")
+    switch_by_keys(s, 0, "936 (GBK)")
+    convert(s, "after switching back to 936", "D6 D0 ")
+
+    # A click on the status bar offers the same list as a plain popup: Down to its third item, 932.
+    height = int(dict(line.split("=", 1) for line in run(
+        ["xdotool", "getwindowgeometry", "--shell", str(wid)], env).split() if "=" in line)["HEIGHT"])
+    s.click((200, height - 8))
+    s.keys("Down", "Down", "Down")
+    shot(env, "status")
+    s.keys("Return")
+    banner_names(s, "932 (Shift-JIS)", "a click on the status bar, then Down three times and Return")
+    convert(s, "after choosing 932 from the status bar", "92 86 ")
+
+
 def main():
     base = start_xvfb()
     start_openbox(base)
     env = wine_env(base)
     try:
         prepare_prefix(env)
-        for locale, want, label in LOCALES:
+        # C.UTF-8 first: Wine adapts the prefix's fonts to the locale it last ran under, and after
+        # the Japanese or Korean run the Chinese labels of the menu would draw as boxes.
+        for locale, want, label in reversed(LOCALES):
             local = wine_env(base, locale)
             app, dpy, wid = open_window(local, EXE)
             s = Session(local, dpy, wid)
             banner_names(s, label, f"under {locale}")
             convert(s, f"under {locale}", want)
-            if locale != "C.UTF-8":
-                close_window(app, dpy, wid)
-
-        # Under C.UTF-8, by keys alone: to 950, then back to 936.
-        switch_by_keys(s, 1, "950 (Big5)", "submenu")
-        convert(s, "after switching to 950", "A4 A4 ")
-        switch_by_keys(s, 0, "936 (GBK)")
-        convert(s, "after switching back to 936", "D6 D0 ")
-
-        # A click on the status bar offers the same list as a plain popup: Down to its third
-        # item, 932.
-        height = int(dict(line.split("=", 1) for line in run(
-            ["xdotool", "getwindowgeometry", "--shell", str(wid)], env).split() if "=" in line)["HEIGHT"])
-        s.click((200, height - 8))
-        s.keys("Down", "Down", "Down")
-        shot(env, "status")
-        s.keys("Return")
-        banner_names(s, "932 (Shift-JIS)", "a click on the status bar, then Down three times and Return")
-        convert(s, "after choosing 932 from the status bar", "92 86 ")
-        code = close_window(app, dpy, wid)
-        check("closing the window ends the process with exit code 0", code == 0, f"exit code {code}")
+            if locale == "C.UTF-8":
+                menus(s, env, wid)
+            code = close_window(app, dpy, wid)
+            check(f"under {locale}: closing the window ends the process with exit code 0", code == 0,
+                  f"exit code {code}")
     finally:
         end_wine(env)
     return summary()
