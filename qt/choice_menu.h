@@ -6,7 +6,6 @@
 #include "editing/choice_menu.h"
 
 class QMenu;
-class QWidget;
 
 namespace marvek {
 

@@ -44,8 +44,6 @@ public:
 
     // What the window does: the handlers bound to its events, and the link session.
     WindowLogic& logic() const { return *logic_; }
-    // The code pages as the edit boxes' submenu and the status bar's popup offer them.
-    const std::shared_ptr<const ChoiceMenu>& codePageMenu() const { return codePageMenu_; }
 
 protected:
     bool event(QEvent* event) override;
