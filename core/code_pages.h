@@ -51,22 +51,24 @@ struct CodePageInfo {
     // Trail bytes: up to three ranges (empty when reversed).
     std::uint8_t trails[3][2];
     SingleBytes singles;
+    // What Windows shows for a lead and a trail byte that the code page assigns no character.
+    char16_t unassigned;
 };
 
 // In the order the menus list them.
 inline constexpr std::array<CodePageInfo, 4> kCodePages = {{
     {CodePageId::k936, 936, "GBK", Stepping::kHighBit, 0xA1, 0xA1, 0x81, 0xFE, 1, 0,
      {{0x40, 0x7E}, {0x80, 0xFE}, {1, 0}},
-     {{{0x80, u'\u20AC'}, {0xFF, u'\uF8F5'}}, {{1, 0, 0}, {1, 0, 0}}}},
+     {{{0x80, u'\u20AC'}, {0xFF, u'\uF8F5'}}, {{1, 0, 0}, {1, 0, 0}}}, u'?'},
     {CodePageId::k950, 950, "Big5", Stepping::kHighBit, 0xA1, 0x40, 0x81, 0xFE, 1, 0,
      {{0x40, 0x7E}, {0xA1, 0xFE}, {1, 0}},
-     {{{0x80, u'\u0080'}, {0xFF, u'\uF8F8'}}, {{1, 0, 0}, {1, 0, 0}}}},
+     {{{0x80, u'\u0080'}, {0xFF, u'\uF8F8'}}, {{1, 0, 0}, {1, 0, 0}}}, u'?'},
     {CodePageId::k932, 932, "Shift-JIS", Stepping::kShiftJis, 0x81, 0x40, 0x81, 0x9F, 0xE0, 0xFC,
      {{0x40, 0x7E}, {0x80, 0xFC}, {1, 0}},
-     {{{0x80, u'\u0080'}, {0xA0, u'\uF8F0'}}, {{0xA1, 0xDF, u'\uFF61'}, {0xFD, 0xFF, u'\uF8F1'}}}},
+     {{{0x80, u'\u0080'}, {0xA0, u'\uF8F0'}}, {{0xA1, 0xDF, u'\uFF61'}, {0xFD, 0xFF, u'\uF8F1'}}}, u'\u30FB'},
     {CodePageId::k949, 949, "UHC", Stepping::kHighBit, 0xA1, 0xA1, 0x81, 0xFE, 1, 0,
      {{0x41, 0x5A}, {0x61, 0x7A}, {0x81, 0xFE}},
-     {{{0x80, u'\u0080'}, {0xFF, u'\uF8F7'}}, {{1, 0, 0}, {1, 0, 0}}}},
+     {{{0x80, u'\u0080'}, {0xFF, u'\uF8F7'}}, {{1, 0, 0}, {1, 0, 0}}}, u'?'},
 }};
 
 constexpr const CodePageInfo& InfoOf(CodePageId id) {

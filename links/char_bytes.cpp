@@ -6,7 +6,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/code_page_936.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -44,11 +43,35 @@ std::int64_t CountQuestionMarks(const std::uint8_t* p, std::size_t n) {
     return count;
 }
 
+// The code units that are the characters of single bytes at or above 0x80 in a code page
+// (core/code_pages.h), in the form the classifying loops compare with.
+struct SingleUnits {
+    char16_t one[2];
+    char16_t first[2], span[2];  // ranges of units, first to first + span
+    int ranges;
+
+    explicit SingleUnits(const ByteClasses& classes) : ranges(0) {
+        const SingleBytes& s = classes.info().singles;
+        for (int k = 0; k < 2; ++k) one[k] = s.ones[k].unit;
+        for (const SingleBytes::Range& r : s.ranges) {
+            if (r.firstByte > r.lastByte) continue;
+            first[ranges] = r.first;
+            span[ranges] = static_cast<char16_t>(r.lastByte - r.firstByte);
+            ++ranges;
+        }
+    }
+    bool has(char16_t u) const {
+        bool single = u == one[0] || u == one[1];
+        for (int k = 0; k < ranges; ++k) single |= static_cast<char16_t>(u - first[k]) <= span[k];
+        return single;
+    }
+};
+
 // What the code units of a text say about their bytes in the code page, 64 units a block: a
 // bit for each unit that is a character of two bytes if the code page has it (at or above
-// 0x80, and not one of the code page's single bytes there, U+20AC and U+F8F5, nor U+FFFD, the
-// decoder's stand-in for a byte it cannot show), and counts of what makes that guess wrong.
-// Stops at the first U+0000.
+// 0x80, and not one of the code page's single bytes there, nor U+FFFD, the decoder's stand-in
+// for a byte it cannot show), and counts of what makes that guess wrong. Stops at the first
+// U+0000.
 struct UnitClasses {
     std::vector<RunMap::DenseBlock> blocks;  // a is the unit, b the byte the guess gives
     std::size_t units = 0;                   // before the first U+0000, or all
@@ -60,16 +83,21 @@ struct UnitClasses {
 // A whole block of 64 units with SSE2 (every x86-64 has it), 8 at a time, the counts kept in
 // vectors until the block's end. Gives false, with nothing counted, when the block holds a
 // U+0000: the plain loop takes it, to stop there.
-inline bool ClassifyBlock(const char16_t* u, UnitClasses& c, std::uint64_t* two) {
+inline bool ClassifyBlock(const char16_t* u, const SingleUnits& singles, UnitClasses& c, std::uint64_t* two) {
     const __m128i zero = _mm_setzero_si128();
     __m128i questionMarks = zero, surrogates = zero, replacements = zero, zeros = zero;
     std::uint64_t bits = 0;
     for (int j = 0; j < 8; ++j) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + 8 * j));
         auto eq = [&x](char16_t v) { return _mm_cmpeq_epi16(x, _mm_set1_epi16(static_cast<short>(v))); };
-        const __m128i replacement = eq(cp936::kUnshown);
+        const __m128i replacement = eq(kUnshown);
         const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(x, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
-        const __m128i single = _mm_or_si128(_mm_or_si128(ascii, eq(cp936::kByte80)), _mm_or_si128(eq(cp936::kByteFF), replacement));
+        __m128i single = _mm_or_si128(_mm_or_si128(ascii, eq(singles.one[0])), _mm_or_si128(eq(singles.one[1]), replacement));
+        for (int k = 0; k < singles.ranges; ++k) {
+            // x - first, wrapped, at most span: saturating subtraction of span leaves 0.
+            const __m128i offset = _mm_sub_epi16(x, _mm_set1_epi16(static_cast<short>(singles.first[k])));
+            single = _mm_or_si128(single, _mm_cmpeq_epi16(_mm_subs_epu16(offset, _mm_set1_epi16(static_cast<short>(singles.span[k]))), zero));
+        }
         const __m128i surrogate = _mm_cmpeq_epi16(_mm_and_si128(x, _mm_set1_epi16(static_cast<short>(0xF800))),
                                                   _mm_set1_epi16(static_cast<short>(0xD800)));
         // A match is all ones, -1: subtracting counts it.
@@ -96,7 +124,8 @@ inline bool ClassifyBlock(const char16_t* u, UnitClasses& c, std::uint64_t* two)
 }
 #endif
 
-UnitClasses ClassifyUnits(std::u16string_view units) {
+UnitClasses ClassifyUnits(std::u16string_view units, const ByteClasses& codePage) {
+    const SingleUnits singles(codePage);
     UnitClasses c;
     const char16_t* u = units.data();
     const std::size_t n = units.size();
@@ -108,7 +137,7 @@ UnitClasses ClassifyUnits(std::u16string_view units) {
         std::size_t k = i;
         bool stop = false;
 #if defined(__SSE2__)
-        if (end - i == 64 && ClassifyBlock(u + i, c, &two)) k = end;
+        if (end - i == 64 && ClassifyBlock(u + i, singles, c, &two)) k = end;
 #endif
         for (; !stop && k < end; ++k) {
             const char16_t x = u[k];
@@ -118,8 +147,8 @@ UnitClasses ClassifyUnits(std::u16string_view units) {
             }
             c.questionMarks += x == u'?';
             c.surrogates += (x & 0xF800) == 0xD800;
-            c.replacements += x == cp936::kUnshown;
-            two |= static_cast<std::uint64_t>((x >= 0x80) & (x != cp936::kByte80) & (x != cp936::kByteFF) & (x != cp936::kUnshown)) << (k - i);
+            c.replacements += x == kUnshown;
+            two |= static_cast<std::uint64_t>((x >= 0x80) & !singles.has(x) & (x != kUnshown)) << (k - i);
         }
         if (k > i) c.blocks.push_back({static_cast<std::int64_t>(i), c.bytes, 0, two});
         c.bytes += static_cast<std::int64_t>(k - i) + std::popcount(two);
@@ -132,7 +161,8 @@ UnitClasses ClassifyUnits(std::u16string_view units) {
 
 }  // namespace
 
-bool MapCharactersToBytes(std::u16string_view units, std::string_view text, RunMap* map, Substitutions* subs) {
+bool MapCharactersToBytes(std::u16string_view units, std::string_view text, RunMap* map, Substitutions* subs,
+                          const ByteClasses& codePage) {
     *map = RunMap();
     if (subs) *subs = Substitutions();
     const std::size_t n = units.size(), m = text.size();
@@ -158,9 +188,9 @@ bool MapCharactersToBytes(std::u16string_view units, std::string_view text, RunM
 
     {
         // The units alone tell the bytes when no character was written as 3F and none is a
-        // pair: each took two bytes unless it is ASCII or one of the code page's two single
+        // pair: each took two bytes unless it is ASCII or one of the code page's single
         // bytes above 7F. Whether that holds, the total says.
-        UnitClasses c = ClassifyUnits(units);
+        UnitClasses c = ClassifyUnits(units, codePage);
         if (c.surrogates == 0 && c.bytes == static_cast<std::int64_t>(m) &&
             CountQuestionMarks(bytes, m) == c.questionMarks) {
             *map = RunMap::Dense(std::move(c.blocks), static_cast<std::int64_t>(c.units),
@@ -172,7 +202,7 @@ bool MapCharactersToBytes(std::u16string_view units, std::string_view text, RunM
     // One pass without a branch per character: the bytes say how many each character took
     // (a first byte of two, or one byte), the code units whether it is a pair. A 3F byte is
     // a question mark typed or a character written as one (no byte of a two-byte character
-    // is 3F).
+    // is 3F in any of the code pages).
     std::vector<RunMap::DenseBlock> blocks;
     blocks.reserve(std::min(n, m) / 64 + 1);
     RunMap::DenseBlock block{0, 0, 0, 0};
@@ -181,7 +211,7 @@ bool MapCharactersToBytes(std::u16string_view units, std::string_view text, RunM
     unsigned r = 0;
     while (i < n && p < m) {
         const unsigned pair = IsHighSurrogate(u[i]) & IsLowSurrogate(i + 1 < n ? u[i + 1] : 0);
-        const unsigned two = cp936::IsLeadByte(bytes[p]);
+        const unsigned two = codePage.isLead(bytes[p]);
         const unsigned asWritten = (bytes[p] == '?') & (u[i] != u'?');
         if (asWritten && written == 0 && subs) {
             subs->first = pair ? 0x10000 + ((static_cast<char32_t>(u[i]) - 0xD800) << 10) + (u[i + 1] - 0xDC00) : u[i];
@@ -211,7 +241,8 @@ bool MapCharactersToBytes(std::u16string_view units, std::string_view text, RunM
     return true;
 }
 
-RunMap MapBytesToCharacters(std::string_view text, std::u16string_view shown, UnshownBytes* unshown) {
+RunMap MapBytesToCharacters(std::string_view text, std::u16string_view shown, UnshownBytes* unshown,
+                            const ByteClasses& codePage) {
     *unshown = UnshownBytes();
     const std::size_t m = text.size();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
@@ -222,9 +253,11 @@ RunMap MapBytesToCharacters(std::string_view text, std::u16string_view shown, Un
     }
     if (!shown.empty()) {
         // The characters shown tell their bytes: two for each that the code page has above
-        // 7F but its two single bytes there, one for U+FFFD, which stands for a byte it
-        // cannot show (no pair of bytes gives U+FFFD). Whether that holds, the total says.
-        UnitClasses c = ClassifyUnits(shown);
+        // 7F but its single bytes there, one for U+FFFD, which stands for a byte it cannot
+        // show (no pair of bytes gives U+FFFD). Whether that holds, the total says: a pair
+        // that the code page leaves unassigned shows as '?', one character for two bytes,
+        // and the walk below takes over.
+        UnitClasses c = ClassifyUnits(shown, codePage);
         if (c.surrogates == 0 && c.units == shown.size() && c.bytes == static_cast<std::int64_t>(m)) {
             for (RunMap::DenseBlock& block : c.blocks) {
                 std::swap(block.a, block.b);
@@ -233,7 +266,7 @@ RunMap MapBytesToCharacters(std::string_view text, std::u16string_view shown, Un
             map = RunMap::Dense(std::move(c.blocks), static_cast<std::int64_t>(c.units), c.bytes,
                                 static_cast<std::int64_t>(c.units));
             if ((unshown->count = c.replacements) > 0) {
-                const auto first = static_cast<std::int64_t>(std::find(shown.begin(), shown.end(), cp936::kUnshown) - shown.begin());
+                const auto first = static_cast<std::int64_t>(std::find(shown.begin(), shown.end(), kUnshown) - shown.begin());
                 unshown->firstChar = first;
                 unshown->firstByte = map.startOn(RunMap::kA, first);
                 unshown->first = bytes[unshown->firstByte];
@@ -261,8 +294,8 @@ RunMap MapBytesToCharacters(std::string_view text, std::u16string_view shown, Un
             }
             continue;
         }
-        const unsigned lead = cp936::IsLeadByte(bytes[p]);
-        const unsigned trail = cp936::IsTrailByte(p + 1 < m ? bytes[p + 1] : 0);
+        const unsigned lead = codePage.isLead(bytes[p]);
+        const unsigned trail = codePage.isTrail(p + 1 < m ? bytes[p + 1] : 0);
         const unsigned two = lead & trail;
         const unsigned alone = lead & (trail ^ 1);
         if (alone && count == 0) {

@@ -1,10 +1,11 @@
-// Which bytes of code page 936 belong to which character of an edit box, in both directions
-// of the conversion. Plain C++: the box's text is passed as its UTF-16 code units.
+// Which bytes of the code page in use belong to which character of an edit box, in both
+// directions of the conversion. Plain C++: the box's text is passed as its UTF-16 code units.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "core/code_pages.h"
 #include "links/run_map.h"
 
 namespace marvek {
@@ -24,10 +25,11 @@ struct Substitutions {
 // bytes end at the first zero byte, so the characters from a U+0000 on have no run. Gives
 // false, with map and subs cleared, when the bytes are not the text's: a character that
 // came out as nothing, or bytes left over. subs may be null.
-bool MapCharactersToBytes(std::u16string_view units, std::string_view bytes, RunMap* map, Substitutions* subs);
+bool MapCharactersToBytes(std::u16string_view units, std::string_view bytes, RunMap* map, Substitutions* subs,
+                          const ByteClasses& codePage = ClassesOf(CodePageId::k936));
 
-// The bytes that the code page cannot show as a character: a first byte (81 to FE) without a
-// fitting second byte after it. Each is shown as U+FFFD and the byte after it as itself.
+// The bytes that the code page cannot show as a character: a lead byte without a fitting
+// trail byte after it. Each is shown as U+FFFD and the byte after it as itself.
 struct UnshownBytes {
     std::int64_t count = 0;
     std::uint8_t first = 0;          // the first one's value
@@ -41,7 +43,8 @@ struct UnshownBytes {
 // per character, its bytes on side A and its code units on side B (one each: every
 // character of the code page lies in the first plane). shown, the text as the box shows it,
 // lets the map be made from the characters, without a walk over the bytes; it may be empty.
-RunMap MapBytesToCharacters(std::string_view bytes, std::u16string_view shown, UnshownBytes* unshown);
+RunMap MapBytesToCharacters(std::string_view bytes, std::u16string_view shown, UnshownBytes* unshown,
+                            const ByteClasses& codePage = ClassesOf(CodePageId::k936));
 
 
 }  // namespace marvek

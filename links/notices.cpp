@@ -31,9 +31,9 @@ std::u16string Hex(std::uint32_t v, std::size_t width) {
 std::u16string Position(std::int64_t index) { return u"第 " + Number(index + 1) + u" 个字符"; }
 }  // namespace
 
-std::u16string SubstitutionNotice(std::int64_t count, char32_t first, std::int64_t firstChar) {
+std::u16string SubstitutionNotice(std::int64_t count, char32_t first, std::int64_t firstChar, int codePage) {
     if (count <= 0) return {};
-    return Number(count) + u" 个字符不在代码页 936 中，已写为 3F (?)；第一个：U+" + Hex(first, 4) + u"，" +
+    return Number(count) + u" 个字符不在代码页 " + Number(codePage) + u" 中，已写为 3F (?)；第一个：U+" + Hex(first, 4) + u"，" +
            Position(firstChar);
 }
 
@@ -52,7 +52,7 @@ std::u16string DecodeNotice(const DecodeFindings& f) {
     }
     if (f.unshownBytes > 0) {
         if (!notice.empty()) notice += u"。";
-        notice += Number(f.unshownBytes) + u" 个字节不能按代码页 936 显示，已显示为 U+FFFD；第一个：" +
+        notice += Number(f.unshownBytes) + u" 个字节不能按代码页 " + Number(f.codePage) + u" 显示，已显示为 U+FFFD；第一个：" +
                   Hex(f.firstByte, 2) + u"，" + Position(f.firstByteChar);
     }
     return notice;

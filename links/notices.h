@@ -10,8 +10,9 @@
 namespace marvek {
 
 // After the first button: count characters written as 3F, the first of them (its code point
-// and its 0-based index among the characters of the box).
-std::u16string SubstitutionNotice(std::int64_t count, char32_t first, std::int64_t firstChar);
+// and its 0-based index among the characters of the box); codePage is the number of the code
+// page that lacks them.
+std::u16string SubstitutionNotice(std::int64_t count, char32_t first, std::int64_t firstChar, int codePage = 936);
 
 // After the second button: oddPieces pieces that are not two hex digits, the first of them
 // (its text, and the 0-based index of its first character in the listing's box); unshown
@@ -24,6 +25,7 @@ struct DecodeFindings {
     std::int64_t unshownBytes = 0;
     std::uint8_t firstByte = 0;
     std::int64_t firstByteChar = -1;
+    int codePage = 936;  // the number of the code page that cannot show them
 };
 std::u16string DecodeNotice(const DecodeFindings& findings);
 

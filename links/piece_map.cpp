@@ -13,18 +13,28 @@
 namespace marvek {
 namespace {
 
-// Which of 64 bytes are >= 0x80 and which are spaces, bit k for byte k.
+// Which of 64 bytes may begin a two-byte unit (core/pieces.h) and which are spaces, bit k for
+// byte k.
 struct WindowBits {
     std::uint64_t high, spaces;
 };
 
 #if defined(__SSE2__)
+// All ones where lo <= x <= hi, as signed bytes.
+inline __m128i Between(__m128i x, std::uint8_t lo, std::uint8_t hi) {
+    return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(lo - 1))),
+                         _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(hi + 1)), x));
+}
+
+template <Stepping S>
 inline WindowBits BitsOf(const std::uint8_t* p) {
     WindowBits bits{0, 0};
     const __m128i space = _mm_set1_epi8(0x20);
     for (int k = 0; k < 4; ++k) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        bits.high |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(x))) << (16 * k);
+        __m128i high = x;
+        if constexpr (S == Stepping::kShiftJis) high = _mm_or_si128(Between(x, 0x81, 0x9F), Between(x, 0xE0, 0xFC));
+        bits.high |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(high))) << (16 * k);
         bits.spaces |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, space))))
                        << (16 * k);
     }
@@ -34,6 +44,7 @@ inline WindowBits BitsOf(const std::uint8_t* p) {
 // The low bit of each of eight bytes, gathered into eight bits.
 constexpr std::uint64_t Gather(std::uint64_t lowBits) { return (lowBits * 0x0102040810204080ull) >> 56; }
 
+template <Stepping S>
 inline WindowBits BitsOf(const std::uint8_t* p) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
     WindowBits bits{0, 0};
@@ -45,13 +56,17 @@ inline WindowBits BitsOf(const std::uint8_t* p) {
         bits.high |= Gather((word >> 7) & kOnes) << (8 * k);
         bits.spaces |= Gather(space) << (8 * k);
     }
+    if constexpr (S == Stepping::kShiftJis) {
+        bits.high = 0;
+        for (int k = 0; k < 64; ++k) bits.high |= static_cast<std::uint64_t>(StartsTwoByteUnit(S, p[k])) << k;
+    }
     return bits;
 }
 #endif
 
 }  // namespace
 
-PieceMap PieceMap::Of(std::string_view listing, std::int64_t decoded, bool allPairs) {
+PieceMap PieceMap::Of(std::string_view listing, std::int64_t decoded, bool allPairs, Stepping stepping) {
     PieceMap map;
     const auto n = static_cast<std::int64_t>(listing.size());
     if (decoded <= 0 || n == 0) return map;
@@ -77,7 +92,8 @@ PieceMap PieceMap::Of(std::string_view listing, std::int64_t decoded, bool allPa
             std::memcpy(last, window, static_cast<std::size_t>(n - i));
             window = last;
         }
-        const WindowBits bits = BitsOf(window);
+        const WindowBits bits =
+            stepping == Stepping::kShiftJis ? BitsOf<Stepping::kShiftJis>(window) : BitsOf<Stepping::kHighBit>(window);
         const std::uint64_t separators = Separators(bits.high, bits.spaces);
         const auto w = static_cast<std::size_t>((i + 1) >> 6);
         const int shift = static_cast<int>((i + 1) & 63);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/code_pages.h"
 #include "links/run_map.h"
 
 namespace marvek {
@@ -19,7 +20,8 @@ public:
     // Run k is piece k: side A its bytes and the space that ends it, side B its one decoded
     // byte. Only the first `decoded` pieces, whose bytes reach the text. allPairs says that
     // every piece is two hex digits, three bytes with its space: no bytes need looking at.
-    static PieceMap Of(std::string_view listing, std::int64_t decoded, bool allPairs);
+    static PieceMap Of(std::string_view listing, std::int64_t decoded, bool allPairs,
+                       Stepping stepping = Stepping::kHighBit);
 
     std::int64_t runs() const { return runs_; }
     std::int64_t total(Side side) const { return side == RunMap::kA ? bytes_ : runs_; }

@@ -1,4 +1,5 @@
-// Texts in code page 936 and the toolkit's own strings, converted by the toolkit.
+// The code pages and the toolkit's own strings, converted by the toolkit's converters; the
+// functions below convert the program's own fixed texts, which are code page 936 texts.
 #pragma once
 
 #include <QString>
@@ -10,12 +11,14 @@
 
 namespace marvek {
 
-// The window's code page, by the toolkit's converter (the functions below).
+// The window's code pages, by the toolkit's converters.
 class QtCodePage : public CodePage {
 public:
-    Text encode(std::u16string_view text) const override;
-    std::u16string decode(const Text& text) const override;
+    const CodePageTable& table(CodePageId id) const override;
 };
+
+// The name of the toolkit's converter for a code page.
+const char* QtCodePageName(CodePageId id);
 
 // A lead byte without a trail byte after it becomes U+FFFD; the byte after it stands for itself.
 QString TextToQString(const Text& text);

@@ -2,44 +2,47 @@
 
 #include <windows.h>
 
-#include <cstdint>
-#include <limits>
+#include <memory>
 #include <new>
-
-#include "core/alloc.h"
-#include "window/code_page_decoding.h"
-#include "window/code_page_table.h"
 
 namespace marvek {
 namespace {
-// Code page 936 by number: Marvek shows GBK bytes on every system, not the ANSI code page's.
-constexpr UINT kCodePage = 936;
 
-// Taken from the platform's converter, one character at a time. No best-fit mappings: a best
-// fit would silently turn a character into another (∞ into 8, é into e), and the bytes shown
-// must be those of the character itself; where the converter has only its default character, a
-// question mark stands.
-const CodePageTable& Encodings() {
-    static const CodePageTable table([](char16_t unit, char* out) {
-        const wchar_t wide = static_cast<wchar_t>(unit);
-        BOOL usedDefault = FALSE;
-        const int n = WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, &wide, 1, out, 8, nullptr, &usedDefault);
-        return usedDefault ? 0 : n;
-    });
-    return table;
+// The program's own fixed texts are code page 936 texts.
+constexpr CodePageId kOwnTexts = CodePageId::k936;
+
+// Taken from the platform's converter by the code page's number, one character at a time.
+// No best-fit mappings: a best fit would silently turn a character into another (∞ into 8, é
+// into e), and the bytes shown must be those of the character itself; where the converter has
+// only its default character, a question mark stands.
+std::unique_ptr<CodePageTable> MakeTable(CodePageId id) {
+    const UINT number = static_cast<UINT>(id);
+    return std::make_unique<CodePageTable>(
+        id,
+        [number](char16_t unit, char* out) {
+            const wchar_t wide = static_cast<wchar_t>(unit);
+            BOOL usedDefault = FALSE;
+            const int n = WideCharToMultiByte(number, WC_NO_BEST_FIT_CHARS, &wide, 1, out, 8, nullptr, &usedDefault);
+            return usedDefault ? 0 : n;
+        },
+        [number](std::string_view bytes, std::u16string& out) {
+            wchar_t wide[4];
+            const int n = MultiByteToWideChar(number, 0, bytes.data(), static_cast<int>(bytes.size()), wide, 4);
+            if (n == 0 && GetLastError() == ERROR_NOT_ENOUGH_MEMORY) throw std::bad_alloc();
+            out.append(reinterpret_cast<const char16_t*>(wide), static_cast<std::size_t>(n));
+        });
+}
+
+const CodePageTables& Tables() {
+    static const CodePageTables tables(MakeTable);
+    return tables;
 }
 
 }  // namespace
 
-std::u16string DecodeText(const Text& text) {
-    return DecodeCodePage936(text.view(), [](std::string_view run, std::u16string& out) {
-        wchar_t wide[kMaxDecodeRun];
-        const int n = static_cast<int>(run.size());
-        const int got = MultiByteToWideChar(kCodePage, 0, run.data(), n, wide, n);
-        if (got == 0) throw std::bad_alloc();  // the code page is always there: only memory fails
-        out.append(reinterpret_cast<const char16_t*>(wide), static_cast<std::size_t>(got));
-    });
-}
+const CodePageTable& CodePageWin32::table(CodePageId id) const { return Tables()[id]; }
+
+std::u16string DecodeText(const Text& text) { return Tables()[kOwnTexts].decode(text.view()); }
 
 std::wstring TextToWide(const Text& text) {
     const std::u16string s = DecodeText(text);
@@ -48,7 +51,7 @@ std::wstring TextToWide(const Text& text) {
 
 Text WideToText(std::wstring_view text) {
     // wchar_t is a UTF-16 unit on Windows.
-    return Encodings().encode(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+    return Tables()[kOwnTexts].encode(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
 
 Text Utf8ToText(std::string_view utf8) {

@@ -1,7 +1,8 @@
-// Texts in code page 936 and the platform's UTF-16 strings, converted by Windows itself
-// (WideCharToMultiByte / MultiByteToWideChar at code page 936, whatever the system's ANSI code
-// page is). Same rules as the Qt front end's boundary (ui/code_page.h), so that both give the
-// same bytes and the same text.
+// The code pages and the platform's UTF-16 strings, converted by Windows itself
+// (WideCharToMultiByte / MultiByteToWideChar by the code page's number, whatever the system's
+// ANSI code page is). Same rules as the Qt front end's boundary (qt/code_page.h), so that both
+// give the same bytes and the same text. The functions convert the program's own fixed texts,
+// which are code page 936 texts.
 #pragma once
 
 #include <string>
@@ -27,13 +28,10 @@ Text Utf8ToText(std::string_view utf8);
 
 namespace marvek {
 
-// The window's logic's code page on Windows: the conversions above.
+// The window's logic's code pages on Windows.
 class CodePageWin32 : public CodePage {
 public:
-    Text encode(std::u16string_view text) const override {
-        return WideToText(std::wstring_view(reinterpret_cast<const wchar_t*>(text.data()), text.size()));
-    }
-    std::u16string decode(const Text& text) const override { return DecodeText(text); }
+    const CodePageTable& table(CodePageId id) const override;
 };
 
 }  // namespace marvek

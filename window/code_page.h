@@ -1,23 +1,30 @@
-// The code page between a front end's UTF-16 text and the core's Text. Each platform brings
-// its own converter; the window's logic only asks through this.
+// The code pages between a front end's UTF-16 text and the core's Text. Each platform brings
+// its own converter; the window's logic only asks through this. The program's own fixed texts
+// are code page 936 texts whichever code page the conversions use: several of their
+// characters exist in no other.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "core/code_pages.h"
 #include "core/text.h"
+#include "window/code_page_table.h"
 
 namespace marvek {
 
 class CodePage {
 public:
     virtual ~CodePage() = default;
+    // The tables of a code page, made from the platform's converter when first asked for.
+    virtual const CodePageTable& table(CodePageId id) const = 0;
+
     // A character that the code page lacks becomes a question mark, one per character (a
     // surrogate pair is one); none is dropped. The text ends at its first U+0000.
-    virtual Text encode(std::u16string_view text) const = 0;
+    Text encode(CodePageId id, std::u16string_view text) const { return table(id).encode(text); }
     // A lead byte without a trail byte after it becomes U+FFFD, and the byte after it stands
-    // for itself, on every platform (see code_page_decoding.h).
-    virtual std::u16string decode(const Text& text) const = 0;
+    // for itself, on every platform.
+    std::u16string decode(CodePageId id, const Text& text) const { return table(id).decode(text.view()); }
 };
 
 // For the program's own fixed texts, written in UTF-8 in the source.

@@ -5,19 +5,10 @@
 
 namespace marvek {
 
-std::u16string CodePageLabel(CodePageId id) {
-    const CodePageInfo& info = InfoOf(id);
-    std::u16string label = Utf8ToUtf16(std::to_string(info.number));
-    label += u" (";
-    label += Utf8ToUtf16(info.name);
-    label += u")";
-    return label;
-}
-
 ChoiceMenu CodePageMenu(WindowLogic& logic, std::function<void(CodePageId)> changed) {
     ChoiceMenu menu;
     menu.title = u"代码页";
-    for (const CodePageInfo& info : kCodePages) menu.items.push_back(CodePageLabel(info.id));
+    for (const CodePageInfo& info : kCodePages) menu.items.push_back(Utf8ToUtf16(CodePageLabel(info.id)));
     menu.current = [&logic] {
         for (std::size_t i = 0; i < kCodePages.size(); ++i)
             if (kCodePages[i].id == logic.codePage()) return i;

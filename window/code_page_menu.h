@@ -1,9 +1,9 @@
 // The code pages as a choice for the run, one model for both front ends' edit boxes and
-// status bar: "936 (GBK)" and the rest in the order of kCodePages, the one in use checked.
+// status bar: "936 (GBK)" and the rest in the order of kCodePages (labelled by CodePageLabel),
+// the one in use checked.
 #pragma once
 
 #include <functional>
-#include <string>
 
 #include "core/code_pages.h"
 #include "editing/choice_menu.h"
@@ -11,9 +11,6 @@
 namespace marvek {
 
 class WindowLogic;
-
-// "936 (GBK)": the number, then the name in parentheses.
-std::u16string CodePageLabel(CodePageId id);
 
 // Choosing an item sets the logic's code page, then tells `changed` (the front end's texts
 // that name it follow); choosing the one in use changes nothing.

@@ -29,18 +29,20 @@ void LinkSession::selectionChanged(Box box) {
 void LinkSession::listingWritten(const Text& source) {
     RunMap characters;
     Substitutions subs;
-    if (!MapCharactersToBytes(surface_.boxText(Box::编辑框1), source.view(), &characters, &subs)) return;
+    if (!MapCharactersToBytes(surface_.boxText(Box::编辑框1), source.view(), &characters, &subs, ClassesOf(id_))) return;
     links_.linkListing(std::move(characters));
-    surface_.setNotice(SubstitutionNotice(subs.count, subs.first, subs.firstChar));
+    surface_.setNotice(SubstitutionNotice(subs.count, subs.first, subs.firstChar, InfoOf(id_).number));
 }
 
 void LinkSession::textDecoded(const Text& listing, const Text& decoded) {
-    const ListingCheck check = CheckListing(listing);
+    const ByteClasses& classes = ClassesOf(id_);
+    const Stepping stepping = classes.info().stepping;
+    const ListingCheck check = CheckListing(listing, id_);
     const std::u16string_view listingText = surface_.boxText(Box::编辑框2);
     RunMap listingChars;
-    const bool listingMapped = MapCharactersToBytes(listingText, listing.view(), &listingChars, nullptr);
+    const bool listingMapped = MapCharactersToBytes(listingText, listing.view(), &listingChars, nullptr, classes);
     UnshownBytes unshown;
-    RunMap decodedChars = MapBytesToCharacters(decoded.view(), surface_.boxText(Box::编辑框3), &unshown);
+    RunMap decodedChars = MapBytesToCharacters(decoded.view(), surface_.boxText(Box::编辑框3), &unshown, classes);
 
     DecodeFindings findings;
     findings.oddPieces = check.oddPieces;
@@ -48,7 +50,7 @@ void LinkSession::textDecoded(const Text& listing, const Text& decoded) {
         // The first odd piece as the box holds it; the notice quotes its first few characters.
         constexpr std::int64_t kQuoted = 16;
         const std::int64_t start = check.firstOddByte;
-        const std::int64_t end = static_cast<std::int64_t>(PieceAt(listing.view(), static_cast<std::size_t>(start)).end);
+        const std::int64_t end = static_cast<std::int64_t>(PieceAt(listing.view(), static_cast<std::size_t>(start), stepping).end);
         if (listingMapped) {
             const RunMap::Cover c = listingChars.cover(RunMap::kB, {start, std::max(end, start + 1)});
             findings.firstPieceChar = c.runs.from;
@@ -57,20 +59,21 @@ void LinkSession::textDecoded(const Text& listing, const Text& decoded) {
                                                          static_cast<std::size_t>(std::min(c.a.to - c.a.from, kQuoted)));
         } else {
             findings.firstPieceChar = start;
-            findings.firstPiece = codePage_.decode(Text(listing.view().substr(
+            findings.firstPiece = codePage_.decode(id_, Text(listing.view().substr(
                 static_cast<std::size_t>(start), static_cast<std::size_t>(std::min(end - start, kQuoted)))));
         }
     }
     findings.unshownBytes = unshown.count;
     findings.firstByte = unshown.first;
     findings.firstByteChar = unshown.firstChar;
+    findings.codePage = classes.info().number;
     surface_.setNotice(DecodeNotice(findings));
 
     // The characters shown in 编辑框3 must be the ones the map counts, or the link would
     // point beside them.
     if (!listingMapped || decodedChars.total(RunMap::kB) != static_cast<std::int64_t>(surface_.boxText(Box::编辑框3).size()))
         return;
-    PieceMap pieces = PieceMap::Of(listing.view(), static_cast<std::int64_t>(decoded.size()), check.oddPieces == 0);
+    PieceMap pieces = PieceMap::Of(listing.view(), static_cast<std::int64_t>(decoded.size()), check.oddPieces == 0, stepping);
     links_.linkDecoded(std::move(listingChars), std::move(pieces), std::move(decodedChars));
 }
 

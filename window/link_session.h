@@ -14,7 +14,11 @@ namespace marvek {
 
 class LinkSession {
 public:
-    LinkSession(WindowSurface& surface, const CodePage& codePage) : surface_(surface), codePage_(codePage) {}
+    LinkSession(WindowSurface& surface, const CodePage& codePage, CodePageId id)
+        : surface_(surface), codePage_(codePage), id_(id) {}
+
+    // The code page of the next conversions; the links made so far end with the boxes' change.
+    void setCodePage(CodePageId id) { id_ = id; }
 
     // After the first button wrote the listing of source (编辑框1's text) into 编辑框2.
     void listingWritten(const Text& source);
@@ -33,6 +37,7 @@ private:
 
     WindowSurface& surface_;
     const CodePage& codePage_;
+    CodePageId id_;
     ConversionLinks links_;
     std::optional<Box> highlightFrom_;  // the box whose selection the highlight shows
 };

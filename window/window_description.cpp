@@ -117,10 +117,7 @@ const ControlEntry& BoxEntry(Box box) { return kDescription.controls[kBoxEntries
 std::string AccessibleDescription(const Accessible& accessible, CodePageId codePage) {
     std::string text(accessible.description);
     const std::size_t at = text.find(kCodePageMark);
-    if (at != std::string::npos) {
-        const CodePageInfo& info = InfoOf(codePage);
-        text.replace(at, kCodePageMark.size(), "代码页 " + std::to_string(info.number) + " (" + std::string(info.name) + ")");
-    }
+    if (at != std::string::npos) text.replace(at, kCodePageMark.size(), "代码页 " + CodePageLabel(codePage));
     return text;
 }
 

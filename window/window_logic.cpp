@@ -8,34 +8,42 @@
 
 namespace marvek {
 namespace {
-constexpr std::string_view kBanner = "Marvek - 代码页 936 (GBK) 文本与十六进制互转";
 constexpr std::int32_t kLookScheme = 3;
+// The program's own texts are code page 936 texts, whichever code page the conversions use.
+constexpr CodePageId kOwnTexts = CodePageId::k936;
 }  // namespace
 
-Text WindowLogic::GetEditText(Box box) const { return codePage_.encode(surface_.boxText(box)); }
+std::string CodePageLabel(CodePageId id) {
+    const CodePageInfo& info = InfoOf(id);
+    return std::to_string(info.number) + " (" + std::string(info.name) + ")";
+}
+
+std::string Banner(CodePageId id) { return "Marvek - 代码页 " + CodePageLabel(id) + " 文本与十六进制互转"; }
+
+Text WindowLogic::GetEditText(Box box) const { return codePage_.encode(codePageId_, surface_.boxText(box)); }
 
 void WindowLogic::SetEditText(Box box, const Text& text) {
-    surface_.setBoxText(box, codePage_.decode(text));
+    surface_.setBoxText(box, codePage_.decode(codePageId_, text));
     links_.boxChanged(box);
 }
 
 void WindowLogic::AppendEditText(Box box, const Text& text) {
-    surface_.appendBoxText(box, codePage_.decode(text));
+    surface_.appendBoxText(box, codePage_.decode(codePageId_, text));
     links_.boxChanged(box);
 }
 
-void WindowLogic::SetWindowCaption(const Text& caption) { surface_.setCaption(codePage_.decode(caption)); }
+void WindowLogic::SetWindowCaption(const Text& caption) { surface_.setCaption(codePage_.decode(kOwnTexts, caption)); }
 
 std::int32_t WindowLogic::GetWindowWidth() const { return surface_.windowWidth(); }
 
 void WindowLogic::AddStatusPane(const Text& text, std::int32_t width) {
-    surface_.addStatusPane(codePage_.decode(text), width < -1 ? -1 : width);
+    surface_.addStatusPane(codePage_.decode(kOwnTexts, text), width < -1 ? -1 : width);
 }
 
 void WindowLogic::OnCreated() {
     surface_.setLook(kLookScheme);
-    SetWindowCaption(codePage_.encode(u"Marvek"));
-    AddStatusPane(codePage_.encode(Utf8ToUtf16(kBanner)), GetWindowWidth());
+    SetWindowCaption(codePage_.encode(kOwnTexts, u"Marvek"));
+    AddStatusPane(codePage_.encode(kOwnTexts, Utf8ToUtf16(Banner(codePageId_))), GetWindowWidth());
 }
 
 void WindowLogic::OnTextToHexClicked() {
@@ -50,7 +58,7 @@ void WindowLogic::OnTextToHexClicked() {
 
 void WindowLogic::OnHexToTextClicked() {
     const Text listing = GetEditText(Box::编辑框2);
-    const Text decoded = HexToText(listing);
+    const Text decoded = HexToText(listing, codePageId_);
     SetEditText(Box::编辑框3, decoded);
     // Which piece gave which character, and what in the listing was no pair of hex digits.
     links_.textDecoded(listing, decoded);
@@ -59,11 +67,17 @@ void WindowLogic::OnHexToTextClicked() {
 void WindowLogic::setCodePage(CodePageId id) {
     if (id == codePageId_) return;
     codePageId_ = id;
-    for (Box box : {Box::编辑框1, Box::编辑框2, Box::编辑框3}) links_.boxChanged(box);
+    links_.setCodePage(id);
+    for (Box box : kBoxes) links_.boxChanged(box);
+    surface_.setStatusPaneText(0, Utf8ToUtf16(Banner(id)));
 }
 
 // Both buttons act on the listing alike.
-void WindowLogic::OnRemoveSpacesUpperClicked() { SetEditText(Box::编辑框2, RemoveSpaces(GetEditText(Box::编辑框2))); }
-void WindowLogic::OnRemoveSpacesLowerClicked() { SetEditText(Box::编辑框2, RemoveSpaces(GetEditText(Box::编辑框2))); }
+void WindowLogic::OnRemoveSpacesUpperClicked() {
+    SetEditText(Box::编辑框2, RemoveSpaces(GetEditText(Box::编辑框2), codePageId_));
+}
+void WindowLogic::OnRemoveSpacesLowerClicked() {
+    SetEditText(Box::编辑框2, RemoveSpaces(GetEditText(Box::编辑框2), codePageId_));
+}
 
 }  // namespace marvek

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/code_pages.h"
 #include "core/text.h"
@@ -12,10 +13,15 @@
 
 namespace marvek {
 
+// "936 (GBK)": a code page as menus and the banner name it.
+std::string CodePageLabel(CodePageId id);
+// The status bar's first pane, naming the code page the conversions use (UTF-8).
+std::string Banner(CodePageId id);
+
 class WindowLogic {
 public:
     WindowLogic(WindowSurface& surface, const CodePage& codePage, CodePageId start = CodePageId::k936)
-        : surface_(surface), codePage_(codePage), codePageId_(start), links_(surface, codePage) {}
+        : surface_(surface), codePage_(codePage), codePageId_(start), links_(surface, codePage, start) {}
     WindowLogic(const WindowLogic&) = delete;
     WindowLogic& operator=(const WindowLogic&) = delete;
 

@@ -148,10 +148,23 @@ void Register() {
             benchmark::RegisterBenchmark((name + "/" + size).c_str(), fn)->Unit(benchmark::kMicrosecond)->UseRealTime();
         };
         add("Reference_memcpy_n_to_3n", [n](benchmark::State& s) { Reference(s, n); });
-        add("TextToHex", [n](benchmark::State& s) { Operation(s, InputsOf(n).text, TextToHexOn); });
-        add("HexToText_listing", [n](benchmark::State& s) { Operation(s, InputsOf(n).listing, HexToTextOn); });
-        add("HexToText_messy", [n](benchmark::State& s) { Operation(s, InputsOf(n).messy, HexToTextOn); });
-        add("RemoveSpaces_listing", [n](benchmark::State& s) { Operation(s, InputsOf(n).listing, RemoveSpacesOn); });
+        add("TextToHex", [n](benchmark::State& s) { Operation(s, InputsOf(n).text, [](Path p, const Text& t) { return TextToHexOn(p, t); }); });
+        // The code pages that step by the high bit share their kernels; Shift-JIS has its own.
+        for (CodePageId cp : {CodePageId::k936, CodePageId::k932}) {
+            const std::string in = "_" + std::to_string(static_cast<int>(cp));
+            add("HexToText_listing" + in, [n, cp](benchmark::State& s) {
+                Operation(s, InputsOf(n).listing, [cp](Path p, const Text& t) { return HexToTextOn(p, t, cp); });
+            });
+            add("HexToText_messy" + in, [n, cp](benchmark::State& s) {
+                Operation(s, InputsOf(n).messy, [cp](Path p, const Text& t) { return HexToTextOn(p, t, cp); });
+            });
+            add("RemoveSpaces_listing" + in, [n, cp](benchmark::State& s) {
+                Operation(s, InputsOf(n).listing, [cp](Path p, const Text& t) { return RemoveSpacesOn(p, t, cp); });
+            });
+            add("RemoveSpaces_messy" + in, [n, cp](benchmark::State& s) {
+                Operation(s, InputsOf(n).messy, [cp](Path p, const Text& t) { return RemoveSpacesOn(p, t, cp); });
+            });
+        }
         // What the second button counts besides decoding: compare with HexToText of the same.
         add("CheckListing_listing", [n](benchmark::State& s) { Check(s, InputsOf(n).listing); });
         add("CheckListing_messy", [n](benchmark::State& s) { Check(s, InputsOf(n).messy); });

@@ -1,5 +1,6 @@
 // Writes the code-page boundary's tables to a file, so that those of the Windows build and of
-// the Linux build can be compared byte for byte:
+// the Linux build can be compared byte for byte, for each code page offered after a line
+// "code page NNN":
 //   U+XXXX HH [HH]          the bytes of each code point of the basic plane, as one text
 //   HH [HH] U+XXXX ...      the UTF-16 units of each one- and two-byte text (no zero byte),
 //                           undecodable ones included
@@ -8,26 +9,15 @@
 #include <string>
 #include <string_view>
 
+#include "core/code_pages.h"
 #include "core/text.h"
 
 #ifdef _WIN32
 #include "win32/code_page_win32.h"
-namespace {
-marvek::Text Encode(char16_t unit) {
-    const wchar_t w = static_cast<wchar_t>(unit);
-    return marvek::WideToText(std::wstring_view(&w, 1));
-}
-std::u16string Decode(const marvek::Text& text) {
-    const std::wstring s = marvek::TextToWide(text);
-    return std::u16string(s.begin(), s.end());
-}
-}  // namespace
+using PlatformCodePage = marvek::CodePageWin32;
 #else
 #include "qt/code_page.h"
-namespace {
-marvek::Text Encode(char16_t unit) { return marvek::QStringToText(QStringView(&unit, 1)); }
-std::u16string Decode(const marvek::Text& text) { return marvek::TextToQString(text).toStdU16String(); }
-}  // namespace
+using PlatformCodePage = marvek::QtCodePage;
 #endif
 
 namespace {
@@ -46,10 +36,10 @@ void PutUnit(std::string& line, char16_t unit) {
     line += hex;
 }
 
-void DecodeLine(std::string& out, std::string_view bytes) {
+void DecodeLine(std::string& out, const marvek::CodePageTable& table, std::string_view bytes) {
     std::string line;
     PutBytes(line, bytes);
-    for (const char16_t u : Decode(marvek::Text(bytes))) {
+    for (const char16_t u : table.decode(bytes)) {
         line += ' ';
         PutUnit(line, u);
     }
@@ -65,24 +55,30 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string out;
-    out.reserve(std::size_t{4} << 20);
-    for (char32_t c = 0; c < 0x10000; ++c) {
-        std::string line;
-        PutUnit(line, static_cast<char16_t>(c));
-        const marvek::Text bytes = Encode(static_cast<char16_t>(c));
-        if (!bytes.empty()) line += ' ';
-        PutBytes(line, bytes.view());
-        out += line;
-        out += '\n';
-    }
-    for (int a = 1; a < 0x100; ++a) {
-        const char one[] = {static_cast<char>(a)};
-        DecodeLine(out, std::string_view(one, 1));
-    }
-    for (int a = 1; a < 0x100; ++a) {
-        for (int b = 1; b < 0x100; ++b) {
-            const char two[] = {static_cast<char>(a), static_cast<char>(b)};
-            DecodeLine(out, std::string_view(two, 2));
+    out.reserve(std::size_t{16} << 20);
+    const PlatformCodePage codePage;
+    for (const marvek::CodePageInfo& info : marvek::kCodePages) {
+        const marvek::CodePageTable& table = codePage.table(info.id);
+        out += "code page " + std::to_string(info.number) + "\n";
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            std::string line;
+            const char16_t unit = static_cast<char16_t>(c);
+            PutUnit(line, unit);
+            const marvek::Text bytes = table.encode(std::u16string_view(&unit, 1));
+            if (!bytes.empty()) line += ' ';
+            PutBytes(line, bytes.view());
+            out += line;
+            out += '\n';
+        }
+        for (int a = 1; a < 0x100; ++a) {
+            const char one[] = {static_cast<char>(a)};
+            DecodeLine(out, table, std::string_view(one, 1));
+        }
+        for (int a = 1; a < 0x100; ++a) {
+            for (int b = 1; b < 0x100; ++b) {
+                const char two[] = {static_cast<char>(a), static_cast<char>(b)};
+                DecodeLine(out, table, std::string_view(two, 2));
+            }
         }
     }
     // Binary, so that Windows writes the same line ends as Linux.

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,21 +99,26 @@ public:
     void setLook(std::int32_t) override {}
 };
 
+// ASCII in every code page: the menu converts nothing.
 class AsciiCodePage : public CodePage {
 public:
-    Text encode(std::u16string_view text) const override {
-        std::string bytes;
-        for (char16_t u : text) {
-            if (u == 0) break;
-            bytes += u < 0x80 ? static_cast<char>(u) : '?';
+    const CodePageTable& table(CodePageId id) const override {
+        auto& t = tables_[id];
+        if (!t) {
+            t = std::make_unique<CodePageTable>(
+                id,
+                [](char16_t u, char* out) {
+                    if (u >= 0x80) return 0;
+                    out[0] = static_cast<char>(u);
+                    return 1;
+                },
+                [](std::string_view bytes, std::u16string& out) { out += static_cast<char16_t>(bytes[0] & 0x7F); });
         }
-        return Text(bytes);
+        return *t;
     }
-    std::u16string decode(const Text& text) const override {
-        std::u16string out;
-        for (char c : text.view()) out += static_cast<char16_t>(static_cast<unsigned char>(c));
-        return out;
-    }
+
+private:
+    mutable std::map<CodePageId, std::unique_ptr<CodePageTable>> tables_;
 };
 
 class CodePageMenuTest : public ::testing::Test {

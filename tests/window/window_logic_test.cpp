@@ -17,57 +17,38 @@ using enum Box;
 using enum Button;
 using Range = WindowSurface::Range;
 
-// Code page 936 cut down to what the tests and the banner write: ASCII, 中 (D6 D0), 文 (CE C4)
-// and the banner's other characters at made-up pairs.
+// The code pages cut down to what the tests and the banner write: ASCII, 中 at its bytes in
+// each code page, 文 (CE C4 in 936) and the banner's other characters at made-up pairs.
 class SmallCodePage : public CodePage {
 public:
-    SmallCodePage() {
-        pairs_ = {{u'中', "\xD6\xD0"}, {u'文', "\xCE\xC4"}};
-        char trail = '\xA1';
-        for (char16_t c : std::u16string_view(u"代码页本与十六进制互转")) pairs_.push_back({c, std::string("\xB0") + trail++});
-    }
-    Text encode(std::u16string_view text) const override {
-        std::string bytes;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const char16_t u = text[i];
-            if (u == 0) break;
-            if (u < 0x80) {
-                bytes += static_cast<char>(u);
-                continue;
-            }
-            const auto pair = std::find_if(pairs_.begin(), pairs_.end(), [u](const auto& p) { return p.first == u; });
-            if (pair != pairs_.end()) {
-                bytes += pair->second;
-                continue;
-            }
-            // A surrogate pair is one character.
-            if (u >= 0xD800 && u < 0xDC00 && i + 1 < text.size()) ++i;
-            bytes += '?';
-        }
-        return Text(bytes);
-    }
-    std::u16string decode(const Text& text) const override {
-        std::u16string out;
-        const std::string_view b = text.view();
-        for (std::size_t i = 0; i < b.size(); ++i) {
-            const auto c = static_cast<unsigned char>(b[i]);
-            if (c < 0x80) {
-                out += static_cast<char16_t>(c);
-                continue;
-            }
-            const auto pair = std::find_if(pairs_.begin(), pairs_.end(), [&](const auto& p) { return b.substr(i, 2) == p.second; });
-            if (pair != pairs_.end()) {
-                out += pair->first;
-                ++i;
-            } else {
-                out += u'\uFFFD';
-            }
-        }
-        return out;
-    }
+    const CodePageTable& table(CodePageId id) const override { return tables_[id]; }
 
 private:
-    std::vector<std::pair<char16_t, std::string>> pairs_;
+    static std::unique_ptr<CodePageTable> Make(CodePageId id) {
+        std::vector<std::pair<char16_t, std::string>> pairs;
+        const char* zhong = id == CodePageId::k950 ? "\xA4\xA4" : id == CodePageId::k932 ? "\x92\x86" : id == CodePageId::k949 ? "\xF1\xE9" : "\xD6\xD0";
+        const CodePageInfo& info = InfoOf(id);
+        pairs = {{u'中', zhong}, {u'文', "\xCE\xC4"}, {u'ｱ', "\xB1"}, {u'ｲ', "\xB2"},
+                 {u'\u3000', {static_cast<char>(info.spaceLead), static_cast<char>(info.spaceTrail)}}};
+        char trail = '\xA1';
+        for (char16_t c : std::u16string_view(u"代码页本与十六进制互转")) pairs.push_back({c, std::string("\xB0") + trail++});
+        return std::make_unique<CodePageTable>(
+            id,
+            [pairs](char16_t u, char* out) {
+                if (u < 0x80) {
+                    out[0] = static_cast<char>(u);
+                    return 1;
+                }
+                for (const auto& [c, bytes] : pairs)
+                    if (c == u) return static_cast<int>(bytes.copy(out, 2));  // a check drops ｱ where B1 is a lead byte
+                return 0;
+            },
+            [pairs](std::string_view bytes, std::u16string& out) {
+                for (const auto& [c, b] : pairs)
+                    if (b == bytes) out += c;
+            });
+    }
+    CodePageTables tables_{Make};
 };
 
 // The window as a user sees it: three boxes, a status bar, a caption.
@@ -180,6 +161,53 @@ TEST_F(WindowLogicTest, ButtonsConvertBoxToBox) {
         }
         EXPECT_EQ(text(编辑框1), c.source);
     }
+}
+
+// A code page chosen for the run: the next conversions use it, the boxes keep their texts,
+// the links and the notice end, and the banner names it.
+TEST_F(WindowLogicTest, ChosenCodePageConvertsFromThenOn) {
+    logic.OnCreated();
+    type(编辑框1, u"中\U0001F600");
+    click(按钮1);
+    EXPECT_EQ(text(编辑框2), u"D6 D0 3F ");
+    EXPECT_NE(window.notice, u"");
+    ASSERT_TRUE(logic.links().listingLinked());
+
+    logic.setCodePage(CodePageId::k950);
+    EXPECT_EQ(logic.codePage(), CodePageId::k950);
+    EXPECT_EQ(text(编辑框1), u"中\U0001F600");
+    EXPECT_EQ(text(编辑框2), u"D6 D0 3F ");
+    EXPECT_EQ(window.notice, u"");
+    EXPECT_FALSE(logic.links().listingLinked());
+    EXPECT_EQ(window.panes.at(0).first, u"Marvek - 代码页 950 (Big5) 文本与十六进制互转");
+    EXPECT_EQ(window.caption, u"Marvek");
+
+    click(按钮1);
+    EXPECT_EQ(text(编辑框2), u"A4 A4 3F ");
+    EXPECT_EQ(window.notice, u"1 个字符不在代码页 950 中，已写为 3F (?)；第一个：U+1F600，第 2 个字符");
+    click(按钮2);
+    EXPECT_EQ(text(编辑框3), u"中?");
+
+    const std::pair<CodePageId, std::u16string> others[] = {
+        {CodePageId::k932, u"92 86 3F "}, {CodePageId::k949, u"F1 E9 3F "}, {CodePageId::k936, u"D6 D0 3F "}};
+    for (const auto& [id, listing] : others) {
+        logic.setCodePage(id);
+        click(按钮1);
+        EXPECT_EQ(text(编辑框2), listing);
+    }
+    EXPECT_EQ(window.panes.at(0).first, u"Marvek - 代码页 936 (GBK) 文本与十六进制互转");
+}
+
+// Shift-JIS's one-byte katakana: 去空格 removes the space after one, which the high-bit rule
+// would keep as the katakana's second byte.
+TEST_F(WindowLogicTest, RemovingSpacesStepsByTheCodePagesCharacters) {
+    logic.setCodePage(CodePageId::k932);
+    type(编辑框2, u"ｱ ｲ");
+    click(按钮3);
+    EXPECT_EQ(text(编辑框2), u"ｱｲ");
+    type(编辑框2, u"ｱ ｲ\u3000");
+    click(按钮4);
+    EXPECT_EQ(text(编辑框2), u"ｱｲ");
 }
 
 TEST_F(WindowLogicTest, NoticesSayWhatTheCodePageAndTheListingLacked) {
