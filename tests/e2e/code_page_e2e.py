@@ -4,8 +4,8 @@ bus, as a person meets it: started under each of five locales (LANG and LC_ALL s
 program), 中 pasted through the X clipboard into 编辑框1 gives the bytes of that locale's code
 page, and 按钮2 gives 中 back; then, under C.UTF-8, the 代码页 submenu of the context menu reached
 by keys alone (Shift+F10, Up, Right, Down, Return) switches to 950, the same menu back to 936,
-and a click on the status bar offers the list too. The boxes, the status bar and the window's
-description are read through the accessibility bus. Set MARVEK_E2E_SHOT=path.png to keep
+and a click on the status bar offers the list too. The boxes, the status bar (whose banner
+names the code page) and the window's description are read through the accessibility bus. Set MARVEK_E2E_SHOT=path.png to keep
 screenshots of the open submenu and the status bar's list (path-submenu.png, path-status.png)."""
 
 import os
@@ -99,9 +99,16 @@ def convert(env, w, what, want):
                   timeout=15)
 
 
+def status(env):
+    state = read_state(env)
+    return state["status"] if state else None
+
+
 def names(env, label, what):
     e.check_until(f"{what}: the window's description names 代码页 {label}",
                   lambda: f"代码页 {label}" in description(env), lambda: repr(description(env)), timeout=15)
+    e.check_until(f"{what}: the status bar reads out 代码页 {label}",
+                  lambda: f"代码页 {label}" in (status(env) or ""), lambda: repr(status(env)), timeout=15)
 
 
 def switch_by_keys(env, w, downs, label, shot_name=None):
