@@ -17,6 +17,7 @@
 #include "editing/control_pictures.h"
 #include "editing/edit_keys.h"
 #include "editing/edit_menu.h"
+#include "qt/choice_menu.h"
 #include "qt/edit_box_accessible.h"
 #include "qt/qstring_units.h"
 
@@ -669,6 +670,13 @@ bool EditBox::event(QEvent* e) {
 }
 
 void EditBox::keyPressEvent(QKeyEvent* e) {
+    // Shift+F10 opens the context menu, as the menu key does (the platform sends that one as a
+    // context menu event of its own).
+    if (e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier) {
+        contextMenuAtCaret();
+        e->accept();
+        return;
+    }
     if (handleKey(e)) {
         e->accept();
     } else {
@@ -967,6 +975,10 @@ QMenu* EditBox::createStandardContextMenu() {
         default: menu->addSeparator(); break;
         }
     }
+    if (choice_) {
+        menu->addSeparator();
+        AddChoiceSubmenu(*menu, choice_);
+    }
     return menu;
 }
 
@@ -998,9 +1010,22 @@ void EditBox::dropEvent(QDropEvent* e) {
 }
 
 void EditBox::contextMenuEvent(QContextMenuEvent* e) {
+    if (e->reason() == QContextMenuEvent::Keyboard) {
+        contextMenuAtCaret();
+        return;
+    }
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(e->globalPos());
+}
+
+void EditBox::contextMenuAtCaret() {
+    ensureLayout();
+    const QRect caret = caretRect();
+    const QPoint at = viewport()->rect().contains(caret.bottomLeft()) ? caret.bottomLeft() : viewport()->rect().topLeft();
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(viewport()->mapToGlobal(at));
 }
 
 void EditBox::focusInEvent(QFocusEvent* e) {

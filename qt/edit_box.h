@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "editing/choice_menu.h"
 #include "editing/edit_box_model.h"
 #include "editing/utf16.h"
 
@@ -79,8 +80,11 @@ public:
     // edits do; nothing in a read-only box.
     void replace(qsizetype pos, qsizetype length, const QString& with);
 
-    // Undo, Redo, Cut, Copy, Paste, Delete and Select All; the caller owns it.
+    // Undo, Redo, Cut, Copy, Paste, Delete and Select All, then the choice as a submenu when
+    // the box has one; the caller owns it.
     QMenu* createStandardContextMenu();
+    // A choice offered at the end of the context menu; null for none.
+    void setChoiceMenu(std::shared_ptr<const ChoiceMenu> choice) { choice_ = std::move(choice); }
 
     // A second, quieter highlight under the text, for what belongs to a selection in another
     // box: [from, to), clamped to the text, empty for none; linkedTo names that box for
@@ -177,6 +181,8 @@ private:
     void offerSelection();
     void keepOffers() const;
     bool handleKey(QKeyEvent* e);
+    // The context menu, opened from the keyboard: below the caret.
+    void contextMenuAtCaret();
 
     void setUpFont();
 
@@ -206,6 +212,7 @@ private:
 
     qsizetype linkedFrom_ = 0, linkedTo_ = 0;
     QString linkedName_;
+    std::shared_ptr<const ChoiceMenu> choice_;
 
     // What the box offers as the X selection and the clipboard, while they hold it.
     mutable QPointer<OfferedText> selectionOffer_;

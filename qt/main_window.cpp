@@ -7,19 +7,24 @@
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
+#include "qt/choice_menu.h"
 #include "qt/code_page.h"
 #include "qt/edit_box.h"
 #include "qt/event_gate.h"
 #include "qt/push_button.h"
 #include "qt/status_bar.h"
 #include "qt/window_surface.h"
+#include "window/code_page_choice.h"
+#include "window/code_page_menu.h"
 #include "window/window_description.h"
 #include "window/window_logic.h"
 
@@ -126,7 +131,6 @@ QWidget* MainWindow::createControl(const ControlEntry& entry) {
     }
     widget->setObjectName(FromUtf8(entry.name));
     widget->setAccessibleName(FromUtf8(entry.accessible.name));
-    widget->setAccessibleDescription(FromUtf8(entry.accessible.description));
     widget->setGeometry(entry.design.left, entry.design.top, entry.design.width, entry.design.height);
     widget->hide();
     return widget;
@@ -154,7 +158,6 @@ bool MainWindow::build() {
     setObjectName(FromUtf8(self.name));
     setWindowTitle(FromUtf8(self.caption));
     setAccessibleName(FromUtf8(self.accessible.name));
-    setAccessibleDescription(FromUtf8(self.accessible.description));
     // Until the window system tells the frame, the client area is the whole outer size.
     setFixedSize(self.design.width, self.design.height);
     move(startPosition_);
@@ -187,8 +190,13 @@ bool MainWindow::build() {
     statusBar_->dock();
 
     surface_ = std::make_unique<QtWindowSurface>(*this, editBoxes_, *statusBar_);
-    logic_ = std::make_unique<WindowLogic>(*surface_, codePage_);
+    // The code page of the user's locale, as Windows would take it for that locale.
+    logic_ = std::make_unique<WindowLogic>(*surface_, codePage_, CodePageOfLocale(CtypeLocale(std::getenv)));
     surface_->reportTo(*logic_);
+    codePageMenu_ = std::make_shared<const ChoiceMenu>(CodePageMenu(*logic_, [this](CodePageId) { describe(); }));
+    for (EditBox* box : editBoxes_) box->setChoiceMenu(codePageMenu_);
+    connect(statusBar_, &StatusBar::clicked, this, &MainWindow::statusBarClicked);
+    describe();
 
     // Every control is shown; the window stays hidden.
     for (const auto& [entry, widget] : controls_) widget->show();
@@ -196,6 +204,23 @@ bool MainWindow::build() {
 
     qApp->installEventFilter(this);
     return true;
+}
+
+void MainWindow::describe() {
+    const CodePageId id = logic_->codePage();
+    setAccessibleDescription(FromUtf8(AccessibleDescription(MainWindowDescription().window.accessible, id)));
+    for (const auto& [entry, widget] : controls_)
+        widget->setAccessibleDescription(FromUtf8(AccessibleDescription(entry->accessible, id)));
+}
+
+// The bar shows which code page converts; a click there offers the others, as editors'
+// encoding indicators do.
+void MainWindow::statusBarClicked(QPoint globalPos) {
+    if (EventsBlocked()) return;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    AddChoiceItems(*menu, codePageMenu_);
+    menu->popup(globalPos);
 }
 
 void MainWindow::fitOuterSize() {

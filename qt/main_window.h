@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editing/choice_menu.h"
 #include "qt/code_page.h"
 #include "window/window_description.h"
 
@@ -60,6 +61,9 @@ private:
     // Whether a point of the client area lies on no control.
     bool onBackground(QPoint pos) const;
     void fitOuterSize();
+    // What a screen reader hears of the window and its controls, for the code page in use.
+    void describe();
+    void statusBarClicked(QPoint globalPos);
 
     std::vector<std::pair<const ControlEntry*, QWidget*>> controls_;  // description order
     std::array<EditBox*, kBoxCount> editBoxes_{};
@@ -68,6 +72,7 @@ private:
     QtCodePage codePage_;
     std::unique_ptr<QtWindowSurface> surface_;
     std::unique_ptr<WindowLogic> logic_;
+    std::shared_ptr<const ChoiceMenu> codePageMenu_;
     QPoint startPosition_;
     bool outerSizeFitted_ = false;
 };

@@ -198,6 +198,7 @@ void StatusBar::paintEvent(QPaintEvent*) {
 void StatusBar::mousePressEvent(QMouseEvent* event) {
     // A press on the bar is the bar's own: it does not move the window.
     event->accept();
+    if (event->button() == Qt::LeftButton) emit clicked(event->globalPosition().toPoint());
 }
 
 std::int32_t AddStatusPane(StatusBar& bar, const Text& text, std::int32_t width, const Text& tip, PaneBorder border) {

@@ -57,6 +57,10 @@ public:
 
     QSize sizeHint() const override;
 
+signals:
+    // A press of the left button on the bar, at that point of the screen.
+    void clicked(QPoint globalPos);
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -15,6 +15,7 @@
 #include "editing/edit_menu.h"
 #include "win32/alloc_failure.h"
 #include "win32/dpi.h"
+#include "win32/choice_menu.h"
 #include "win32/edit_box_accessible.h"
 #include "win32/shell.h"
 #include "win32/xp_look.h"
@@ -724,9 +725,18 @@ void EditBox::contextMenu(POINT screen) {
         const std::u16string text = EditMenuText(action, language, EditPlatform::Windows);
         AppendMenuW(menu, MF_STRING | (enabled(action) ? MF_ENABLED : MF_GRAYED), static_cast<UINT>(action), Wide(text));
     }
+    // The choice's commands follow the edit actions' numbers.
+    constexpr UINT kChoiceFirst = 0x1000;
+    const std::shared_ptr<const ChoiceMenu> choice = choice_;
+    if (choice) {
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendChoiceSubmenu(menu, *choice, kChoiceFirst);
+    }
     const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, hwnd_, nullptr);
     DestroyMenu(menu);
-    if (chosen == static_cast<UINT>(EditAction::Delete)) {
+    if (choice && RunChoice(*choice, chosen, kChoiceFirst)) {
+        return;
+    } else if (chosen == static_cast<UINT>(EditAction::Delete)) {
         edit([&] { return model_.deleteSelection(); });
     } else if (chosen != 0) {
         run(static_cast<EditAction>(chosen));

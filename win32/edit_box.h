@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "editing/choice_menu.h"
 #include "editing/edit_box_model.h"
 #include "editing/edit_keys.h"
 #include "win32/gdi_measure.h"
@@ -62,6 +63,9 @@ public:
     void replaceAllAsUser(std::u16string_view text);
 
     int firstVisibleLine() const { return static_cast<int>(firstLine_); }
+
+    // A choice offered as a submenu at the end of the context menu; null for none.
+    void setChoiceMenu(std::shared_ptr<const ChoiceMenu> choice) { choice_ = std::move(choice); }
 
 private:
     explicit EditBox(HWND hwnd) : hwnd_(hwnd) {}
@@ -145,6 +149,7 @@ private:
     bool sysKeyTaken_ = false;  // the last WM_SYSKEYDOWN was a key of the table
 
     Offset linkedFrom_ = 0, linkedTo_ = 0;
+    std::shared_ptr<const ChoiceMenu> choice_;
 
     std::u16string accessibleName_, accessibleDescription_;
     EditBoxAccessible* accessible_ = nullptr;  // made when a reader first asks

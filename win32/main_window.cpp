@@ -1,13 +1,17 @@
 #include "win32/main_window.h"
 
 #include <commctrl.h>
+#include <initguid.h>
+#include <oleacc.h>
 #include <windowsx.h>
 
 #include <algorithm>
 
+#include "win32/choice_menu.h"
 #include "win32/resources.h"
 #include "win32/shell.h"
 #include "win32/xp_look.h"
+#include "window/code_page_menu.h"
 
 namespace marvek {
 namespace {
@@ -77,6 +81,9 @@ bool MainWindow::Create(HINSTANCE instance) {
         hwnd_ = nullptr;
         return false;
     }
+    codePageMenu_ = std::make_shared<const ChoiceMenu>(CodePageMenu(logic_, [this](CodePageId) { describe(); }));
+    for (HWND box : boxes_) EditBox::Of(box)->setChoiceMenu(codePageMenu_);
+    describe();
     (logic_.*entry.onCreated)();
     if (!IsWindow(hwnd_)) return false;
     ShowWindow(hwnd_, SW_SHOW);
@@ -112,7 +119,8 @@ bool MainWindow::createControls(HINSTANCE instance) {
             SendMessageW(h, EM_SETSEL, static_cast<WPARAM>(e->selectionStart),
                          static_cast<LPARAM>(e->selectionStart + e->selectionLength));
             SendMessageW(h, EM_SCROLLCARET, 0, 0);
-            EditBox::Of(h)->setAccessibleText(Utf8ToUtf16(c.accessible.name), Utf8ToUtf16(c.accessible.description));
+            EditBox::Of(h)->setAccessibleText(Utf8ToUtf16(c.accessible.name),
+                                              Utf8ToUtf16(AccessibleDescription(c.accessible, logic_.codePage())));
         } else if (c.StatusBar()) {
             SendMessageW(h, CCM_SETBKCOLOR, 0, static_cast<LPARAM>(GetSysColor(COLOR_3DFACE)));
             SendMessageW(h, SB_SIMPLE, TRUE, 0);
@@ -304,11 +312,53 @@ LRESULT MainWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     }
+    case WM_NOTIFY: {
+        const auto* from = reinterpret_cast<const NMHDR*>(lp);
+        if (from && from->hwndFrom == statusBar() && from->code == NM_CLICK && EventsOpen()) {
+            const DWORD at = GetMessagePos();
+            statusBarClicked(POINT{GET_X_LPARAM(at), GET_Y_LPARAM(at)});
+            return TRUE;
+        }
+        break;
+    }
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
     }
     return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+// The bar shows which code page converts; a click there offers the others, as editors'
+// encoding indicators do.
+void MainWindow::statusBarClicked(POINT screen) {
+    if (!codePageMenu_) return;
+    constexpr UINT kFirst = 1;
+    HMENU menu = CreatePopupMenu();
+    if (!menu) return;
+    AppendChoiceItems(menu, *codePageMenu_, kFirst);
+    const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD, screen.x, screen.y, 0, hwnd_, nullptr);
+    DestroyMenu(menu);
+    RunChoice(*codePageMenu_, chosen, kFirst);
+}
+
+// The window, its buttons and its status bar are the platform's, and so are their accessible
+// objects: their descriptions are annotations on those (the edit boxes answer for themselves).
+void MainWindow::describe() {
+    static const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    (void)com;
+    IAccPropServices* props = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                                reinterpret_cast<void**>(&props))) || !props)
+        return;
+    const CodePageId id = logic_.codePage();
+    auto annotate = [&](HWND h, const Accessible& a) {
+        props->SetHwndPropStr(h, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_DESCRIPTION,
+                              Wide(AccessibleDescription(a, id)).c_str());
+    };
+    annotate(hwnd_, MainWindowDescription().window.accessible);
+    for (std::size_t i = 0; i < kControlCount; ++i)
+        if (!EntryAt(i).EditBox()) annotate(controls_[i], EntryAt(i).accessible);
+    props->Release();
 }
 
 // ---- the surface ----

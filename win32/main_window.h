@@ -11,7 +11,9 @@
 
 #include "win32/code_page_win32.h"
 #include "win32/dpi.h"
+#include "editing/choice_menu.h"
 #include "win32/edit_box.h"
+#include "window/code_page_choice.h"
 #include "window/window_description.h"
 #include "window/window_logic.h"
 #include "window/window_surface.h"
@@ -21,7 +23,8 @@ namespace marvek {
 // The window's surface for the shared logic, which holds the handlers the description binds.
 class MainWindow : public WindowSurface {
 public:
-    MainWindow() : logic_(*this, codePage_) {}
+    // The run starts in the system's ANSI code page when it is one of the double-byte four.
+    MainWindow() : logic_(*this, codePage_, CodePageOfAnsi(GetACP())) {}
 
     // Builds the window hidden with all its controls, runs the created handler and shows it.
     // False when the window or a control could not be made; nothing is shown then.
@@ -66,6 +69,10 @@ private:
     // Gives the bar the panes' edges; false when it takes none of them.
     bool setPanes();
     void showPanes();
+    // The code pages offered at the point of a click on the status bar.
+    void statusBarClicked(POINT screen);
+    // What a screen reader hears of the window and its controls, for the code page in use.
+    void describe();
 
     EditBox& edit(Box box) const { return *EditBox::Of(boxes_[Index(box)]); }
     HWND statusBar() const;
@@ -77,6 +84,7 @@ private:
 
     CodePageWin32 codePage_;
     WindowLogic logic_;
+    std::shared_ptr<const ChoiceMenu> codePageMenu_;
     HWND hwnd_ = nullptr;
     UINT dpi_ = kDesignDpi;
     std::unique_ptr<GuiFont> font_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 #include "window/window_logic.h"
 
@@ -41,7 +42,7 @@ constexpr WindowDescription kDescription = {
                .escCloses = false,
                .f1OpensHelp = false,
                .onCreated = &WindowLogic::OnCreated,
-               .accessible = {""sv, "在文本与其代码页 936 字节的十六进制列表之间互相转换"sv}},
+               .accessible = {""sv, "在文本与其{代码页} 字节的十六进制列表之间互相转换"sv}},
     .controls = {{
         {"按钮4", {320, 155, 72, 20},
          PushButtonSettings{Button::按钮4, kRemoveSpacesCaption, false, &WindowLogic::OnRemoveSpacesUpperClicked},
@@ -56,7 +57,7 @@ constexpr WindowDescription kDescription = {
          {"十六进制转文本"sv, "把十六进制列表解码为文本，显示在解码文本框中"sv}},
         {"按钮1", {18, 155, 280, 20},
          PushButtonSettings{Button::按钮1, kTextToHexCaption, true, &WindowLogic::OnTextToHexClicked},
-         {"文本转十六进制"sv, "把源文本转换为代码页 936 的十六进制列表，显示在十六进制框中"sv}},
+         {"文本转十六进制"sv, "把源文本转换为{代码页} 的十六进制列表，显示在十六进制框中"sv}},
         {"编辑框3", {2, 354, 400, 150}, EditBoxAt(Box::编辑框3),
          {"解码文本"sv, "由十六进制列表解码得到的文本"sv}},
         {"编辑框2", {2, 177, 400, 150}, EditBoxAt(Box::编辑框2),
@@ -112,5 +113,12 @@ const ControlEntry* FindEntry(std::string_view name) {
 }
 
 const ControlEntry& BoxEntry(Box box) { return kDescription.controls[kBoxEntries[Index(box)]]; }
+
+std::string AccessibleDescription(const Accessible& accessible, CodePageId codePage) {
+    std::string text(accessible.description);
+    const std::size_t at = text.find(kCodePageMark);
+    if (at != std::string::npos) text.replace(at, kCodePageMark.size(), "代码页 " + CodePageLabel(codePage));
+    return text;
+}
 
 }  // namespace marvek

@@ -5,9 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <variant>
 
+#include "core/code_pages.h"
 #include "links/boxes.h"
 
 namespace marvek {
@@ -30,11 +32,13 @@ inline constexpr Colour kSystemFaceColour{Colour::kSystemFace};
 inline constexpr Colour kBlack{0x000000};
 
 // What a screen reader calls a control and says it does. Nothing drawn depends on them; an
-// empty name leaves the toolkit's own (the window's caption).
+// empty name leaves the toolkit's own (the window's caption). A description that speaks of the
+// code page says kCodePageMark where AccessibleDescription names the one in use.
 struct Accessible {
     std::string_view name;
     std::string_view description;
 };
+inline constexpr std::string_view kCodePageMark = "{代码页}";
 
 struct WindowEntry {
     std::string_view name;
@@ -106,6 +110,10 @@ const WindowDescription& MainWindowDescription();
 // The control of that name, or nullptr.
 const ControlEntry* FindEntry(std::string_view name);
 const ControlEntry& BoxEntry(Box box);
+
+// The description as a reader hears it while the run converts in that code page:
+// "代码页 950 (Big5)" in place of the mark.
+std::string AccessibleDescription(const Accessible& accessible, CodePageId codePage);
 
 // Outer size of the window, frame and caption included.
 inline constexpr std::int32_t kWindowOuterWidth = 416;

@@ -96,7 +96,7 @@ def context_menu(env, wid):
         got = []
     # The bridge names an item by its text without the access key's "&".
     want = ["撤销(U)\tCtrl+Z", "重做(R)\tCtrl+Shift+Z", "剪切(T)\tCtrl+X", "复制(C)\tCtrl+C",
-            "粘贴(P)\tCtrl+V", "删除(D)", "全选(A)\tCtrl+A"]
+            "粘贴(P)\tCtrl+V", "删除(D)", "全选(A)\tCtrl+A", "代码页"]
     e.check("under LANG=zh_CN.UTF-8 the context menu reads 撤销 and the rest in Chinese, shortcuts beside",
             got == want, repr(got))
     keys(env, "Escape")

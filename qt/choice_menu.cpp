@@ -1,0 +1,32 @@
+#include "qt/choice_menu.h"
+
+#include <QActionGroup>
+#include <QMenu>
+
+#include "qt/qstring_units.h"
+
+namespace marvek {
+
+void AddChoiceItems(QMenu& menu, std::shared_ptr<const ChoiceMenu> choice) {
+    if (!choice) return;
+    auto* group = new QActionGroup(&menu);
+    group->setExclusive(true);
+    const std::size_t current = choice->current ? choice->current() : choice->items.size();
+    for (std::size_t i = 0; i < choice->items.size(); ++i) {
+        QAction* a = menu.addAction(ToQString(choice->items[i]));
+        a->setCheckable(true);
+        a->setChecked(i == current);
+        group->addAction(a);
+        QObject::connect(a, &QAction::triggered, &menu, [choice, i] {
+            if (choice->choose) choice->choose(i);
+        });
+    }
+}
+
+void AddChoiceSubmenu(QMenu& menu, std::shared_ptr<const ChoiceMenu> choice) {
+    if (!choice) return;
+    QMenu* sub = menu.addMenu(ToQString(choice->title));
+    AddChoiceItems(*sub, std::move(choice));
+}
+
+}  // namespace marvek

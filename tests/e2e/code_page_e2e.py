@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""The code page of a run in the real marvek window, on its own Xvfb with openbox and an AT-SPI
+bus, as a person meets it: started under each of five locales (LANG and LC_ALL set for the
+program), 中 pasted through the X clipboard into 编辑框1 gives the bytes of that locale's code
+page, and 按钮2 gives 中 back; then, under C.UTF-8, the 代码页 submenu of the context menu reached
+by keys alone (Shift+F10, Up, Right, Down, Return) switches to 950, the same menu back to 936,
+and a click on the status bar offers the list too. The boxes, the status bar (whose banner
+names the code page) and the window's description are read through the accessibility bus. Set MARVEK_E2E_SHOT=path.png to keep
+screenshots of the open submenu and the status bar's list (path-submenu.png, path-status.png)."""
+
+import os
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+sys.path.insert(0, HERE)
+import x11 as e  # noqa: E402
+from linked_e2e import BOX_AT, DECODED, HEX_TO_TEXT, LISTING, SOURCE, TEXT_TO_HEX, atspi_python, read_state  # noqa: E402
+
+BINARY = sys.argv[1]
+
+# Each locale, the bytes 按钮1 lists for 中 there, and the code page's label.
+LOCALES = [
+    ("ja_JP.UTF-8", "92 86 ", "932 (Shift-JIS)"),
+    ("zh_TW.UTF-8", "A4 A4 ", "950 (Big5)"),
+    ("ko_KR.UTF-8", "F1 E9 ", "949 (UHC)"),
+    ("zh_CN.UTF-8", "D6 D0 ", "936 (GBK)"),
+    ("C.UTF-8", "D6 D0 ", "936 (GBK)"),
+]
+STATUS_BAR_AT = (200, -8)  # from the bottom of the client area
+
+# Prints the accessible description of marvek's window.
+READ_DESCRIPTION = r"""
+import pyatspi
+for app in pyatspi.Registry.getDesktop(0):
+    if app is not None and (app.name or "").lower().startswith("marvek"):
+        for i in range(app.childCount):
+            w = app.getChildAtIndex(i)
+            if w is not None and w.getRoleName() in ("frame", "window"):
+                print(w.description)
+                break
+        break
+"""
+
+
+def description(env):
+    r = e.call([atspi_python(), "-c", READ_DESCRIPTION], env=env, capture_output=True, text=True, timeout=30)
+    return r.stdout.strip()
+
+
+def keys(env, *names):
+    e.run(["xdotool", "key", "--clearmodifiers"] + list(names), env)
+
+
+def shot(env, suffix):
+    if os.environ.get("MARVEK_E2E_SHOT"):
+        e.run(["import", "-window", "root", os.environ["MARVEK_E2E_SHOT"].replace(".png", f"-{suffix}.png")], env)
+
+
+class Window:
+    def __init__(self, env, locale):
+        self.env = {k: v for k, v in env.items() if k not in ("LANGUAGE", "LC_CTYPE", "LC_MESSAGES")}
+        self.env.update(LANG=locale, LC_ALL=locale)
+        self.proc = e.start([BINARY], env=self.env)
+        self.wid = e.find_window(env, pid=self.proc.pid)
+        self.display = e.Display(env)
+        e.poll("the window on the accessibility bus", lambda: read_state(env), timeout=60)
+        e.run(["xdotool", "windowactivate", "--sync", str(self.wid)], env, check=False)
+
+    def settle(self):
+        self.display.settle(self.wid)
+
+    def close(self):
+        self.display.request_close(self.wid)
+        try:
+            self.proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+        self.display.close()
+
+
+def box(env, name):
+    state = read_state(env)
+    return state["boxes"][name]["text"] if state else None
+
+
+def convert(env, w, what, want):
+    """按钮1 on 中: want in 编辑框2; then 按钮2: 中 in 编辑框3."""
+    e.set_clipboard(env, "中")
+    e.poll("the clipboard", lambda: e.get_clipboard(env) == "中")
+    e.click(env, w.wid, *BOX_AT[SOURCE])
+    keys(env, "ctrl+a", "ctrl+v")
+    e.click(env, w.wid, *TEXT_TO_HEX)
+    e.check_until(f"{what}: 中 gives {want!r}", lambda: box(env, LISTING) == want, lambda: repr(box(env, LISTING)),
+                  timeout=15)
+    e.click(env, w.wid, *HEX_TO_TEXT)
+    e.check_until(f"{what}: 按钮2 gives 中 back", lambda: box(env, DECODED) == "中", lambda: repr(box(env, DECODED)),
+                  timeout=15)
+
+
+def status(env):
+    state = read_state(env)
+    return state["status"] if state else None
+
+
+def names(env, label, what):
+    e.check_until(f"{what}: the window's description names 代码页 {label}",
+                  lambda: f"代码页 {label}" in description(env), lambda: repr(description(env)), timeout=15)
+    e.check_until(f"{what}: the status bar reads out 代码页 {label}",
+                  lambda: f"代码页 {label}" in (status(env) or ""), lambda: repr(status(env)), timeout=15)
+
+
+def switch_by_keys(env, w, downs, label, shot_name=None):
+    """The context menu from the keyboard, Up to its last item (the submenu), Right into it,
+    Down to the item wanted, Return."""
+    e.click(env, w.wid, *BOX_AT[SOURCE])
+    w.settle()
+    keys(env, "shift+F10")
+    keys(env, "Up")
+    keys(env, "Right")
+    if downs:
+        keys(env, *["Down"] * downs)
+    if shot_name:
+        w.settle()
+        shot(env, shot_name)
+    keys(env, "Return")
+    w.settle()
+    names(env, label, f"Shift+F10, Up, Right, {'Down, ' * downs}Return")
+
+
+def main():
+    env = e.start_xvfb()
+    try:
+        e.start_openbox(env)
+        env = e.start_accessibility_bus(env)
+        w = None
+        for locale, want, label in LOCALES:
+            w = Window(env, locale)
+            names(env, label, f"under {locale}")
+            convert(env, w, f"under {locale}", want)
+            if locale != "C.UTF-8":
+                w.close()
+
+        # Under C.UTF-8, by keys alone: to 950, then back to 936.
+        switch_by_keys(env, w, 1, "950 (Big5)", "submenu")
+        convert(env, w, "after switching to 950", "A4 A4 ")
+        switch_by_keys(env, w, 0, "936 (GBK)")
+        convert(env, w, "after switching back to 936", "D6 D0 ")
+
+        # A click on the status bar offers the same list, as a plain popup: Down to its third
+        # item, 932.
+        cx, cy = e.client_origin(env, w.wid)
+        height = int(dict(line.split("=", 1) for line in e.run(
+            ["xdotool", "getwindowgeometry", "--shell", str(w.wid)], env).split() if "=" in line)["HEIGHT"])
+        e.click(env, w.wid, STATUS_BAR_AT[0], height + STATUS_BAR_AT[1])
+        w.settle()
+        keys(env, "Down", "Down", "Down")
+        w.settle()
+        shot(env, "status")
+        keys(env, "Return")
+        names(env, "932 (Shift-JIS)", "a click on the status bar, then Down three times and Return")
+        convert(env, w, "after choosing 932 from the status bar", "92 86 ")
+        w.close()
+    finally:
+        e.stop_all()
+    return e.summary()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

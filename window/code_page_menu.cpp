@@ -1,0 +1,25 @@
+#include "window/code_page_menu.h"
+
+#include "window/code_page.h"
+#include "window/window_logic.h"
+
+namespace marvek {
+
+ChoiceMenu CodePageMenu(WindowLogic& logic, std::function<void(CodePageId)> changed) {
+    ChoiceMenu menu;
+    menu.title = u"代码页";
+    for (const CodePageInfo& info : kCodePages) menu.items.push_back(Utf8ToUtf16(CodePageLabel(info.id)));
+    menu.current = [&logic] {
+        for (std::size_t i = 0; i < kCodePages.size(); ++i)
+            if (kCodePages[i].id == logic.codePage()) return i;
+        return std::size_t{0};
+    };
+    menu.choose = [&logic, changed = std::move(changed)](std::size_t i) {
+        if (i >= kCodePages.size() || kCodePages[i].id == logic.codePage()) return;
+        logic.setCodePage(kCodePages[i].id);
+        if (changed) changed(kCodePages[i].id);
+    };
+    return menu;
+}
+
+}  // namespace marvek
