@@ -154,13 +154,30 @@ TEST(CharactersToBytes, BytesThatAreNotTheTextsAreRefused) {
     EXPECT_EQ(map.runs(), 0);
 }
 
+// The random tests below run in every code page offered.
+class InCodePage : public ::testing::TestWithParam<CodePageId> {
+protected:
+    const CodePageTable& table = QtCodePage().table(GetParam());
+    const ByteClasses& classes = ClassesOf(GetParam());
+    Text encode(const QString& s) const { return table.encode(Units(s)); }
+    QString decode(const Text& t) const {
+        const std::u16string u = table.decode(t.view());
+        return QString(reinterpret_cast<const QChar*>(u.data()), static_cast<qsizetype>(u.size()));
+    }
+};
+INSTANTIATE_TEST_SUITE_P(CodePages, InCodePage,
+                         ::testing::Values(CodePageId::k936, CodePageId::k950, CodePageId::k932, CodePageId::k949),
+                         [](const auto& info) { return std::to_string(static_cast<int>(info.param)); });
+
 // Random texts of every kind of character: the map's bytes of each character are what the
 // code page makes of that character alone.
-TEST(CharactersToBytes, EachCharacterAsTheCodePageWritesIt) {
+TEST_P(InCodePage, EachCharacterAsTheCodePageWritesIt) {
     const std::uint64_t seed = 936;
     std::mt19937_64 rng(seed);
+    // Characters of one byte above 7F in some code page (€, U+F8F5, ｱ, U+0080), of two, of
+    // none, and ones that stand for nothing.
     const char16_t kChars[] = {u'A', u'中', u'€', 0xF8F5, u'\r', u'\n', u' ', u'文', 0xE000, 0x3000, u'é', 0x0410,
-                               u'?', u'½', 0xFFFD, 0xD83D, 0xDE00, 0xD800, 0xDC00, 0x00AD};
+                               u'?', u'½', 0xFFFD, 0xD83D, 0xDE00, 0xD800, 0xDC00, 0x00AD, u'ｱ', 0x0080, 0xF8F0, u'한'};
     for (int round = 0; round < 200; ++round) {
         // Mostly texts without a question mark or a surrogate, which the map takes from the
         // code units alone, and now and then a zero, where the bytes end.
@@ -169,16 +186,16 @@ TEST(CharactersToBytes, EachCharacterAsTheCodePageWritesIt) {
         const std::size_t kinds = round % 2 ? std::size(kChars) : 4;
         for (int i = 0; i < n; ++i) s += QChar(kChars[rng() % kinds]);
         if (round % 7 == 0 && n > 0) s[static_cast<qsizetype>(rng() % static_cast<std::uint64_t>(n))] = QChar(0);
-        const Text bytes = QStringToText(s);
+        const Text bytes = encode(s);
         RunMap map;
         Substitutions subs;
-        ASSERT_TRUE(MapCharactersToBytes(Units(s), bytes.view(), &map, &subs)) << "seed " << seed << ", round " << round;
+        ASSERT_TRUE(MapCharactersToBytes(Units(s), bytes.view(), &map, &subs, classes)) << "seed " << seed << ", round " << round;
         std::int64_t questionMarks = 0;
         for (std::int64_t k = 0; k < map.runs(); ++k) {
             const std::int64_t u = map.startOn(Side::kA, k), b = map.startOn(Side::kB, k);
             const QString ch = s.mid(u, map.startOn(Side::kA, k + 1) - u);
             const std::string_view got = bytes.view().substr(static_cast<std::size_t>(b), static_cast<std::size_t>(map.startOn(Side::kB, k + 1) - b));
-            ASSERT_EQ(got, QStringToText(ch).view()) << "seed " << seed << ", round " << round << ", character " << k;
+            ASSERT_EQ(got, encode(ch).view()) << "seed " << seed << ", round " << round << ", character " << k;
             if (got == "?" && ch != QStringLiteral("?")) ++questionMarks;
         }
         EXPECT_EQ(subs.count, questionMarks);
@@ -187,7 +204,7 @@ TEST(CharactersToBytes, EachCharacterAsTheCodePageWritesIt) {
 
 // Random bytes: one run per character that the code page shows, and the unshown ones are
 // exactly the replacement characters.
-TEST(BytesToCharacters, AgreeWithTheCodePage) {
+TEST_P(InCodePage, BytesToCharactersAgreeWithTheCodePage) {
     const std::uint64_t seed = 1936;
     std::mt19937_64 rng(seed);
     for (int round = 0; round < 500; ++round) {
@@ -201,11 +218,11 @@ TEST(BytesToCharacters, AgreeWithTheCodePage) {
             bytes += static_cast<char>(r == 0 ? 0x20 + rng() % 0x60 : r == 1 ? 0x81 + rng() % 0x7E : 1 + rng() % 255);
         }
         const Text text(bytes);
-        const QString shown = TextToQString(text);
+        const QString shown = decode(text);
         // From the characters shown, and by a walk over the bytes alone.
         UnshownBytes unshown, walked;
-        const RunMap map = MapBytesToCharacters(text.view(), Units(shown), &unshown);
-        const RunMap walk = MapBytesToCharacters(text.view(), {}, &walked);
+        const RunMap map = MapBytesToCharacters(text.view(), Units(shown), &unshown, classes);
+        const RunMap walk = MapBytesToCharacters(text.view(), {}, &walked, classes);
         const std::string where = "seed " + std::to_string(seed) + ", round " + std::to_string(round);
         ASSERT_EQ(unshown, walked) << where;
         ASSERT_EQ(walk.runs(), map.runs()) << where;
@@ -215,7 +232,7 @@ TEST(BytesToCharacters, AgreeWithTheCodePage) {
         ASSERT_EQ(map.runs(), shown.size()) << where;
         for (std::int64_t k = 0; k < map.runs(); ++k) {
             const std::int64_t b = map.startOn(Side::kA, k), len = map.startOn(Side::kA, k + 1) - b;
-            const QString alone = TextToQString(Text(text.view().substr(static_cast<std::size_t>(b), static_cast<std::size_t>(len))));
+            const QString alone = decode(Text(text.view().substr(static_cast<std::size_t>(b), static_cast<std::size_t>(len))));
             ASSERT_EQ(alone.size(), 1) << where << ", character " << k;
             ASSERT_EQ(alone[0], shown[k]) << where << ", character " << k;
         }
@@ -256,10 +273,12 @@ TEST(Pieces, StartWhereTheDecodersPiecesStart) {
 // Messy listings of every length, long enough for many words of the map, cut short by a
 // decoded zero now and then: every piece starts where the decoder's pieces start, and every
 // byte lies in its own piece.
-TEST(Pieces, MessyListingsAgainstTheDecodersPieces) {
+TEST_P(InCodePage, MessyListingsAgainstTheDecodersPieces) {
     const std::uint64_t seed = 3936;
     std::mt19937_64 rng(seed);
-    const char* const kTokens[] = {"41", "4", "G0", "7a", "\r\n42", "\xD6\xD0", "\xB0 ", "\xA1", "00", "414243", ""};
+    const Stepping stepping = classes.info().stepping;
+    const char* const kTokens[] = {"41", "4", "G0", "7a", "\r\n42", "\xD6\xD0", "\xB0 ", "\xA1", "00", "414243", "",
+                                   "\x81 ", "\xB1 ", "\xE0"};
     for (int round = 0; round < 300; ++round) {
         std::string listing;
         const int n = static_cast<int>(rng() % 120);
@@ -269,12 +288,12 @@ TEST(Pieces, MessyListingsAgainstTheDecodersPieces) {
         }
         if (rng() % 3 == 0 && !listing.empty()) listing.pop_back();
         const Text t(listing);
-        const auto decoded = static_cast<std::int64_t>(HexToText(t).size());
-        const PieceMap map = PieceMap::Of(listing, decoded, false);
+        const auto decoded = static_cast<std::int64_t>(HexToText(t, GetParam()).size());
+        const PieceMap map = PieceMap::Of(listing, decoded, false, stepping);
         const std::string where = "seed " + std::to_string(seed) + ", round " + std::to_string(round);
         ASSERT_EQ(map.runs(), decoded) << where;
         std::vector<std::int64_t> starts{0};
-        for (const Text& piece : SplitAtSpaces(t)) starts.push_back(starts.back() + static_cast<std::int64_t>(piece.size()) + 1);
+        for (const Text& piece : SplitAtSpaces(t, stepping)) starts.push_back(starts.back() + static_cast<std::int64_t>(piece.size()) + 1);
         const std::int64_t end = std::min<std::int64_t>(starts[static_cast<std::size_t>(decoded)], static_cast<std::int64_t>(listing.size()));
         ASSERT_EQ(map.total(Side::kA), end) << where;
         for (std::int64_t k = 0; k < decoded; ++k) {
