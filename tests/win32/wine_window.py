@@ -70,8 +70,7 @@ class Session:
         self.dpy.settle(self.wid)
 
     def click(self, at):
-        click(self.env, self.wid, *at)
-        self.dpy.settle(self.wid)
+        click(self.env, self.wid, *at, dpy=self.dpy)
 
     def put_clipboard(self, text):
         """Text onto the X clipboard, once xclip has it there: xclip takes the selection only
