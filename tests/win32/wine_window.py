@@ -64,6 +64,7 @@ class Session:
     def __init__(self, env, dpy, wid, boxes=BOX):
         """boxes: where to click in each edit box, in client coordinates."""
         self.env, self.dpy, self.wid, self.boxes = env, dpy, wid, boxes
+        self.pasted = False
 
     def keys(self, *keys):
         run(["xdotool", "key", "--clearmodifiers"] + list(keys), self.env)
@@ -79,9 +80,16 @@ class Session:
         poll("xclip's text on the clipboard", lambda: get_clipboard(self.env) == text, timeout=10)
 
     def paste_into(self, box, text):
-        self.put_clipboard(text)
-        self.click(self.boxes[box])
-        self.keys("ctrl+a", "ctrl+v")
+        # Wine's first clipboard import after a program starts at times brings nothing, the
+        # caret in the right box: the X clipboard's owner went unseen. The first paste into a
+        # window is made again with a new owner, and replaces what the first one brought.
+        for again in range(1 if self.pasted else 2):
+            if again:
+                self.put_clipboard("\x01again")
+            self.put_clipboard(text)
+            self.click(self.boxes[box])
+            self.keys("ctrl+a", "ctrl+v")
+        self.pasted = True
 
 
     def read(self, box):
