@@ -10,6 +10,9 @@ MARVEK_TEST_PACKAGES=(
   xvfb xauth xdotool openbox imagemagick x11-utils xclip
   # tests: what a screen reader reads of the real window, an accessibility bus and a client for it.
   dbus-daemon at-spi2-core python3-pyatspi
+  # tests: the session-bus launcher of every desktop, with which libdbus autolaunches a bus for a
+  # program that finds none; the tests must keep it from doing so.
+  dbus-x11
   # tests: Chinese typed through a real input method, fcitx5 with pinyin and its Qt 6 plugin.
   fcitx5 fcitx5-pinyin fcitx5-frontend-qt6
   # sanitizers, fuzz: Clang with its sanitizer runtimes and libFuzzer.

@@ -44,8 +44,7 @@ class Typist:
             self.keys(k)
 
     def click(self, at):
-        click(self.env, self.wid, *at)
-        self.dpy.settle(self.wid)
+        click(self.env, self.wid, *at, dpy=self.dpy)
 
     def read(self, box):
         """A box's whole text through the clipboard; empty when the box copies nothing."""

@@ -30,6 +30,8 @@ _X.XPending.argtypes = [ctypes.c_void_p]
 _X.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
 _X.XConnectionNumber.argtypes = [ctypes.c_void_p]
 _X.XCloseDisplay.argtypes = [ctypes.c_void_p]
+_X.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.POINTER(ctypes.c_ulong)] * 2 + \
+    [ctypes.POINTER(ctypes.c_int)] * 4 + [ctypes.POINTER(ctypes.c_uint)]
 
 # XTest, for keys sent without starting a process per key (xdotool's own start takes about
 # 20 ms, which would hide a latency being measured).
@@ -44,6 +46,7 @@ _CLIENT_MESSAGE = 33
 _STRUCTURE_NOTIFY_MASK = 1 << 17
 _SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
 _SUBSTRUCTURE_REDIRECT_MASK = 1 << 20
+_BUTTON_MASKS = 0x1F00  # Button1Mask to Button5Mask
 
 
 class _ClientMessage(ctypes.Structure):
@@ -152,14 +155,42 @@ def end():
         _guard = _scratch = None
 
 
-def popen(args, **kw):
-    """subprocess.Popen in the test's process group."""
-    return subprocess.Popen(args, process_group=group(), **kw)
+# A session-bus address that leads nowhere. With none at all, libdbus autolaunches a bus through
+# dbus-launch wherever dbus-x11 is installed (any desktop), and that bus outlives the test.
+NO_SESSION_BUS = "unix:path=/nonexistent/marvek-test-has-no-session-bus"
+
+# What a test's processes take over from whoever runs the test: the search path and the test
+# runner's own settings (the leftover check's tag, sanitizer options, MARVEK_*). Nothing of the
+# caller's session: display, clipboard, session or accessibility bus, input method, locale, home.
+_PASSED_ON = ("PATH", "LD_LIBRARY_PATH")
 
 
-def call(args, **kw):
-    """subprocess.run in the test's process group."""
-    return subprocess.run(args, process_group=group(), **kw)
+def _passed_on(name):
+    return name in _PASSED_ON or name.startswith("MARVEK_") or name.endswith("SAN_OPTIONS")
+
+
+def base_env(locale="C.UTF-8"):
+    """The environment every process of the test starts from: the locale given, a home, runtime
+    and temporary directory in the test's scratch directory, and no display or session bus."""
+    env = {k: v for k, v in os.environ.items() if _passed_on(k)}
+    home = scratch("home")
+    for d in (home, scratch("runtime"), scratch("tmp")):
+        os.makedirs(d, mode=0o700, exist_ok=True)
+    env.update(HOME=home, XDG_RUNTIME_DIR=scratch("runtime"), TMPDIR=scratch("tmp"),
+               XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_DATA_HOME=os.path.join(home, ".local/share"),
+               XDG_CACHE_HOME=os.path.join(home, ".cache"), LANG=locale, LC_ALL=locale,
+               DBUS_SESSION_BUS_ADDRESS=NO_SESSION_BUS)
+    return env
+
+
+def popen(args, env=None, **kw):
+    """subprocess.Popen in the test's process group; without env, in base_env()."""
+    return subprocess.Popen(args, process_group=group(), env=base_env() if env is None else env, **kw)
+
+
+def call(args, env=None, **kw):
+    """subprocess.run in the test's process group; without env, in base_env()."""
+    return subprocess.run(args, process_group=group(), env=base_env() if env is None else env, **kw)
 
 
 def start(args, env=None, procs=procs, **kw):
@@ -228,14 +259,7 @@ def start_xvfb(procs=procs, size="1024x768"):
         number = f.readline().strip()
     if not number:
         raise RuntimeError("Xvfb did not start")
-    env = dict(os.environ)
-    env.pop("WAYLAND_DISPLAY", None)
-    env["DISPLAY"] = ":" + number
-    env["QT_QPA_PLATFORM"] = "xcb"
-    # A runtime directory of the test's own, as the accessibility bus puts its socket there.
-    env["XDG_RUNTIME_DIR"] = scratch("runtime")
-    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
-    return env
+    return dict(base_env(), DISPLAY=":" + number, QT_QPA_PLATFORM="xcb")
 
 
 def start_openbox(env):
@@ -373,6 +397,22 @@ class Display:
             if not self.ping_answered(self.send_ping(wid), timeout):
                 raise AssertionError("the window did not answer a ping")
 
+    def buttons_down(self):
+        """The pointer buttons the server holds as pressed."""
+        root, child, state = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_uint()
+        xy = [ctypes.c_int() for _ in range(4)]
+        _X.XQueryPointer(self.dpy, self.root, ctypes.byref(root), ctypes.byref(child),
+                         *[ctypes.byref(v) for v in xy], ctypes.byref(state))
+        return state.value & _BUTTON_MASKS
+
+    def after_click(self, wid, timeout=60):
+        """Returns once the window has handled a click sent through XTest. The window manager
+        holds a click on a client window until it has focused and raised it; till then the
+        window answers pings at once, and keys reach the control that had the focus before. The
+        server shows the button released only once the click is let through."""
+        poll("the click let through to the window", lambda: not self.buttons_down(), timeout=timeout, every=0.01)
+        self.settle(wid, timeout)
+
     def request_close(self, wid):
         self._send(wid, self.delete_atom, 0)
 
@@ -423,8 +463,16 @@ def move_pointer(env, x, y):
         run(["xdotool", "mousemove", "--sync", str(x), str(y)], env)
 
 
-def click(env, wid, x, y, repeat=1):
-    """A click (repeat > 1: a double or more) at x, y of the window's client area."""
+def click(env, wid, x, y, repeat=1, dpy=None):
+    """A click (repeat > 1: a double or more) at x, y of the window's client area; returns once
+    the window has handled it, so that keys sent next reach what was clicked."""
     cx, cy = client_origin(env, wid)
     move_pointer(env, cx + x, cy + y)
     run(["xdotool", "click", "--repeat", str(repeat), "--delay", "80", "1"], env)
+    own = dpy is None
+    dpy = Display(env) if own else dpy
+    try:
+        dpy.after_click(int(wid))
+    finally:
+        if own:
+            dpy.close()

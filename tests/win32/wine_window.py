@@ -64,14 +64,14 @@ class Session:
     def __init__(self, env, dpy, wid, boxes=BOX):
         """boxes: where to click in each edit box, in client coordinates."""
         self.env, self.dpy, self.wid, self.boxes = env, dpy, wid, boxes
+        self.pasted = False
 
     def keys(self, *keys):
         run(["xdotool", "key", "--clearmodifiers"] + list(keys), self.env)
         self.dpy.settle(self.wid)
 
     def click(self, at):
-        click(self.env, self.wid, *at)
-        self.dpy.settle(self.wid)
+        click(self.env, self.wid, *at, dpy=self.dpy)
 
     def put_clipboard(self, text):
         """Text onto the X clipboard, once xclip has it there: xclip takes the selection only
@@ -80,9 +80,16 @@ class Session:
         poll("xclip's text on the clipboard", lambda: get_clipboard(self.env) == text, timeout=10)
 
     def paste_into(self, box, text):
-        self.put_clipboard(text)
-        self.click(self.boxes[box])
-        self.keys("ctrl+a", "ctrl+v")
+        # Wine's first clipboard import after a program starts at times brings nothing, the
+        # caret in the right box: the X clipboard's owner went unseen. The first paste into a
+        # window is made again with a new owner, and replaces what the first one brought.
+        for again in range(1 if self.pasted else 2):
+            if again:
+                self.put_clipboard("\x01again")
+            self.put_clipboard(text)
+            self.click(self.boxes[box])
+            self.keys("ctrl+a", "ctrl+v")
+        self.pasted = True
 
 
     def read(self, box):
