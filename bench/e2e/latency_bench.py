@@ -5,7 +5,9 @@ every step timed from the XTest input until the window answers a _NET_WM_PING (i
 handled the input and painted). Prints the figures and the process's peak memory; checks
 nothing. Numbered lines of ASCII and Chinese, as people paste.
 
-    bench/e2e/latency_bench.py build/bin/marvek [BYTES...]     default: 1 MiB and 10 MiB
+    bench/e2e/latency_bench.py build/bin/marvek [--locale=LOCALE] [BYTES...]     default: 1 MiB and 10 MiB
+
+The locale (C.UTF-8 unless given) decides the code page the program starts in.
 
 Keys go through XTest from this process; a click's figure includes the pointer's move and
 xdotool's own start (about 10-30 ms)."""
@@ -52,12 +54,14 @@ def wait_idle(pid):
 
 def main():
     binary = sys.argv[1]
-    sizes = [int(n) for n in sys.argv[2:]] or [1 << 20, 10 << 20]
+    # The locale decides the code page the program starts in: ja_JP.UTF-8 gives 932.
+    locale = next((a.split("=", 1)[1] for a in sys.argv[2:] if a.startswith("--locale=")), "C.UTF-8")
+    sizes = [int(n) for n in sys.argv[2:] if not n.startswith("--")] or [1 << 20, 10 << 20]
     env = start_xvfb()
     try:
         start_openbox(env)
         for size in sizes:
-            app = start([binary], env=env)
+            app = start([binary], env=dict(env, LANG=locale, LC_ALL=locale))
             wid = find_window(env, pid=app.pid)
             run(["xdotool", "windowactivate", "--sync", str(wid)], env, check=False)
             dpy = Display(env)

@@ -6,7 +6,9 @@ process, so no tool's start is in their figures. Before each paste, clipboard_re
 beside marvek.exe) reads the same clipboard once: Wine's own share of a paste, the import from
 the X clipboard, with no edit box behind it. Prints the figures; checks
 nothing.
-    wine_latency_bench.py MARVEK_EXE [SIZE_MIB ...]     (default sizes: 1 10)"""
+    wine_latency_bench.py MARVEK_EXE [--locale=LOCALE] [SIZE_MIB ...]     (default sizes: 1 10)
+The locale (C.UTF-8 unless given) decides the ANSI code page, and so the code page the
+program starts in: ja_JP.UTF-8 gives 932, zh_TW.UTF-8 950, ko_KR.UTF-8 949."""
 
 import os
 import sys
@@ -33,8 +35,9 @@ def text_of(mib):
 
 def main():
     exe = os.path.abspath(sys.argv[1])
-    sizes = [int(s) for s in sys.argv[2:]] or [1, 10]
-    env = w.wine_env(start_xvfb())
+    locale = next((a.split("=", 1)[1] for a in sys.argv[2:] if a.startswith("--locale=")), "C.UTF-8")
+    sizes = [int(s) for s in sys.argv[2:] if not s.startswith("--")] or [1, 10]
+    env = w.wine_env(start_xvfb(), locale)
     start_openbox(env)
     try:
         w.prepare_prefix(env)
