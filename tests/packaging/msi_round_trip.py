@@ -104,7 +104,10 @@ def converts(env, exe_windows_path):
     """Starts the installed program, pastes 中文 into the first box, presses 按钮1, reads the second
     box back, and closes the window as a window manager does."""
     app, dpy, wid = open_window(env, exe_windows_path)
-    check("the installed program shows its window", True)
+    # Found by its caption; it must be on the screen, and the program started here still running.
+    info = x11.call(["xwininfo", "-id", str(wid)], env=env, capture_output=True, text=True, timeout=10).stdout
+    check("the installed program shows its window", "Map State: IsViewable" in info and app.poll() is None,
+          f"running: {app.poll() is None}; {info.strip()[-300:]}")
     s = Session(env, dpy, wid)
     s.paste_into(1, "中文")
     s.click(BUTTON[1])
