@@ -40,6 +40,11 @@ class Typist(Session):
                 self.dpy.settle(self.wid)
             run(["xdotool", "key", last_key], self.env)
             self.dpy.settle(self.wid)
+            if held:
+                # The window has passed the letter to fcitx5; a request fcitx5 answers after it
+                # has handed it back, then a ping behind that, keep the release from overtaking it.
+                input_method.state(self.env)
+                self.dpy.settle(self.wid)
             for m in reversed(held):
                 run(["xdotool", "keyup", m], self.env)
                 self.dpy.settle(self.wid)
