@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Runs one end-to-end test of the Linux build and one of the Windows build as a desktop user's
-shell would start them, a shell whose session would leak into them: DISPLAY names another X
-server, where fcitx5 serves and an accessibility bus is announced; the input method variables
-point at that fcitx5; LANG=ja_JP.UTF-8; no session-bus address, so libdbus could autolaunch one.
-Both tests must pass, and the other display's clipboard must still hold the text put there
-first. What is left running afterwards is the caller's check (scripts/test).
+"""Runs an end-to-end test of the Linux build, and one and a console test of the Windows build,
+as a desktop user's shell would start them, a shell whose session would leak into them: DISPLAY
+names another X server, where fcitx5 serves and an accessibility bus is announced; the input
+method variables point at that fcitx5; LANG=ja_JP.UTF-8; no session-bus address, so libdbus
+could autolaunch one. Each test must pass, and the other display's clipboard must still hold the
+text put there first. What is left running afterwards is the caller's check (scripts/test).
 
 usage: hostile_caller.py LINUX_BUILD WINDOWS_BUILD"""
 
@@ -16,9 +16,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import input_method  # noqa: E402
 import x11  # noqa: E402
 
-# The tests, by build: both type through an input method and read their results through the
-# clipboard, where a leak would show.
-TESTS = {sys.argv[1]: "^e2e_ime$", sys.argv[2]: "^win32_ime_e2e$"}
+# The tests, by build: the end-to-end ones type through an input method and read their results
+# through the clipboard, where a leak would show; the last runs through cmake/wine-run, as every
+# console test of the Windows build does.
+TESTS = [(sys.argv[1], "^e2e_ime$"), (sys.argv[2], "^win32_ime_e2e$"), (sys.argv[2], "^win32_alloc_refusal_malloc$")]
 
 
 def caller_env(desktop):
@@ -45,7 +46,7 @@ def main():
     x11.poll("the marker on the desktop's clipboard", lambda: x11.get_clipboard(desktop) == marker, timeout=10)
 
     env = caller_env(desktop)
-    for build, pattern in TESTS.items():
+    for build, pattern in TESTS:
         ctest(build, pattern, env)
     got = x11.get_clipboard(desktop)
     x11.check("the desktop's clipboard holds its text still", got == marker, repr(got))

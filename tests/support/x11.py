@@ -293,8 +293,13 @@ def set_clipboard(env, text):
     p.communicate(text.encode("utf-8"), timeout=60)
 
 
-def get_clipboard(env):
-    r = call(["xclip", "-selection", "clipboard", "-o"], env=env, capture_output=True, timeout=60)
+def get_clipboard(env, timeout=30):
+    """The clipboard's text; None when there is none, or when its owner leaves the request
+    unanswered (Wine's, at times, under load), so that a poll asks again."""
+    try:
+        r = call(["xclip", "-selection", "clipboard", "-o"], env=env, capture_output=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return None
     return r.stdout.decode("utf-8", "replace") if r.returncode == 0 else None
 
 

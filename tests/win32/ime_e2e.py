@@ -40,6 +40,11 @@ class Typist(Session):
                 self.dpy.settle(self.wid)
             run(["xdotool", "key", last_key], self.env)
             self.dpy.settle(self.wid)
+            if held:
+                # The window has passed the letter to fcitx5; a request fcitx5 answers after it
+                # has handed it back, then a ping behind that, keep the release from overtaking it.
+                input_method.state(self.env)
+                self.dpy.settle(self.wid)
             for m in reversed(held):
                 run(["xdotool", "keyup", m], self.env)
                 self.dpy.settle(self.wid)
@@ -102,8 +107,15 @@ def main():
         # For the record: where fcitx5 draws its list, which Wine does not tell it.
         print("fcitx5's list at", x11.client_origin(env, s.candidates_shown()[0]), "the window's client area at",
               x11.client_origin(env, wid))
+        before = s.caret()
         s.keys("space")
-        caret = s.caret()
+        # The commit comes from fcitx5 on a round trip of its own, which the window's answer to
+        # a ping does not wait for: the caret moves once it has arrived.
+        try:
+            caret = poll("the caret past the commit", lambda: (lambda c: c if c != before else None)(s.caret()),
+                         timeout=10)
+        except AssertionError:
+            caret = before
         got = s.read(1)
         check("zhongwen and a space give 中文 after the typed text", got == "ab\ncd中文", repr(got))
 

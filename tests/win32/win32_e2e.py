@@ -251,6 +251,9 @@ def main():
         cx, cy = x11.client_origin(env, wid)
         x11.move_pointer(env, cx + BACKGROUND[0], cy + BACKGROUND[1])
         run(["xdotool", "mousedown", "1"], env)
+        # Wine hands the move to the window manager from where the pointer is once the program
+        # has taken the press: a step made before then would be lost.
+        dpy.settle(wid)
         for step in range(1, 5):
             x11.move_pointer(env, cx + BACKGROUND[0] + 10 * step, cy + BACKGROUND[1] + 8 * step)
             time.sleep(0.05)

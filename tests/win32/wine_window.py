@@ -98,7 +98,7 @@ class Session:
         self.click(self.boxes[box])
         self.keys("ctrl+a", "ctrl+c")
         try:
-            got = poll(f"编辑框{box} on the clipboard", lambda: (lambda s: s if s != "\x01unread" else None)(get_clipboard(self.env)), timeout=10)
+            got = poll(f"编辑框{box} on the clipboard", lambda: (lambda s: s if s != "\x01unread" else None)(get_clipboard(self.env, timeout=20)), timeout=30)
         except AssertionError:
             return ""  # an empty box copies nothing
         return got.replace("\r\n", "\n")
