@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "editing/control_pictures.h"
+#include "editing/edit_actions.h"
 #include "editing/edit_keys.h"
 #include "editing/edit_menu.h"
 #include "qt/choice_menu.h"
@@ -694,17 +695,18 @@ bool EditBox::handleKey(QKeyEvent* e) {
         return true;
     }
     const bool extend = binding.extend;
-    auto move = [&](CaretMove how) {
-        const bool moved = model_.move(how, extend);
+    if (const std::optional<CaretMove> how = CaretMoveOf(binding.action)) {
+        const bool moved = model_.move(*how, extend);
         goalX_ = -1;
         caretMoved();
         if (moved) notifyCaret();
-    };
+        return true;
+    }
+    if (IsModelEdit(binding.action)) {
+        edit([&] { return ApplyModelEdit(binding.action, model_); });
+        return true;
+    }
     switch (binding.action) {
-    case EditAction::NextChar: move(CaretMove::NextChar); break;
-    case EditAction::PreviousChar: move(CaretMove::PreviousChar); break;
-    case EditAction::NextWord: move(CaretMove::NextWord); break;
-    case EditAction::PreviousWord: move(CaretMove::PreviousWord); break;
     case EditAction::NextLine: moveVertically(1, extend); break;
     case EditAction::PreviousLine: moveVertically(-1, extend); break;
     case EditAction::NextPage:
@@ -715,22 +717,11 @@ bool EditBox::handleKey(QKeyEvent* e) {
         moveVertically(page, extend);
         break;
     }
-    case EditAction::StartOfLine: move(CaretMove::StartOfLine); break;
-    case EditAction::EndOfLine: move(CaretMove::EndOfLine); break;
-    case EditAction::StartOfDocument: move(CaretMove::StartOfDocument); break;
-    case EditAction::EndOfDocument: move(CaretMove::EndOfDocument); break;
-    case EditAction::Undo: undo(); break;
-    case EditAction::Redo: redo(); break;
     case EditAction::Cut: cut(); break;
     case EditAction::Copy: copy(); break;
     case EditAction::Paste: paste(); break;
     case EditAction::SelectAll: selectAll(); break;
-    case EditAction::DeleteStartOfWord: edit([&] { return model_.deleteWordBackward(); }); break;
-    case EditAction::DeleteEndOfWord: edit([&] { return model_.deleteWordForward(); }); break;
-    case EditAction::Delete: edit([&] { return model_.deleteForward(); }); break;
-    case EditAction::Backspace: edit([&] { return model_.backspace(); }); break;
-    case EditAction::InsertBreak: edit([&] { return model_.insertBreak(); }); break;
-    case EditAction::None: break;
+    default: break;
     }
     return true;
 }
@@ -953,25 +944,22 @@ QMenu* EditBox::createStandardContextMenu() {
     // The user's language as the environment gives it now, whether or not the system has
     // that locale installed.
     const MenuLanguage language = MenuLanguageOf(MessagesLocale(std::getenv));
-    const bool sel = hasSelection();
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-    auto add = [&](EditAction action, const char* name, bool enabled, auto slot) {
+    const EditContext context{.editable = !readOnly_, .clipboardHasText = clip && clip->hasText()};
+    auto add = [&](EditAction action, const char* name, auto slot) {
         QAction* a = menu->addAction(ToQString(EditMenuText(action, language, kThisPlatform)), this, slot);
         a->setObjectName(QLatin1String(name));
-        a->setEnabled(enabled);
+        a->setEnabled(IsEditActionAvailable(action, model_, context));
     };
     for (const EditAction action : kEditMenu) {
         switch (action) {
-        case EditAction::Undo: add(action, "edit-undo", isUndoAvailable(), &EditBox::undo); break;
-        case EditAction::Redo: add(action, "edit-redo", isRedoAvailable(), &EditBox::redo); break;
-        case EditAction::Cut: add(action, "edit-cut", sel, &EditBox::cut); break;
-        case EditAction::Copy: add(action, "edit-copy", sel, [this] { copy(); }); break;
-        case EditAction::Paste: add(action, "edit-paste", clip && clip->hasText(), &EditBox::paste); break;
-        case EditAction::Delete: add(action, "edit-delete", sel, &EditBox::deleteSelection); break;
-        case EditAction::SelectAll:
-            add(action, "select-all", lines_.size() > 0 && selectionEnd() - selectionStart() < lines_.size(),
-                &EditBox::selectAll);
-            break;
+        case EditAction::Undo: add(action, "edit-undo", &EditBox::undo); break;
+        case EditAction::Redo: add(action, "edit-redo", &EditBox::redo); break;
+        case EditAction::Cut: add(action, "edit-cut", &EditBox::cut); break;
+        case EditAction::Copy: add(action, "edit-copy", [this] { copy(); }); break;
+        case EditAction::Paste: add(action, "edit-paste", &EditBox::paste); break;
+        case EditAction::Delete: add(action, "edit-delete", &EditBox::deleteSelection); break;
+        case EditAction::SelectAll: add(action, "select-all", &EditBox::selectAll); break;
         default: menu->addSeparator(); break;
         }
     }

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "editing/control_pictures.h"
+#include "editing/edit_actions.h"
 #include "editing/edit_keys.h"
 #include "editing/edit_menu.h"
 #include "win32/alloc_failure.h"
@@ -585,11 +587,11 @@ bool EditBox::key(WPARAM vk) {
     // program's WM_CHAR of a carriage return breaks it too.
     if (binding.action == EditAction::None || binding.action == EditAction::InsertBreak) return false;
     const bool extend = binding.extend;
+    if (const std::optional<CaretMove> how = CaretMoveOf(binding.action)) {
+        move(*how, extend);
+        return true;
+    }
     switch (binding.action) {
-    case EditAction::NextChar: move(CaretMove::NextChar, extend); break;
-    case EditAction::PreviousChar: move(CaretMove::PreviousChar, extend); break;
-    case EditAction::NextWord: move(CaretMove::NextWord, extend); break;
-    case EditAction::PreviousWord: move(CaretMove::PreviousWord, extend); break;
     case EditAction::NextLine: moveVertically(1, extend); break;
     case EditAction::PreviousLine: moveVertically(-1, extend); break;
     case EditAction::NextPage:
@@ -601,31 +603,21 @@ bool EditBox::key(WPARAM vk) {
         moveVertically(page, extend);
         break;
     }
-    case EditAction::StartOfLine: move(CaretMove::StartOfLine, extend); break;
-    case EditAction::EndOfLine: move(CaretMove::EndOfLine, extend); break;
-    case EditAction::StartOfDocument: move(CaretMove::StartOfDocument, extend); break;
-    case EditAction::EndOfDocument: move(CaretMove::EndOfDocument, extend); break;
     default: run(binding.action); break;
     }
     return true;
 }
 
 void EditBox::run(EditAction action) {
+    if (IsModelEdit(action)) {
+        edit([&] { return ApplyModelEdit(action, model_); });
+        return;
+    }
     switch (action) {
-    case EditAction::Undo: undo(); break;
-    case EditAction::Redo: redo(); break;
     case EditAction::Cut: cut(); break;
     case EditAction::Copy: copy(); break;
     case EditAction::Paste: paste(); break;
-    case EditAction::Delete:
-        // The selection, or with none the character after the caret.
-        edit([&] { return model_.deleteForward(); });
-        break;
     case EditAction::SelectAll: select(0, model_.size()); break;
-    case EditAction::DeleteStartOfWord: edit([&] { return model_.deleteWordBackward(); }); break;
-    case EditAction::DeleteEndOfWord: edit([&] { return model_.deleteWordForward(); }); break;
-    case EditAction::Backspace: edit([&] { return model_.backspace(); }); break;
-    case EditAction::InsertBreak: edit([&] { return model_.insertBreak(); }); break;
     default: break;
     }
 }
@@ -702,19 +694,9 @@ void EditBox::contextMenu(POINT screen) {
         screen.y += lineHeight_;
         ClientToScreen(hwnd_, &screen);
     }
-    const bool editable = !isReadOnly(), sel = model_.hasSelection();
-    auto enabled = [&](EditAction action) {
-        switch (action) {
-        case EditAction::Undo: return editable && model_.canUndo();
-        case EditAction::Redo: return editable && model_.canRedo();
-        case EditAction::Cut:
-        case EditAction::Delete: return editable && sel;
-        case EditAction::Copy: return sel;
-        case EditAction::Paste: return editable && IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
-        case EditAction::SelectAll: return model_.selectionEnd() - model_.selectionStart() < model_.size();
-        default: return false;
-        }
-    };
+    const EditContext context{.editable = !isReadOnly(),
+                              .clipboardHasText = IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE};
+    auto enabled = [&](EditAction action) { return IsEditActionAvailable(action, model_, context); };
     const MenuLanguage language = MenuLanguageOf(UserUiLocale());
     HMENU menu = CreatePopupMenu();
     for (const EditAction action : kEditMenu) {
