@@ -185,22 +185,22 @@ void EditBox::replaceAllAsUser(std::u16string_view text) {
 
 void EditBox::setText(std::u16string text) {
     model_.setText(std::move(text));
-    firstLine_ = 0;
-    followCaret_ = true;
-    goalX_ = -1;
+    view_.setFirstLine(0);
+    view_.followCaret();
+    view_.forgetGoal();
     changed(false);
 }
 
 void EditBox::appendText(std::u16string text) {
     model_.append(std::move(text));
-    followCaret_ = true;
-    goalX_ = -1;
+    view_.followCaret();
+    view_.forgetGoal();
     changed(false);
 }
 
 void EditBox::select(Offset anchor, Offset caret) {
     model_.select(anchor, caret);
-    goalX_ = -1;
+    view_.forgetGoal();
     caretMoved();
 }
 
@@ -213,7 +213,7 @@ void EditBox::setLinkedRange(Offset from, Offset to) {
     if (to > from) {
         // Brought into view, unless the box's own caret is being followed.
         const Offset line = lines_.lineAt(from);
-        if (line < firstLine_ || line >= firstLine_ + fullLinesInView()) setFirstLine(line);
+        if (line < view_.firstLine() || line >= view_.firstLine() + view_.linesInView()) setFirstLine(line);
     }
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
@@ -243,18 +243,19 @@ void EditBox::setFont(HFONT font) {
     if (!SystemParametersInfoW(SPI_GETCARETWIDTH, 0, &caret, 0) || caret == 0) caret = 1;
     caretWidth_ = static_cast<int>(caret) * line_;
     font_ = font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    const Offset top = lines_.isWrapped() ? lines_.lineStart(firstLine_) : 0;
+    const Offset top = lines_.isWrapped() ? lines_.lineStart(view_.firstLine()) : 0;
     measure_ = std::make_shared<GdiMeasure>(font_);
     lineHeight_ = measure_->lineHeight();
     widths_ = std::make_shared<CharWidths>(measure_);
     int units = 1;
     spaceWidth_ = std::max(2, static_cast<int>(widths_->at(u" ", 0, &units)));
     lines_.setWidths(widths_);
+    geometry_.setWidths(widths_);
     if (line_ != line) {
         SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
-    fitWrapWidth();
-    firstLine_ = lines_.lineAt(top);
+    fitView();
+    view_.setFirstLine(lines_.lineAt(top));
     if (focused_) {
         CreateCaret(hwnd_, nullptr, caretWidth_, lineHeight_);
         placeCaret();
@@ -262,47 +263,28 @@ void EditBox::setFont(HFONT font) {
     }
 }
 
-void EditBox::fitWrapWidth() {
+void EditBox::fitView() {
     const RECT r = textRect();
     lines_.setWrapWidth(std::max<LONG>(1, r.right - r.left));
+    view_.setLinesInView((r.bottom - r.top) / lineHeight_);
 }
-
-Offset EditBox::fullLinesInView() const {
-    const RECT r = textRect();
-    return std::max<Offset>(1, (r.bottom - r.top) / lineHeight_);
-}
-
-Offset EditBox::maxFirstLine() const { return std::max<Offset>(0, lines_.lineCount() - fullLinesInView()); }
 
 void EditBox::setFirstLine(Offset line) {
-    line = std::clamp<Offset>(line, 0, maxFirstLine());
-    if (line == firstLine_) return;
-    firstLine_ = line;
+    if (!view_.setFirstLine(line)) return;
     InvalidateRect(hwnd_, nullptr, FALSE);
     placeCaret();
 }
 
 void EditBox::ensureLayout() {
-    if (followCaret_) {
-        followCaret_ = false;
-        const Offset line = model_.caretLine();
-        Offset top = firstLine_;
-        if (line < top) top = line;
-        if (line >= top + fullLinesInView()) top = line - fullLinesInView() + 1;
-        if (top != firstLine_) {
-            firstLine_ = top;
-            InvalidateRect(hwnd_, nullptr, FALSE);
-        }
-    }
-    firstLine_ = std::clamp<Offset>(firstLine_, 0, maxFirstLine());
+    if (view_.settle()) InvalidateRect(hwnd_, nullptr, FALSE);
     placeCaret();
 }
 
 bool EditBox::caretPoint(POINT* at) const {
     const Offset line = model_.caretLine();
     const RECT r = textRect();
-    const Offset row = line - firstLine_;
-    at->x = r.left + xOf(line, model_.caret());
+    const Offset row = line - view_.firstLine();
+    at->x = r.left + static_cast<LONG>(geometry_.xOf(line, model_.caret()));
     at->y = static_cast<LONG>(r.top + row * lineHeight_);
     return row >= 0 && at->y < r.bottom;
 }
@@ -338,44 +320,10 @@ void EditBox::lineWidths(Offset line, std::u16string* shown, std::vector<int>* d
     }
 }
 
-int EditBox::xOf(Offset line, Offset pos) const {
-    const std::u16string& text = model_.text();
-    const Offset start = lines_.lineStart(line);
-    pos = std::clamp<Offset>(pos, start, lines_.lineEnd(line));
-    int x = 0;
-    for (Offset i = start; i < pos;) {
-        int units = 1;
-        x += static_cast<int>(std::lround(widths_->at(text, i, &units)));
-        i += units;
-    }
-    return x;
-}
-
-Offset EditBox::posAtX(Offset line, int x, bool* upstream) const {
-    const std::u16string& text = model_.text();
-    const Offset start = lines_.lineStart(line), end = lines_.lineEnd(line);
-    Offset pos = start;
-    int acc = 0;
-    while (pos < end) {
-        int units = 1;
-        const int w = static_cast<int>(std::lround(widths_->at(text, pos, &units)));
-        if (x < acc + (w + 1) / 2) break;
-        acc += w;
-        pos += units;
-    }
-    pos = model_.snap(pos);
-    // The end of a wrapped line is the same offset as the start of the next one; the caret
-    // stays on this line.
-    *upstream = pos == end && end == lines_.lineNext(line) && lines_.hasLine(line + 1);
-    return pos;
-}
-
 Offset EditBox::posAtPoint(POINT p, bool* upstream) const {
     const RECT r = textRect();
     const Offset row = p.y < r.top ? -1 : (p.y - r.top) / lineHeight_;
-    Offset line = std::max<Offset>(0, firstLine_ + row);
-    if (!lines_.hasLine(line)) line = lines_.lineCount() - 1;
-    return posAtX(line, p.x - r.left, upstream);
+    return view_.positionAt(row, p.x - r.left, upstream);
 }
 
 void EditBox::paint(HDC dc, const RECT& dirty) {
@@ -406,7 +354,7 @@ void EditBox::paint(HDC dc, const RECT& dirty) {
     std::vector<int> dx;
     std::vector<int> xs;
     int y = tr.top;
-    for (Offset line = firstLine_; y < tr.bottom && lines_.hasLine(line); ++line, y += lineHeight_) {
+    for (Offset line = view_.firstLine(); y < tr.bottom && lines_.hasLine(line); ++line, y += lineHeight_) {
         if (y + lineHeight_ <= dirty.top || y >= dirty.bottom) continue;
         lineWidths(line, &shown, &dx);
         const Offset start = lines_.lineStart(line), end = lines_.lineEnd(line);
@@ -443,18 +391,18 @@ void EditBox::paint(HDC dc, const RECT& dirty) {
 
 void EditBox::moveCaret(Offset pos, bool extend, bool upstream) {
     model_.moveCaret(pos, extend, upstream);
-    goalX_ = -1;
+    view_.forgetGoal();
     caretMoved();
 }
 
 void EditBox::move(CaretMove how, bool extend) {
     model_.move(how, extend);
-    goalX_ = -1;
+    view_.forgetGoal();
     caretMoved();
 }
 
 void EditBox::caretMoved() {
-    followCaret_ = true;
+    view_.followCaret();
     ensureLayout();
     InvalidateRect(hwnd_, nullptr, FALSE);
     selectionMoved();
@@ -462,16 +410,8 @@ void EditBox::caretMoved() {
 
 void EditBox::moveVertically(Offset count, bool extend) {
     ensureLayout();
-    const Offset line = model_.caretLine();
-    const Offset caret = model_.caret();
-    if (goalX_ < 0) goalX_ = xOf(line, caret);
-    Offset target = std::max<Offset>(0, line + count);
-    if (!lines_.hasLine(target)) target = lines_.lineCount() - 1;
-    const int goal = goalX_;
-    bool upstream = false;
-    const Offset pos = target == line ? caret : posAtX(target, goal, &upstream);
-    moveCaret(pos, extend, target == line ? model_.isUpstream() : upstream);
-    goalX_ = goal;
+    view_.moveVertically(count, extend);
+    caretMoved();
 }
 
 template <typename Command>
@@ -479,8 +419,8 @@ bool EditBox::edit(Command command) {
     if (isReadOnly()) return false;
     const EditChange change = command();
     if (change.isEmpty()) return false;
-    goalX_ = -1;
-    followCaret_ = true;
+    view_.forgetGoal();
+    view_.followCaret();
     changed(true);
     return true;
 }
@@ -595,14 +535,11 @@ bool EditBox::key(WPARAM vk) {
     case EditAction::NextLine: moveVertically(1, extend); break;
     case EditAction::PreviousLine: moveVertically(-1, extend); break;
     case EditAction::NextPage:
-    case EditAction::PreviousPage: {
-        // The page turns with the caret, which keeps its place in the view.
-        const Offset page = binding.action == EditAction::NextPage ? fullLinesInView() : -fullLinesInView();
+    case EditAction::PreviousPage:
         ensureLayout();
-        setFirstLine(firstLine_ + page);
-        moveVertically(page, extend);
+        view_.turnPage(binding.action == EditAction::NextPage, extend);
+        caretMoved();
         break;
-    }
     default: run(binding.action); break;
     }
     return true;
@@ -739,7 +676,7 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
     case WM_SIZE:
-        fitWrapWidth();
+        fitView();
         ensureLayout();
         InvalidateRect(hwnd_, nullptr, FALSE);
         return 0;
@@ -801,8 +738,8 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
         } else if (wp == kDragTimer) {
             // Past the top or bottom edge the view keeps scrolling while the button is held.
             const RECT r = textRect();
-            setFirstLine(firstLine_ + (dragPoint_.y < r.top ? -1 : 1));
-            POINT inside{dragPoint_.x, dragPoint_.y < r.top ? r.top : static_cast<LONG>(r.top + (fullLinesInView() - 1) * lineHeight_)};
+            setFirstLine(view_.firstLine() + (dragPoint_.y < r.top ? -1 : 1));
+            POINT inside{dragPoint_.x, dragPoint_.y < r.top ? r.top : static_cast<LONG>(r.top + (view_.linesInView() - 1) * lineHeight_)};
             bool upstream = false;
             const Offset pos = posAtPoint(inside, &upstream);
             model_.moveCaret(pos, true, upstream);
@@ -856,7 +793,7 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_IME_STARTCOMPOSITION:
         if (isReadOnly()) return 0;
         // Composing is typing: the caret's line comes into view first.
-        followCaret_ = true;
+        view_.followCaret();
         ensureLayout();
         break;
     case WM_IME_NOTIFY:
@@ -894,12 +831,12 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
             KillTimer(hwnd_, kDragTimer);
         }
         POINT inside = dragPoint_;
-        inside.y = std::clamp<LONG>(inside.y, r.top, std::max<LONG>(r.top, static_cast<LONG>(r.top + fullLinesInView() * lineHeight_ - 1)));
+        inside.y = std::clamp<LONG>(inside.y, r.top, std::max<LONG>(r.top, static_cast<LONG>(r.top + view_.linesInView() * lineHeight_ - 1)));
         bool upstream = false;
         const Offset pos = posAtPoint(inside, &upstream);
         model_.moveCaret(pos, true, upstream);
-        goalX_ = -1;
-        followCaret_ = true;
+        view_.forgetGoal();
+        view_.followCaret();
         ensureLayout();
         InvalidateRect(hwnd_, nullptr, FALSE);
         selectionMoved();
@@ -939,8 +876,8 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
         const int steps = wheelRest_ / WHEEL_DELTA;
         wheelRest_ %= WHEEL_DELTA;
         if (steps != 0) {
-            const Offset per = lines == WHEEL_PAGESCROLL ? fullLinesInView() : static_cast<Offset>(lines);
-            setFirstLine(firstLine_ - steps * per);
+            const Offset per = lines == WHEEL_PAGESCROLL ? view_.linesInView() : static_cast<Offset>(lines);
+            setFirstLine(view_.firstLine() - steps * per);
         }
         return 0;
     }
@@ -980,13 +917,13 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
         const std::u16string_view with = s ? Units(s, wcslen(s)) : std::u16string_view();
         const EditChange change = model_.replaceSelection(with, EditKind::Other);
         if (!change.isEmpty()) {
-            followCaret_ = true;
+            view_.followCaret();
             changed(false);
         }
         return 0;
     }
     case EM_SCROLLCARET:
-        followCaret_ = true;
+        view_.followCaret();
         ensureLayout();
         return TRUE;
     case EM_SETREADONLY: {
@@ -1034,8 +971,8 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (pos < 0 || pos >= model_.size()) return -1;
         const Offset line = lines_.lineAt(pos);
         const RECT r = textRect();
-        const int x = r.left + xOf(line, pos);
-        const int y = static_cast<int>(r.top + (line - firstLine_) * lineHeight_);
+        const int x = r.left + static_cast<int>(geometry_.xOf(line, pos));
+        const int y = static_cast<int>(r.top + (line - view_.firstLine()) * lineHeight_);
         return MAKELRESULT(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(static_cast<short>(y)));
     }
     case EM_CHARFROMPOS: {
@@ -1044,7 +981,7 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
         const Offset line = lines_.lineAt(pos, upstream);
         return MAKELRESULT(std::min<Offset>(pos, 0xFFFF), std::min<Offset>(line, 0xFFFF));
     }
-    case EM_GETFIRSTVISIBLELINE: return static_cast<LRESULT>(firstLine_);
+    case EM_GETFIRSTVISIBLELINE: return static_cast<LRESULT>(view_.firstLine());
     case EM_CANUNDO: return model_.canUndo();
     case EM_EMPTYUNDOBUFFER: model_.forgetHistory(); return 0;
     case EM_UNDO:
