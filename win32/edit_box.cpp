@@ -665,111 +665,20 @@ void EditBox::contextMenu(POINT screen) {
 // ---- messages ----
 
 LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
+    // Each kind of message has its handler; a message none answers goes to the system.
+    using Handler = std::optional<LRESULT> (EditBox::*)(UINT, WPARAM, LPARAM);
+    static constexpr Handler kHandlers[] = {&EditBox::keyMessage, &EditBox::mouseMessage, &EditBox::imeMessage,
+                                            &EditBox::focusMessage, &EditBox::paintMessage, &EditBox::textMessage,
+                                            &EditBox::windowMessage};
+    for (Handler handler : kHandlers)
+        if (const std::optional<LRESULT> result = (this->*handler)(msg, wp, lp)) return *result;
+    return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+// Keys: the shared table's commands, and typed characters.
+std::optional<LRESULT> EditBox::keyMessage(UINT msg, [[maybe_unused]] WPARAM wp, [[maybe_unused]] LPARAM lp) {
     switch (msg) {
-    case WM_CREATE:
-        setFont(nullptr);
-        fitInputMethod();
-        return 0;
-    case WM_SETFONT:
-        setFont(reinterpret_cast<HFONT>(wp));
-        if (LOWORD(lp)) InvalidateRect(hwnd_, nullptr, FALSE);
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
-    case WM_SIZE:
-        fitView();
-        ensureLayout();
-        InvalidateRect(hwnd_, nullptr, FALSE);
-        return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd_, &ps);
-        RECT client;
-        GetClientRect(hwnd_, &client);
-        // Drawn off screen first, so a line never flickers through its background.
-        const LONG width = std::max<LONG>(1, client.right), height = std::max<LONG>(1, client.bottom);
-        HDC mem = CreateCompatibleDC(dc);
-        SetLastError(0);
-        HBITMAP bitmap = mem ? CreateCompatibleBitmap(dc, width, height) : nullptr;
-        if (!bitmap) {
-            // Memory that runs out is reported; any other failure leaves the box drawn straight
-            // onto the screen, flicker and all.
-            if (LastErrorIsMemoryShortage()) ReportAllocFailure(BitmapBytes(dc, width, height));
-            if (mem) DeleteDC(mem);
-            paint(dc, ps.rcPaint);
-            EndPaint(hwnd_, &ps);
-            return 0;
-        }
-        HGDIOBJ old = SelectObject(mem, bitmap);
-        paint(mem, ps.rcPaint);
-        BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-               ps.rcPaint.bottom - ps.rcPaint.top, mem, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
-        SelectObject(mem, old);
-        DeleteObject(bitmap);
-        DeleteDC(mem);
-        EndPaint(hwnd_, &ps);
-        return 0;
-    }
-    case WM_NCCALCSIZE:
-        // The thin edge is as thick as the look's lines, which the system's edge is not at
-        // every DPI.
-        if (GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_STATICEDGE) {
-            RECT* r = wp ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lp)->rgrc[0] : reinterpret_cast<RECT*>(lp);
-            InflateRect(r, -line_, -line_);
-            return 0;
-        }
-        break;
-    case WM_NCPAINT: {
-        const LRESULT r = DefWindowProcW(hwnd_, msg, wp, lp);
-        if (XpLookOn()) DrawXpEditBorder(hwnd_);
-        return r;
-    }
-    case WM_STYLECHANGED:
-        if (wp == static_cast<WPARAM>(GWL_STYLE)) fitInputMethod();
-        RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
-        return 0;
-    case WM_ENABLE:
-        RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
-        return 0;
-    case WM_TIMER:
-        if (wp == kSettleTimer) {
-            lines_.settle(20000);
-            if (lines_.isSettled()) KillTimer(hwnd_, kSettleTimer);
-        } else if (wp == kDragTimer) {
-            // Past the top or bottom edge the view keeps scrolling while the button is held.
-            const RECT r = textRect();
-            setFirstLine(view_.firstLine() + (dragPoint_.y < r.top ? -1 : 1));
-            POINT inside{dragPoint_.x, dragPoint_.y < r.top ? r.top : static_cast<LONG>(r.top + (view_.linesInView() - 1) * lineHeight_)};
-            bool upstream = false;
-            const Offset pos = posAtPoint(inside, &upstream);
-            model_.moveCaret(pos, true, upstream);
-            InvalidateRect(hwnd_, nullptr, FALSE);
-            placeCaret();
-            selectionMoved();
-        }
-        return 0;
-    case WM_GETOBJECT:
-        if (static_cast<LONG>(lp) == OBJID_CLIENT) return accessibleObject(wp);
-        break;
-    case kAnnounceMessage:
-        announce();
-        return 0;
     case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL | DLGC_WANTALLKEYS;
-    case WM_SETFOCUS:
-        focused_ = true;
-        CreateCaret(hwnd_, nullptr, caretWidth_, lineHeight_);
-        ensureLayout();
-        ShowCaret(hwnd_);
-        InvalidateRect(hwnd_, nullptr, FALSE);
-        notify(EN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        // The selection shows only while the box has the focus.
-        focused_ = false;
-        DestroyCaret();
-        InvalidateRect(hwnd_, nullptr, FALSE);
-        notify(EN_KILLFOCUS);
-        return 0;
     case WM_KEYDOWN:
         if (key(wp)) return 0;
         break;
@@ -787,29 +696,13 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CHAR:
         character(static_cast<wchar_t>(wp));
         return 0;
-    case WM_IME_CHAR:
-        character(static_cast<wchar_t>(wp));
-        return 0;
-    case WM_IME_STARTCOMPOSITION:
-        if (isReadOnly()) return 0;
-        // Composing is typing: the caret's line comes into view first.
-        view_.followCaret();
-        ensureLayout();
-        break;
-    case WM_IME_NOTIFY:
-        // Some input methods put their candidate list back where they like when they open it.
-        if (wp == IMN_OPENCANDIDATE) placeComposition();
-        break;
-    case WM_IME_COMPOSITION:
-        if (isReadOnly()) return 0;
-        if (lp & GCS_RESULTSTR) {
-            commitComposition();
-            // The rest of the message, without the result, so it does not come again as
-            // WM_IME_CHAR.
-            lp &= ~static_cast<LPARAM>(GCS_RESULTSTR | GCS_RESULTREADSTR | GCS_RESULTCLAUSE | GCS_RESULTREADCLAUSE);
-            if (!lp) return 0;
-        }
-        break;
+    }
+    return std::nullopt;
+}
+
+// The mouse: placing the caret, selecting by dragging and by words, the menu and the wheel.
+std::optional<LRESULT> EditBox::mouseMessage(UINT msg, [[maybe_unused]] WPARAM wp, [[maybe_unused]] LPARAM lp) {
+    switch (msg) {
     case WM_LBUTTONDOWN: {
         if (GetFocus() != hwnd_) SetFocus(hwnd_);
         const POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
@@ -881,8 +774,117 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
         }
         return 0;
     }
+    }
+    return std::nullopt;
+}
 
-    // The platform's EDIT messages that programs and tools send.
+// The input method: composing is typing, its result goes in as typed text.
+std::optional<LRESULT> EditBox::imeMessage(UINT msg, [[maybe_unused]] WPARAM wp, [[maybe_unused]] LPARAM lp) {
+    switch (msg) {
+    case WM_IME_CHAR:
+        character(static_cast<wchar_t>(wp));
+        return 0;
+    case WM_IME_STARTCOMPOSITION:
+        if (isReadOnly()) return 0;
+        // Composing is typing: the caret's line comes into view first.
+        view_.followCaret();
+        ensureLayout();
+        break;
+    case WM_IME_NOTIFY:
+        // Some input methods put their candidate list back where they like when they open it.
+        if (wp == IMN_OPENCANDIDATE) placeComposition();
+        break;
+    case WM_IME_COMPOSITION:
+        if (isReadOnly()) return 0;
+        if (lp & GCS_RESULTSTR) {
+            commitComposition();
+            // The rest of the message, without the result, so it does not come again as
+            // WM_IME_CHAR.
+            lp &= ~static_cast<LPARAM>(GCS_RESULTSTR | GCS_RESULTREADSTR | GCS_RESULTCLAUSE | GCS_RESULTREADCLAUSE);
+            if (!lp) return 0;
+            return DefWindowProcW(hwnd_, msg, wp, lp);
+        }
+        break;
+    }
+    return std::nullopt;
+}
+
+// The focus: the caret and the selection show only while the box has it.
+std::optional<LRESULT> EditBox::focusMessage(UINT msg, [[maybe_unused]] WPARAM wp, [[maybe_unused]] LPARAM lp) {
+    switch (msg) {
+    case WM_SETFOCUS:
+        focused_ = true;
+        CreateCaret(hwnd_, nullptr, caretWidth_, lineHeight_);
+        ensureLayout();
+        ShowCaret(hwnd_);
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        notify(EN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        // The selection shows only while the box has the focus.
+        focused_ = false;
+        DestroyCaret();
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        notify(EN_KILLFOCUS);
+        return 0;
+    }
+    return std::nullopt;
+}
+
+// Drawing: the text off screen, then the frame with the look's border.
+std::optional<LRESULT> EditBox::paintMessage(UINT msg, [[maybe_unused]] WPARAM wp, [[maybe_unused]] LPARAM lp) {
+    switch (msg) {
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd_, &ps);
+        RECT client;
+        GetClientRect(hwnd_, &client);
+        // Drawn off screen first, so a line never flickers through its background.
+        const LONG width = std::max<LONG>(1, client.right), height = std::max<LONG>(1, client.bottom);
+        HDC mem = CreateCompatibleDC(dc);
+        SetLastError(0);
+        HBITMAP bitmap = mem ? CreateCompatibleBitmap(dc, width, height) : nullptr;
+        if (!bitmap) {
+            // Memory that runs out is reported; any other failure leaves the box drawn straight
+            // onto the screen, flicker and all.
+            if (LastErrorIsMemoryShortage()) ReportAllocFailure(BitmapBytes(dc, width, height));
+            if (mem) DeleteDC(mem);
+            paint(dc, ps.rcPaint);
+            EndPaint(hwnd_, &ps);
+            return 0;
+        }
+        HGDIOBJ old = SelectObject(mem, bitmap);
+        paint(mem, ps.rcPaint);
+        BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+               ps.rcPaint.bottom - ps.rcPaint.top, mem, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+        SelectObject(mem, old);
+        DeleteObject(bitmap);
+        DeleteDC(mem);
+        EndPaint(hwnd_, &ps);
+        return 0;
+    }
+    case WM_NCCALCSIZE:
+        // The thin edge is as thick as the look's lines, which the system's edge is not at
+        // every DPI.
+        if (GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_STATICEDGE) {
+            RECT* r = wp ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lp)->rgrc[0] : reinterpret_cast<RECT*>(lp);
+            InflateRect(r, -line_, -line_);
+            return 0;
+        }
+        break;
+    case WM_NCPAINT: {
+        const LRESULT r = DefWindowProcW(hwnd_, msg, wp, lp);
+        if (XpLookOn()) DrawXpEditBorder(hwnd_);
+        return r;
+    }
+    }
+    return std::nullopt;
+}
+
+// The platform's EDIT messages that programs and tools send.
+std::optional<LRESULT> EditBox::textMessage(UINT msg, [[maybe_unused]] WPARAM wp, [[maybe_unused]] LPARAM lp) {
+    switch (msg) {
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(std::min<Offset>(model_.size(), INT_MAX));
     case WM_GETTEXT: {
         if (wp == 0) return 0;
@@ -991,7 +993,58 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PASTE: paste(); return 0;
     case WM_CLEAR: edit([&] { return model_.deleteSelection(); }); return 0;
     }
-    return DefWindowProcW(hwnd_, msg, wp, lp);
+    return std::nullopt;
+}
+
+// Its life as a window: creation, font and size, timers, and what screen readers ask.
+std::optional<LRESULT> EditBox::windowMessage(UINT msg, [[maybe_unused]] WPARAM wp, [[maybe_unused]] LPARAM lp) {
+    switch (msg) {
+    case WM_CREATE:
+        setFont(nullptr);
+        fitInputMethod();
+        return 0;
+    case WM_SETFONT:
+        setFont(reinterpret_cast<HFONT>(wp));
+        if (LOWORD(lp)) InvalidateRect(hwnd_, nullptr, FALSE);
+        return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
+    case WM_SIZE:
+        fitView();
+        ensureLayout();
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        return 0;
+    case WM_STYLECHANGED:
+        if (wp == static_cast<WPARAM>(GWL_STYLE)) fitInputMethod();
+        RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+        return 0;
+    case WM_ENABLE:
+        RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+        return 0;
+    case WM_TIMER:
+        if (wp == kSettleTimer) {
+            lines_.settle(20000);
+            if (lines_.isSettled()) KillTimer(hwnd_, kSettleTimer);
+        } else if (wp == kDragTimer) {
+            // Past the top or bottom edge the view keeps scrolling while the button is held.
+            const RECT r = textRect();
+            setFirstLine(view_.firstLine() + (dragPoint_.y < r.top ? -1 : 1));
+            POINT inside{dragPoint_.x, dragPoint_.y < r.top ? r.top : static_cast<LONG>(r.top + (view_.linesInView() - 1) * lineHeight_)};
+            bool upstream = false;
+            const Offset pos = posAtPoint(inside, &upstream);
+            model_.moveCaret(pos, true, upstream);
+            InvalidateRect(hwnd_, nullptr, FALSE);
+            placeCaret();
+            selectionMoved();
+        }
+        return 0;
+    case WM_GETOBJECT:
+        if (static_cast<LONG>(lp) == OBJID_CLIENT) return accessibleObject(wp);
+        break;
+    case kAnnounceMessage:
+        announce();
+        return 0;
+    }
+    return std::nullopt;
 }
 
 }  // namespace marvek

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,14 @@ private:
     explicit EditBox(HWND hwnd) : hwnd_(hwnd) {}
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
+    // The messages of one kind each: the answer, or none for the system's handling.
+    std::optional<LRESULT> keyMessage(UINT msg, WPARAM wp, LPARAM lp);
+    std::optional<LRESULT> mouseMessage(UINT msg, WPARAM wp, LPARAM lp);
+    std::optional<LRESULT> imeMessage(UINT msg, WPARAM wp, LPARAM lp);
+    std::optional<LRESULT> focusMessage(UINT msg, WPARAM wp, LPARAM lp);
+    std::optional<LRESULT> paintMessage(UINT msg, WPARAM wp, LPARAM lp);
+    std::optional<LRESULT> textMessage(UINT msg, WPARAM wp, LPARAM lp);
+    std::optional<LRESULT> windowMessage(UINT msg, WPARAM wp, LPARAM lp);
 
     // The room for text: the client area less the look's ring and a margin.
     RECT textRect() const;
