@@ -104,7 +104,10 @@ def converts(env, exe_windows_path):
     """Starts the installed program, pastes 中文 into the first box, presses 按钮1, reads the second
     box back, and closes the window as a window manager does."""
     app, dpy, wid = open_window(env, exe_windows_path)
-    check("the installed program shows its window", True)
+    # The window found by its title is on screen, and the program started from the installed
+    # path is the one still running, not one that ended at once.
+    check("the installed program shows its window", app.poll() is None and wid in x11.windows(env, "^Marvek$"),
+          f"window {wid}, exit code {app.poll()}")
     s = Session(env, dpy, wid)
     s.paste_into(1, "中文")
     s.click(BUTTON[1])
