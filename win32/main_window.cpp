@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "win32/button_accessible.h"
 #include "win32/choice_menu.h"
 #include "win32/resources.h"
 #include "win32/shell.h"
@@ -117,6 +118,7 @@ bool MainWindow::createControls(HINSTANCE instance) {
         }
         if (!h) return false;
         controls_[i] = h;
+        if (c.PushButton()) NameButtonForReaders(h, Wide(c.accessible.name));
         SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font_->get()), FALSE);
         if (const EditBoxSettings* e = c.EditBox()) {
             SendMessageW(h, EM_LIMITTEXT, 0, 0);
@@ -351,7 +353,8 @@ void MainWindow::statusBarClicked(POINT screen) {
 
 // The window, its buttons and its status bar are the platform's, and so are their accessible
 // objects: their descriptions are annotations on those (the edit boxes answer for themselves).
-// A button's name is one too: a reader would otherwise read its caption, arrows and "==" included.
+// A button's name is one too, where the reader's system honours it (win32/button_accessible.h
+// names the buttons where it does not).
 void MainWindow::describe() {
     static const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     (void)com;
