@@ -8,7 +8,7 @@
 
 #include "core/alloc.h"
 #include "linux/alloc_failure.h"
-#include "qt/event_gate.h"
+#include "window/event_gate.h"
 #include "qt/shell.h"
 
 namespace marvek {

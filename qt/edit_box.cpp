@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "editing/control_pictures.h"
+#include "editing/edit_actions.h"
 #include "editing/edit_keys.h"
 #include "editing/edit_menu.h"
 #include "qt/choice_menu.h"
@@ -128,12 +129,6 @@ EditChord ChordOf(const QKeyEvent* e) {
     return {key, m};
 }
 
-// `line`, or the last line if there are fewer; exact while wrap points are
-// still being settled, which the line count is not.
-qsizetype LastOf(const EditBoxLines& lines, qsizetype line) {
-    return lines.hasLine(line) ? line : lines.lineCount() - 1;
-}
-
 KeyBinding BindingOf(const QKeyEvent* e) {
     // Tab moves the focus; the window decides where to.
     if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) return {};
@@ -239,10 +234,8 @@ void EditBox::setUpFont() {
     const qsizetype top = lines_.isWrapped() ? lines_.lineStart(topLine()) : -1;
     widths_ = std::make_shared<CharWidths>(std::make_shared<FontMeasure>(layoutFont_));
     lines_.setWidths(widths_);
-    if (top >= 0) {
-        firstLine_ = lines_.lineAt(top);
-        followCaret_ = false;
-    }
+    if (top >= 0) view_.showAtTop(lines_.lineAt(top));
+    view_.setLinesInView(fullLinesInView());
     viewport()->update();
 }
 
@@ -254,9 +247,8 @@ void EditBox::setText(std::u16string text) {
     keepOffers();
     fitWrapWidth();
     const EditChange change = model_.setText(std::move(text));
-    goalX_ = -1;
-    firstLine_ = 0;
-    followCaret_ = false;
+    view_.forgetGoal();
+    view_.showAtTop(0);
     changed(change, false);
 }
 
@@ -268,8 +260,8 @@ void EditBox::appendWith(Appended&& text) {
     keepOffers();
     fitWrapWidth();
     const EditChange change = model_.append(std::forward<Appended>(text));
-    goalX_ = -1;
-    followCaret_ = true;
+    view_.forgetGoal();
+    view_.followCaret();
     changed(change, false);
 }
 
@@ -294,7 +286,7 @@ void EditBox::setSelection(qsizetype start, qsizetype length) {
     // Written so that a huge length cannot overflow.
     const qsizetype end = length >= 0 ? start + std::min(length, size - start) : start - std::min(-length, start);
     const bool moved = model_.select(start, end);
-    goalX_ = -1;
+    view_.forgetGoal();
     caretMoved();
     if (moved) notifyCaret();
 }
@@ -318,10 +310,10 @@ void EditBox::setLinkedRange(qsizetype from, qsizetype to, const QString& linked
         // Brought into view: its first line, and as much of the rest as fits.
         ensureLayout();
         const qsizetype first = lines_.lineAt(from), last = lines_.lineAt(to - 1);
-        const int full = fullLinesInView();
-        if (first < firstLine_) {
+        const qsizetype full = view_.linesInView();
+        if (first < view_.firstLine()) {
             setFirstLine(first);
-        } else if (last >= firstLine_ + full) {
+        } else if (last >= view_.firstLine() + full) {
             setFirstLine(std::min(first, last - full + 1));
         }
     }
@@ -335,7 +327,7 @@ void EditBox::setLinkedRange(qsizetype from, qsizetype to, const QString& linked
 bool EditBox::isCaretInView() const {
     const qsizetype top = topLine();
     const qsizetype line = caretLine();
-    return line >= top && line < top + fullLinesInView();
+    return line >= top && line < top + view_.linesInView();
 }
 
 qsizetype EditBox::firstVisibleLine() const { return topLine(); }
@@ -380,50 +372,29 @@ qsizetype EditBox::positionAt(const QPoint& point) const {
 qreal EditBox::wrapWidthForFrame() const { return std::max(1, contentsRect().width() - 2 * kMarginX); }
 
 void EditBox::fitWrapWidth() {
+    view_.setLinesInView(fullLinesInView());
     const qreal width = wrapWidthForFrame();
     if (width == lines_.wrapWidth()) return;
     // The text at the top of the view, a pending follow of the caret included, stays at the
     // top: the view has not moved, its lines have.
     const qsizetype top = lines_.isWrapped() ? lines_.lineStart(topLine()) : -1;
     lines_.setWrapWidth(width);
-    if (top >= 0) {
-        firstLine_ = lines_.lineAt(top);
-        followCaret_ = false;
-    }
+    if (top >= 0) view_.showAtTop(lines_.lineAt(top));
     viewport()->update();
-}
-
-qsizetype EditBox::topLine() const {
-    qsizetype top = std::clamp<qsizetype>(firstLine_, 0, maxFirstLine());
-    if (followCaret_) {
-        const qsizetype line = caretLine();
-        const int full = fullLinesInView();
-        if (line < top) {
-            top = line;
-        } else if (line >= top + full) {
-            top = line - full + 1;
-        }
-    }
-    return top;
 }
 
 void EditBox::ensureLayout() {
     fitWrapWidth();
-    firstLine_ = topLine();
-    followCaret_ = false;
+    view_.settle();
 }
 
 int EditBox::fullLinesInView() const {
     return std::max(1, (contentsRect().height() - kMarginTop) / lineHeight_);
 }
 
-qsizetype EditBox::maxFirstLine() const {
-    return std::max<qsizetype>(0, lines_.lineCount() - fullLinesInView());
-}
-
 void EditBox::setFirstLine(qsizetype line) {
     ensureLayout();
-    firstLine_ = std::clamp<qsizetype>(line, 0, maxFirstLine());
+    view_.setFirstLine(line);
     viewport()->update();
 }
 
@@ -465,59 +436,46 @@ void EditBox::prepareLayout(QTextLayout& layout, qsizetype line, bool withPreedi
     layout.endLayout();
 }
 
-qreal EditBox::xOf(qsizetype line, qsizetype pos) const {
+double EditBox::LayoutGeometry::xOf(Offset line, Offset pos) const {
     QTextLayout layout;
-    prepareLayout(layout, line, false);
-    const qsizetype start = lines_.lineStart(line);
-    const qsizetype at = std::clamp<qsizetype>(pos, start, lines_.lineEnd(line)) - start;
+    box_.prepareLayout(layout, line, false);
+    const EditBoxLines& lines = box_.lines_;
+    const qsizetype start = lines.lineStart(line);
+    const qsizetype at = std::clamp<qsizetype>(pos, start, lines.lineEnd(line)) - start;
     return layout.lineAt(0).cursorToX(static_cast<int>(at));
 }
 
-qsizetype EditBox::posAtX(qsizetype line, qreal x, bool* upstream) const {
+Offset EditBox::LayoutGeometry::offsetAtX(Offset line, double x) const {
     QTextLayout layout;
-    prepareLayout(layout, line, false);
-    const qsizetype start = lines_.lineStart(line);
-    const qsizetype end = lines_.lineEnd(line);
-    const int at = layout.lineAt(0).xToCursor(x - kMarginX, QTextLine::CursorBetweenCharacters);
-    const qsizetype pos = model_.snap(std::clamp<qsizetype>(start + at, start, end));
-    // The end of a wrapped line is the same offset as the start of the next
-    // one; the caret stays on this line.
-    *upstream = pos == end && end == lines_.lineNext(line) && lines_.hasLine(line + 1);
-    return pos;
+    box_.prepareLayout(layout, line, false);
+    return box_.lines_.lineStart(line) + layout.lineAt(0).xToCursor(x, QTextLine::CursorBetweenCharacters);
 }
 
 qsizetype EditBox::posAtPoint(const QPoint& p, bool* upstream) const {
     const int row = p.y() < kMarginTop ? -1 : (p.y() - kMarginTop) / lineHeight_;
-    const qsizetype line = LastOf(lines_, std::max<qsizetype>(0, topLine() + row));
-    return posAtX(line, p.x(), upstream);
+    return view_.positionAt(row, p.x() - kMarginX, upstream);
 }
 
 // ---- editing ----
 
 void EditBox::moveCaret(qsizetype pos, bool extend, bool upstream) {
     const bool moved = model_.moveCaret(pos, extend, upstream);
-    goalX_ = -1;
+    view_.forgetGoal();
     caretMoved();
     if (moved) notifyCaret();
 }
 
 void EditBox::caretMoved() {
-    followCaret_ = true;
+    view_.followCaret();
     restartBlink();
     viewport()->update();
 }
 
 void EditBox::moveVertically(qsizetype lines, bool extend) {
     ensureLayout();
-    const qsizetype line = caretLine();
-    const qsizetype caret = model_.caret();
-    if (goalX_ < 0) goalX_ = kMarginX + xOf(line, caret);
-    const qsizetype target = LastOf(lines_, std::max<qsizetype>(0, line + lines));
-    const qreal goal = goalX_;
-    bool upstream = false;
-    const qsizetype pos = target == line ? caret : posAtX(target, goal, &upstream);
-    moveCaret(pos, extend, target == line ? model_.isUpstream() : upstream);
-    goalX_ = goal;
+    const bool moved = view_.moveVertically(lines, extend);
+    caretMoved();
+    if (moved) notifyCaret();
 }
 
 void EditBox::setReadOnly(bool readOnly) {
@@ -532,8 +490,8 @@ void EditBox::edit(Command command) {
     keepOffers();
     const EditChange change = command();
     if (change.isEmpty()) return;
-    goalX_ = -1;
-    followCaret_ = true;
+    view_.forgetGoal();
+    view_.followCaret();
     changed(change);
 }
 
@@ -694,43 +652,32 @@ bool EditBox::handleKey(QKeyEvent* e) {
         return true;
     }
     const bool extend = binding.extend;
-    auto move = [&](CaretMove how) {
-        const bool moved = model_.move(how, extend);
-        goalX_ = -1;
+    if (const std::optional<CaretMove> how = CaretMoveOf(binding.action)) {
+        const bool moved = model_.move(*how, extend);
+        view_.forgetGoal();
         caretMoved();
         if (moved) notifyCaret();
-    };
+        return true;
+    }
+    if (IsModelEdit(binding.action)) {
+        edit([&] { return ApplyModelEdit(binding.action, model_); });
+        return true;
+    }
     switch (binding.action) {
-    case EditAction::NextChar: move(CaretMove::NextChar); break;
-    case EditAction::PreviousChar: move(CaretMove::PreviousChar); break;
-    case EditAction::NextWord: move(CaretMove::NextWord); break;
-    case EditAction::PreviousWord: move(CaretMove::PreviousWord); break;
     case EditAction::NextLine: moveVertically(1, extend); break;
     case EditAction::PreviousLine: moveVertically(-1, extend); break;
     case EditAction::NextPage:
     case EditAction::PreviousPage: {
-        // The page turns with the caret, which keeps its place in the view.
-        const qsizetype page = binding.action == EditAction::NextPage ? fullLinesInView() : -fullLinesInView();
-        setFirstLine(firstLine_ + page);
-        moveVertically(page, extend);
+        const bool moved = view_.turnPage(binding.action == EditAction::NextPage, extend);
+        caretMoved();
+        if (moved) notifyCaret();
         break;
     }
-    case EditAction::StartOfLine: move(CaretMove::StartOfLine); break;
-    case EditAction::EndOfLine: move(CaretMove::EndOfLine); break;
-    case EditAction::StartOfDocument: move(CaretMove::StartOfDocument); break;
-    case EditAction::EndOfDocument: move(CaretMove::EndOfDocument); break;
-    case EditAction::Undo: undo(); break;
-    case EditAction::Redo: redo(); break;
     case EditAction::Cut: cut(); break;
     case EditAction::Copy: copy(); break;
     case EditAction::Paste: paste(); break;
     case EditAction::SelectAll: selectAll(); break;
-    case EditAction::DeleteStartOfWord: edit([&] { return model_.deleteWordBackward(); }); break;
-    case EditAction::DeleteEndOfWord: edit([&] { return model_.deleteWordForward(); }); break;
-    case EditAction::Delete: edit([&] { return model_.deleteForward(); }); break;
-    case EditAction::Backspace: edit([&] { return model_.backspace(); }); break;
-    case EditAction::InsertBreak: edit([&] { return model_.insertBreak(); }); break;
-    case EditAction::None: break;
+    default: break;
     }
     return true;
 }
@@ -761,7 +708,7 @@ void EditBox::inputMethodEvent(QInputMethodEvent* e) {
             setSelection(base + a.start, a.length);
         }
     }
-    followCaret_ = true;
+    view_.followCaret();
     viewport()->update();
     e->accept();
 }
@@ -819,7 +766,7 @@ void EditBox::paintEvent(QPaintEvent*) {
     linked.setBackground(linkedBack);
 
     int y = kMarginTop;
-    for (qsizetype line = firstLine_; y < height && lines_.hasLine(line); ++line, y += lineHeight_) {
+    for (qsizetype line = view_.firstLine(); y < height && lines_.hasLine(line); ++line, y += lineHeight_) {
         const bool preeditHere = line == caretAt && !preedit_.isEmpty();
         QTextLayout layout;
         prepareLayout(layout, line, preeditHere);
@@ -916,7 +863,7 @@ void EditBox::mouseMoveEvent(QMouseEvent* e) {
         dragTimer_.stop();
     }
     QPoint inside = dragPoint_;
-    inside.setY(std::clamp(inside.y(), 0, std::max(0, kMarginTop + fullLinesInView() * lineHeight_ - 1)));
+    inside.setY(std::clamp(inside.y(), 0, std::max(0, kMarginTop + static_cast<int>(view_.linesInView()) * lineHeight_ - 1)));
     bool upstream = false;
     const qsizetype pos = posAtPoint(inside, &upstream);
     moveCaret(pos, true, upstream);
@@ -944,7 +891,7 @@ void EditBox::mouseDoubleClickEvent(QMouseEvent* e) {
 void EditBox::wheelEvent(QWheelEvent* e) {
     const int steps = e->angleDelta().y() / 120;
     if (steps == 0) return;
-    setFirstLine(firstLine_ - steps * QApplication::wheelScrollLines());
+    setFirstLine(view_.firstLine() - steps * QApplication::wheelScrollLines());
     e->accept();
 }
 
@@ -953,25 +900,22 @@ QMenu* EditBox::createStandardContextMenu() {
     // The user's language as the environment gives it now, whether or not the system has
     // that locale installed.
     const MenuLanguage language = MenuLanguageOf(MessagesLocale(std::getenv));
-    const bool sel = hasSelection();
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-    auto add = [&](EditAction action, const char* name, bool enabled, auto slot) {
+    const EditContext context{.editable = !readOnly_, .clipboardHasText = clip && clip->hasText()};
+    auto add = [&](EditAction action, const char* name, auto slot) {
         QAction* a = menu->addAction(ToQString(EditMenuText(action, language, kThisPlatform)), this, slot);
         a->setObjectName(QLatin1String(name));
-        a->setEnabled(enabled);
+        a->setEnabled(IsEditActionAvailable(action, model_, context));
     };
     for (const EditAction action : kEditMenu) {
         switch (action) {
-        case EditAction::Undo: add(action, "edit-undo", isUndoAvailable(), &EditBox::undo); break;
-        case EditAction::Redo: add(action, "edit-redo", isRedoAvailable(), &EditBox::redo); break;
-        case EditAction::Cut: add(action, "edit-cut", sel, &EditBox::cut); break;
-        case EditAction::Copy: add(action, "edit-copy", sel, [this] { copy(); }); break;
-        case EditAction::Paste: add(action, "edit-paste", clip && clip->hasText(), &EditBox::paste); break;
-        case EditAction::Delete: add(action, "edit-delete", sel, &EditBox::deleteSelection); break;
-        case EditAction::SelectAll:
-            add(action, "select-all", lines_.size() > 0 && selectionEnd() - selectionStart() < lines_.size(),
-                &EditBox::selectAll);
-            break;
+        case EditAction::Undo: add(action, "edit-undo", &EditBox::undo); break;
+        case EditAction::Redo: add(action, "edit-redo", &EditBox::redo); break;
+        case EditAction::Cut: add(action, "edit-cut", &EditBox::cut); break;
+        case EditAction::Copy: add(action, "edit-copy", [this] { copy(); }); break;
+        case EditAction::Paste: add(action, "edit-paste", &EditBox::paste); break;
+        case EditAction::Delete: add(action, "edit-delete", &EditBox::deleteSelection); break;
+        case EditAction::SelectAll: add(action, "select-all", &EditBox::selectAll); break;
         default: menu->addSeparator(); break;
         }
     }
@@ -1055,9 +999,9 @@ void EditBox::timerEvent(QTimerEvent* e) {
         if (lines_.isSettled()) settleTimer_.stop();
     } else if (e->timerId() == dragTimer_.timerId()) {
         ensureLayout();
-        setFirstLine(firstLine_ + (dragPoint_.y() < 0 ? -1 : 1));
+        setFirstLine(view_.firstLine() + (dragPoint_.y() < 0 ? -1 : 1));
         QPoint inside = dragPoint_;
-        inside.setY(dragPoint_.y() < 0 ? 0 : kMarginTop + (fullLinesInView() - 1) * lineHeight_);
+        inside.setY(dragPoint_.y() < 0 ? 0 : kMarginTop + static_cast<int>(view_.linesInView() - 1) * lineHeight_);
         bool upstream = false;
         const qsizetype pos = posAtPoint(inside, &upstream);
         moveCaret(pos, true, upstream);

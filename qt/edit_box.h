@@ -10,6 +10,7 @@
 
 #include "editing/choice_menu.h"
 #include "editing/edit_box_model.h"
+#include "editing/edit_view.h"
 #include "editing/utf16.h"
 
 class QMenu;
@@ -138,24 +139,34 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    // Characters stand where the box's text layout puts them.
+    class LayoutGeometry : public LineGeometry {
+    public:
+        explicit LayoutGeometry(const EditBox& box) : box_(box) {}
+        double xOf(Offset line, Offset pos) const override;
+        Offset offsetAtX(Offset line, double x) const override;
+
+    private:
+        const EditBox& box_;
+    };
+
     // Moves the view to the caret if it is to follow.
     void ensureLayout();
     // The first line the view shows: the top kept in range, and moved to the caret if it is
     // to follow.
-    qsizetype topLine() const;
-    // Wraps at the width the frame leaves, keeping the text at the top of the view there.
+    qsizetype topLine() const { return view_.topLine(); }
+    // Wraps at the width the frame leaves, keeping the text at the top of the view there, and
+    // tells the view how many lines fit.
     void fitWrapWidth();
     qreal wrapWidthForFrame() const;
     int fullLinesInView() const;
-    qsizetype maxFirstLine() const;
     void setFirstLine(qsizetype line);
 
     qsizetype caretLine() const { return model_.caretLine(); }
     // The text drawn for a line, one character per code unit of the line.
     QString shownLine(qsizetype line) const;
     void prepareLayout(QTextLayout& layout, qsizetype line, bool withPreedit) const;
-    qreal xOf(qsizetype line, qsizetype pos) const;
-    qsizetype posAtX(qsizetype line, qreal x, bool* upstream) const;
+    qreal xOf(qsizetype line, qsizetype pos) const { return geometry_.xOf(line, pos); }
     qsizetype posAtPoint(const QPoint& p, bool* upstream) const;
 
     void moveCaret(qsizetype pos, bool extend, bool upstream = false);
@@ -193,9 +204,8 @@ private:
     int lineHeight_ = 1;
     int ascent_ = 0;
 
-    qreal goalX_ = -1;          // kept across Up/Down, -1 when unset
-    qsizetype firstLine_ = 0;
-    bool followCaret_ = false;
+    LayoutGeometry geometry_{*this};
+    EditView view_{model_, geometry_};
 
     QString preedit_;
     int preeditCursor_ = 0;

@@ -19,13 +19,14 @@
 #include "qt/choice_menu.h"
 #include "qt/code_page.h"
 #include "qt/edit_box.h"
-#include "qt/event_gate.h"
 #include "qt/push_button.h"
 #include "qt/status_bar.h"
 #include "qt/window_surface.h"
 #include "window/code_page_choice.h"
 #include "window/code_page_menu.h"
+#include "window/event_gate.h"
 #include "window/window_description.h"
+#include "window/window_keys.h"
 #include "window/window_logic.h"
 
 namespace marvek {
@@ -85,12 +86,23 @@ QWidget* MainWindow::control(std::string_view name) const {
     return nullptr;
 }
 
+std::vector<KeyedControl> MainWindow::keyedControls() const {
+    std::vector<KeyedControl> keyed;
+    keyed.reserve(controls_.size());
+    for (const auto& [entry, widget] : controls_) {
+        const auto* box = qobject_cast<const EditBox*>(widget);
+        keyed.push_back({.tabStop = entry->TabStop(),
+                         .visible = widget->isVisibleTo(this),
+                         .enabled = widget->isEnabled(),
+                         .defaultButton = entry->DefaultButton(),
+                         .takesEnter = box && !box->isReadOnly()});
+    }
+    return keyed;
+}
+
 std::vector<QWidget*> MainWindow::tabOrder() const {
-    // Every key is 0, so the order is the reverse of the description's.
     std::vector<QWidget*> order;
-    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
-        if (it->first->TabStop() && it->second->isVisibleTo(this) && it->second->isEnabled())
-            order.push_back(it->second);
+    for (std::size_t i : TabOrder(keyedControls())) order.push_back(controls_[i].second);
     return order;
 }
 
@@ -292,39 +304,32 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool MainWindow::handleKey(QWidget* focus, QKeyEvent* key) {
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-    const bool shift = key->modifiers() & Qt::ShiftModifier;
     const int k = key->key();
-
+    KeyPress press{.shift = (key->modifiers() & Qt::ShiftModifier) != 0,
+                   .ctrlOrAlt = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0};
     if (k == Qt::Key_Tab || k == Qt::Key_Backtab) {
-        const bool back = k == Qt::Key_Backtab || shift;
-        const std::vector<QWidget*> order = tabOrder();  // rebuilt on every key press
-        if (!order.empty()) {
-            const auto it = std::find(order.begin(), order.end(), focus);
-            std::ptrdiff_t i = it == order.end() ? -1 : it - order.begin();
-            const auto n = static_cast<std::ptrdiff_t>(order.size());
-            i = i < 0 ? (back ? n - 1 : 0) : (back ? (i + n - 1) % n : (i + 1) % n);
-            order[static_cast<std::size_t>(i)]->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-        }
+        press.key = WindowKey::Tab;
+        press.shift = press.shift || k == Qt::Key_Backtab;  // Shift+Tab comes as Backtab
+    } else if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        press.key = WindowKey::Enter;
+    }
+
+    std::optional<std::size_t> focused;
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (controls_[i].second == focus) focused = i;
+    const KeyRoute route = RouteWindowKey(press, keyedControls(), focused);
+    switch (route.kind) {
+    case KeyRoute::Kind::ToControl:
+        return false;
+    case KeyRoute::Kind::Consumed:
+        return true;
+    case KeyRoute::Kind::Focus:
+        controls_[route.control].second->setFocus(press.shift ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        return true;
+    case KeyRoute::Kind::Click:
+        static_cast<PushButton*>(controls_[route.control].second)->click();
         return true;
     }
-
-    if ((k == Qt::Key_Return || k == Qt::Key_Enter) && !shift) {
-        if (qobject_cast<EditBox*>(focus)) return false;  // the box inserts a line break
-        auto* focusedButton = qobject_cast<PushButton*>(focus);
-        if (focusedButton && focusedButton->isDefault() && focusedButton->isEnabled()) {
-            focusedButton->click();
-            return true;
-        }
-        for (const auto& [entry, widget] : controls_) {
-            if (entry->DefaultButton() && widget->isEnabled()) {
-                static_cast<PushButton*>(widget)->click();
-                return true;
-            }
-        }
-        return false;
-    }
-    // Esc and F1 have no meaning here; they and every other key go to the focused control.
     return false;
 }
 

@@ -13,6 +13,7 @@
 #include "editing/choice_menu.h"
 #include "qt/code_page.h"
 #include "window/window_description.h"
+#include "window/window_keys.h"
 
 namespace marvek {
 
@@ -57,6 +58,8 @@ private:
     bool build();
     QWidget* createControl(const ControlEntry& entry);
     void runHandler(Handler handler);
+    // Each control in description order, as the window's key rules see it.
+    std::vector<KeyedControl> keyedControls() const;
     bool handleKey(QWidget* focus, QKeyEvent* key);
     // Whether a point of the client area lies on no control.
     bool onBackground(QPoint pos) const;

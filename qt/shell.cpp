@@ -13,7 +13,7 @@
 #include "qt/alloc_wakeup.h"
 #include "qt/application.h"
 #include "qt/code_page.h"
-#include "qt/event_gate.h"
+#include "window/event_gate.h"
 #include "qt/main_window.h"
 #include "window/runtime_error.h"
 #include "window/window_description.h"

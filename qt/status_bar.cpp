@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "qt/code_page.h"
+#include "window/status_panes.h"
 
 namespace marvek {
 namespace {
@@ -97,21 +98,7 @@ std::int32_t StatusBar::addPane(const StatusPane& pane) {
     const auto index = static_cast<std::int32_t>(panes_.size());
     panes_.push_back(pane);
 
-    std::vector<std::int32_t> edges;
-    edges.reserve(panes_.size());
-    std::int64_t sum = 0;
-    bool reachedEnd = false;
-    for (const StatusPane& p : panes_) {
-        if (reachedEnd) {
-            edges.push_back(0);
-        } else if (p.width == -1) {
-            edges.push_back(-1);
-            reachedEnd = true;
-        } else {
-            sum += p.width;
-            edges.push_back(static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX)));
-        }
-    }
+    std::vector<std::int32_t> edges = PaneRightEdges(panes_);
     // A refused list leaves the bar in the mode it was in, showing what it showed.
     if (panes_.size() <= static_cast<std::size_t>(kMaxPanes)) {
         simple_ = false;

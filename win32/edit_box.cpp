@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "editing/control_pictures.h"
+#include "editing/edit_actions.h"
 #include "editing/edit_keys.h"
 #include "editing/edit_menu.h"
 #include "win32/alloc_failure.h"
@@ -183,22 +185,22 @@ void EditBox::replaceAllAsUser(std::u16string_view text) {
 
 void EditBox::setText(std::u16string text) {
     model_.setText(std::move(text));
-    firstLine_ = 0;
-    followCaret_ = true;
-    goalX_ = -1;
+    view_.setFirstLine(0);
+    view_.followCaret();
+    view_.forgetGoal();
     changed(false);
 }
 
 void EditBox::appendText(std::u16string text) {
     model_.append(std::move(text));
-    followCaret_ = true;
-    goalX_ = -1;
+    view_.followCaret();
+    view_.forgetGoal();
     changed(false);
 }
 
 void EditBox::select(Offset anchor, Offset caret) {
     model_.select(anchor, caret);
-    goalX_ = -1;
+    view_.forgetGoal();
     caretMoved();
 }
 
@@ -211,7 +213,7 @@ void EditBox::setLinkedRange(Offset from, Offset to) {
     if (to > from) {
         // Brought into view, unless the box's own caret is being followed.
         const Offset line = lines_.lineAt(from);
-        if (line < firstLine_ || line >= firstLine_ + fullLinesInView()) setFirstLine(line);
+        if (line < view_.firstLine() || line >= view_.firstLine() + view_.linesInView()) setFirstLine(line);
     }
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
@@ -241,18 +243,19 @@ void EditBox::setFont(HFONT font) {
     if (!SystemParametersInfoW(SPI_GETCARETWIDTH, 0, &caret, 0) || caret == 0) caret = 1;
     caretWidth_ = static_cast<int>(caret) * line_;
     font_ = font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    const Offset top = lines_.isWrapped() ? lines_.lineStart(firstLine_) : 0;
+    const Offset top = lines_.isWrapped() ? lines_.lineStart(view_.firstLine()) : 0;
     measure_ = std::make_shared<GdiMeasure>(font_);
     lineHeight_ = measure_->lineHeight();
     widths_ = std::make_shared<CharWidths>(measure_);
     int units = 1;
     spaceWidth_ = std::max(2, static_cast<int>(widths_->at(u" ", 0, &units)));
     lines_.setWidths(widths_);
+    geometry_.setWidths(widths_);
     if (line_ != line) {
         SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
-    fitWrapWidth();
-    firstLine_ = lines_.lineAt(top);
+    fitView();
+    view_.setFirstLine(lines_.lineAt(top));
     if (focused_) {
         CreateCaret(hwnd_, nullptr, caretWidth_, lineHeight_);
         placeCaret();
@@ -260,47 +263,28 @@ void EditBox::setFont(HFONT font) {
     }
 }
 
-void EditBox::fitWrapWidth() {
+void EditBox::fitView() {
     const RECT r = textRect();
     lines_.setWrapWidth(std::max<LONG>(1, r.right - r.left));
+    view_.setLinesInView((r.bottom - r.top) / lineHeight_);
 }
-
-Offset EditBox::fullLinesInView() const {
-    const RECT r = textRect();
-    return std::max<Offset>(1, (r.bottom - r.top) / lineHeight_);
-}
-
-Offset EditBox::maxFirstLine() const { return std::max<Offset>(0, lines_.lineCount() - fullLinesInView()); }
 
 void EditBox::setFirstLine(Offset line) {
-    line = std::clamp<Offset>(line, 0, maxFirstLine());
-    if (line == firstLine_) return;
-    firstLine_ = line;
+    if (!view_.setFirstLine(line)) return;
     InvalidateRect(hwnd_, nullptr, FALSE);
     placeCaret();
 }
 
 void EditBox::ensureLayout() {
-    if (followCaret_) {
-        followCaret_ = false;
-        const Offset line = model_.caretLine();
-        Offset top = firstLine_;
-        if (line < top) top = line;
-        if (line >= top + fullLinesInView()) top = line - fullLinesInView() + 1;
-        if (top != firstLine_) {
-            firstLine_ = top;
-            InvalidateRect(hwnd_, nullptr, FALSE);
-        }
-    }
-    firstLine_ = std::clamp<Offset>(firstLine_, 0, maxFirstLine());
+    if (view_.settle()) InvalidateRect(hwnd_, nullptr, FALSE);
     placeCaret();
 }
 
 bool EditBox::caretPoint(POINT* at) const {
     const Offset line = model_.caretLine();
     const RECT r = textRect();
-    const Offset row = line - firstLine_;
-    at->x = r.left + xOf(line, model_.caret());
+    const Offset row = line - view_.firstLine();
+    at->x = r.left + static_cast<LONG>(geometry_.xOf(line, model_.caret()));
     at->y = static_cast<LONG>(r.top + row * lineHeight_);
     return row >= 0 && at->y < r.bottom;
 }
@@ -336,44 +320,10 @@ void EditBox::lineWidths(Offset line, std::u16string* shown, std::vector<int>* d
     }
 }
 
-int EditBox::xOf(Offset line, Offset pos) const {
-    const std::u16string& text = model_.text();
-    const Offset start = lines_.lineStart(line);
-    pos = std::clamp<Offset>(pos, start, lines_.lineEnd(line));
-    int x = 0;
-    for (Offset i = start; i < pos;) {
-        int units = 1;
-        x += static_cast<int>(std::lround(widths_->at(text, i, &units)));
-        i += units;
-    }
-    return x;
-}
-
-Offset EditBox::posAtX(Offset line, int x, bool* upstream) const {
-    const std::u16string& text = model_.text();
-    const Offset start = lines_.lineStart(line), end = lines_.lineEnd(line);
-    Offset pos = start;
-    int acc = 0;
-    while (pos < end) {
-        int units = 1;
-        const int w = static_cast<int>(std::lround(widths_->at(text, pos, &units)));
-        if (x < acc + (w + 1) / 2) break;
-        acc += w;
-        pos += units;
-    }
-    pos = model_.snap(pos);
-    // The end of a wrapped line is the same offset as the start of the next one; the caret
-    // stays on this line.
-    *upstream = pos == end && end == lines_.lineNext(line) && lines_.hasLine(line + 1);
-    return pos;
-}
-
 Offset EditBox::posAtPoint(POINT p, bool* upstream) const {
     const RECT r = textRect();
     const Offset row = p.y < r.top ? -1 : (p.y - r.top) / lineHeight_;
-    Offset line = std::max<Offset>(0, firstLine_ + row);
-    if (!lines_.hasLine(line)) line = lines_.lineCount() - 1;
-    return posAtX(line, p.x - r.left, upstream);
+    return view_.positionAt(row, p.x - r.left, upstream);
 }
 
 void EditBox::paint(HDC dc, const RECT& dirty) {
@@ -404,7 +354,7 @@ void EditBox::paint(HDC dc, const RECT& dirty) {
     std::vector<int> dx;
     std::vector<int> xs;
     int y = tr.top;
-    for (Offset line = firstLine_; y < tr.bottom && lines_.hasLine(line); ++line, y += lineHeight_) {
+    for (Offset line = view_.firstLine(); y < tr.bottom && lines_.hasLine(line); ++line, y += lineHeight_) {
         if (y + lineHeight_ <= dirty.top || y >= dirty.bottom) continue;
         lineWidths(line, &shown, &dx);
         const Offset start = lines_.lineStart(line), end = lines_.lineEnd(line);
@@ -441,18 +391,18 @@ void EditBox::paint(HDC dc, const RECT& dirty) {
 
 void EditBox::moveCaret(Offset pos, bool extend, bool upstream) {
     model_.moveCaret(pos, extend, upstream);
-    goalX_ = -1;
+    view_.forgetGoal();
     caretMoved();
 }
 
 void EditBox::move(CaretMove how, bool extend) {
     model_.move(how, extend);
-    goalX_ = -1;
+    view_.forgetGoal();
     caretMoved();
 }
 
 void EditBox::caretMoved() {
-    followCaret_ = true;
+    view_.followCaret();
     ensureLayout();
     InvalidateRect(hwnd_, nullptr, FALSE);
     selectionMoved();
@@ -460,16 +410,8 @@ void EditBox::caretMoved() {
 
 void EditBox::moveVertically(Offset count, bool extend) {
     ensureLayout();
-    const Offset line = model_.caretLine();
-    const Offset caret = model_.caret();
-    if (goalX_ < 0) goalX_ = xOf(line, caret);
-    Offset target = std::max<Offset>(0, line + count);
-    if (!lines_.hasLine(target)) target = lines_.lineCount() - 1;
-    const int goal = goalX_;
-    bool upstream = false;
-    const Offset pos = target == line ? caret : posAtX(target, goal, &upstream);
-    moveCaret(pos, extend, target == line ? model_.isUpstream() : upstream);
-    goalX_ = goal;
+    view_.moveVertically(count, extend);
+    caretMoved();
 }
 
 template <typename Command>
@@ -477,8 +419,8 @@ bool EditBox::edit(Command command) {
     if (isReadOnly()) return false;
     const EditChange change = command();
     if (change.isEmpty()) return false;
-    goalX_ = -1;
-    followCaret_ = true;
+    view_.forgetGoal();
+    view_.followCaret();
     changed(true);
     return true;
 }
@@ -585,47 +527,34 @@ bool EditBox::key(WPARAM vk) {
     // program's WM_CHAR of a carriage return breaks it too.
     if (binding.action == EditAction::None || binding.action == EditAction::InsertBreak) return false;
     const bool extend = binding.extend;
+    if (const std::optional<CaretMove> how = CaretMoveOf(binding.action)) {
+        move(*how, extend);
+        return true;
+    }
     switch (binding.action) {
-    case EditAction::NextChar: move(CaretMove::NextChar, extend); break;
-    case EditAction::PreviousChar: move(CaretMove::PreviousChar, extend); break;
-    case EditAction::NextWord: move(CaretMove::NextWord, extend); break;
-    case EditAction::PreviousWord: move(CaretMove::PreviousWord, extend); break;
     case EditAction::NextLine: moveVertically(1, extend); break;
     case EditAction::PreviousLine: moveVertically(-1, extend); break;
     case EditAction::NextPage:
-    case EditAction::PreviousPage: {
-        // The page turns with the caret, which keeps its place in the view.
-        const Offset page = binding.action == EditAction::NextPage ? fullLinesInView() : -fullLinesInView();
+    case EditAction::PreviousPage:
         ensureLayout();
-        setFirstLine(firstLine_ + page);
-        moveVertically(page, extend);
+        view_.turnPage(binding.action == EditAction::NextPage, extend);
+        caretMoved();
         break;
-    }
-    case EditAction::StartOfLine: move(CaretMove::StartOfLine, extend); break;
-    case EditAction::EndOfLine: move(CaretMove::EndOfLine, extend); break;
-    case EditAction::StartOfDocument: move(CaretMove::StartOfDocument, extend); break;
-    case EditAction::EndOfDocument: move(CaretMove::EndOfDocument, extend); break;
     default: run(binding.action); break;
     }
     return true;
 }
 
 void EditBox::run(EditAction action) {
+    if (IsModelEdit(action)) {
+        edit([&] { return ApplyModelEdit(action, model_); });
+        return;
+    }
     switch (action) {
-    case EditAction::Undo: undo(); break;
-    case EditAction::Redo: redo(); break;
     case EditAction::Cut: cut(); break;
     case EditAction::Copy: copy(); break;
     case EditAction::Paste: paste(); break;
-    case EditAction::Delete:
-        // The selection, or with none the character after the caret.
-        edit([&] { return model_.deleteForward(); });
-        break;
     case EditAction::SelectAll: select(0, model_.size()); break;
-    case EditAction::DeleteStartOfWord: edit([&] { return model_.deleteWordBackward(); }); break;
-    case EditAction::DeleteEndOfWord: edit([&] { return model_.deleteWordForward(); }); break;
-    case EditAction::Backspace: edit([&] { return model_.backspace(); }); break;
-    case EditAction::InsertBreak: edit([&] { return model_.insertBreak(); }); break;
     default: break;
     }
 }
@@ -702,19 +631,9 @@ void EditBox::contextMenu(POINT screen) {
         screen.y += lineHeight_;
         ClientToScreen(hwnd_, &screen);
     }
-    const bool editable = !isReadOnly(), sel = model_.hasSelection();
-    auto enabled = [&](EditAction action) {
-        switch (action) {
-        case EditAction::Undo: return editable && model_.canUndo();
-        case EditAction::Redo: return editable && model_.canRedo();
-        case EditAction::Cut:
-        case EditAction::Delete: return editable && sel;
-        case EditAction::Copy: return sel;
-        case EditAction::Paste: return editable && IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
-        case EditAction::SelectAll: return model_.selectionEnd() - model_.selectionStart() < model_.size();
-        default: return false;
-        }
-    };
+    const EditContext context{.editable = !isReadOnly(),
+                              .clipboardHasText = IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE};
+    auto enabled = [&](EditAction action) { return IsEditActionAvailable(action, model_, context); };
     const MenuLanguage language = MenuLanguageOf(UserUiLocale());
     HMENU menu = CreatePopupMenu();
     for (const EditAction action : kEditMenu) {
@@ -746,21 +665,175 @@ void EditBox::contextMenu(POINT screen) {
 // ---- messages ----
 
 LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
+    // Each kind of message has its handler; a message none answers goes to the system.
+    using Handler = std::optional<LRESULT> (EditBox::*)(UINT, WPARAM, LPARAM);
+    static constexpr Handler kHandlers[] = {&EditBox::keyMessage, &EditBox::mouseMessage, &EditBox::imeMessage,
+                                            &EditBox::focusMessage, &EditBox::paintMessage, &EditBox::textMessage,
+                                            &EditBox::windowMessage};
+    for (Handler handler : kHandlers)
+        if (const std::optional<LRESULT> result = (this->*handler)(msg, wp, lp)) return *result;
+    return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+// Keys: the shared table's commands, and typed characters.
+std::optional<LRESULT> EditBox::keyMessage(UINT msg, [[maybe_unused]] WPARAM wp, [[maybe_unused]] LPARAM lp) {
     switch (msg) {
-    case WM_CREATE:
-        setFont(nullptr);
-        fitInputMethod();
+    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL | DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+        if (key(wp)) return 0;
+        break;
+    case WM_SYSKEYDOWN:
+        // Alt+Backspace undoes, as in the platform's box; its WM_SYSCHAR then opens no menu.
+        sysKeyTaken_ = key(wp);
+        if (sysKeyTaken_) return 0;
+        break;
+    case WM_SYSCHAR:
+        if (sysKeyTaken_) {
+            sysKeyTaken_ = false;
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        character(static_cast<wchar_t>(wp));
         return 0;
-    case WM_SETFONT:
-        setFont(reinterpret_cast<HFONT>(wp));
-        if (LOWORD(lp)) InvalidateRect(hwnd_, nullptr, FALSE);
+    }
+    return std::nullopt;
+}
+
+// The mouse: placing the caret, selecting by dragging and by words, the menu and the wheel.
+std::optional<LRESULT> EditBox::mouseMessage(UINT msg, [[maybe_unused]] WPARAM wp, [[maybe_unused]] LPARAM lp) {
+    switch (msg) {
+    case WM_LBUTTONDOWN: {
+        if (GetFocus() != hwnd_) SetFocus(hwnd_);
+        const POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        bool upstream = false;
+        const Offset pos = posAtPoint(p, &upstream);
+        moveCaret(pos, wp & MK_SHIFT, upstream);
+        dragging_ = true;
+        dragPoint_ = p;
+        SetCapture(hwnd_);
         return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
-    case WM_SIZE:
-        fitWrapWidth();
+    }
+    case WM_MOUSEMOVE: {
+        if (!dragging_ || !(wp & MK_LBUTTON)) return 0;
+        dragPoint_ = POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        const RECT r = textRect();
+        if (dragPoint_.y < r.top || dragPoint_.y >= r.bottom) {
+            SetTimer(hwnd_, kDragTimer, kDragScrollMs, nullptr);
+        } else {
+            KillTimer(hwnd_, kDragTimer);
+        }
+        POINT inside = dragPoint_;
+        inside.y = std::clamp<LONG>(inside.y, r.top, std::max<LONG>(r.top, static_cast<LONG>(r.top + view_.linesInView() * lineHeight_ - 1)));
+        bool upstream = false;
+        const Offset pos = posAtPoint(inside, &upstream);
+        model_.moveCaret(pos, true, upstream);
+        view_.forgetGoal();
+        view_.followCaret();
         ensureLayout();
         InvalidateRect(hwnd_, nullptr, FALSE);
+        selectionMoved();
         return 0;
+    }
+    case WM_LBUTTONUP:
+        if (dragging_) ReleaseCapture();
+        return 0;
+    case WM_CAPTURECHANGED:
+        dragging_ = false;
+        KillTimer(hwnd_, kDragTimer);
+        return 0;
+    case WM_LBUTTONDBLCLK: {
+        const POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        bool upstream = false;
+        const Offset pos = posAtPoint(p, &upstream);
+        Offset start, end;
+        model_.wordAt(pos, &start, &end);
+        select(start, end);
+        return 0;
+    }
+    case WM_RBUTTONDOWN:
+        if (GetFocus() != hwnd_) SetFocus(hwnd_);
+        if (!model_.hasSelection()) {
+            // The menu acts where the user clicked.
+            bool upstream = false;
+            moveCaret(posAtPoint(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, &upstream), false, upstream);
+        }
+        return 0;
+    case WM_CONTEXTMENU:
+        contextMenu(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        return 0;
+    case WM_MOUSEWHEEL: {
+        UINT lines = 3;
+        SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+        wheelRest_ += GET_WHEEL_DELTA_WPARAM(wp);
+        const int steps = wheelRest_ / WHEEL_DELTA;
+        wheelRest_ %= WHEEL_DELTA;
+        if (steps != 0) {
+            const Offset per = lines == WHEEL_PAGESCROLL ? view_.linesInView() : static_cast<Offset>(lines);
+            setFirstLine(view_.firstLine() - steps * per);
+        }
+        return 0;
+    }
+    }
+    return std::nullopt;
+}
+
+// The input method: composing is typing, its result goes in as typed text.
+std::optional<LRESULT> EditBox::imeMessage(UINT msg, [[maybe_unused]] WPARAM wp, [[maybe_unused]] LPARAM lp) {
+    switch (msg) {
+    case WM_IME_CHAR:
+        character(static_cast<wchar_t>(wp));
+        return 0;
+    case WM_IME_STARTCOMPOSITION:
+        if (isReadOnly()) return 0;
+        // Composing is typing: the caret's line comes into view first.
+        view_.followCaret();
+        ensureLayout();
+        break;
+    case WM_IME_NOTIFY:
+        // Some input methods put their candidate list back where they like when they open it.
+        if (wp == IMN_OPENCANDIDATE) placeComposition();
+        break;
+    case WM_IME_COMPOSITION:
+        if (isReadOnly()) return 0;
+        if (lp & GCS_RESULTSTR) {
+            commitComposition();
+            // The rest of the message, without the result, so it does not come again as
+            // WM_IME_CHAR.
+            lp &= ~static_cast<LPARAM>(GCS_RESULTSTR | GCS_RESULTREADSTR | GCS_RESULTCLAUSE | GCS_RESULTREADCLAUSE);
+            if (!lp) return 0;
+            return DefWindowProcW(hwnd_, msg, wp, lp);
+        }
+        break;
+    }
+    return std::nullopt;
+}
+
+// The focus: the caret and the selection show only while the box has it.
+std::optional<LRESULT> EditBox::focusMessage(UINT msg, [[maybe_unused]] WPARAM wp, [[maybe_unused]] LPARAM lp) {
+    switch (msg) {
+    case WM_SETFOCUS:
+        focused_ = true;
+        CreateCaret(hwnd_, nullptr, caretWidth_, lineHeight_);
+        ensureLayout();
+        ShowCaret(hwnd_);
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        notify(EN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        // The selection shows only while the box has the focus.
+        focused_ = false;
+        DestroyCaret();
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        notify(EN_KILLFOCUS);
+        return 0;
+    }
+    return std::nullopt;
+}
+
+// Drawing: the text off screen, then the frame with the look's border.
+std::optional<LRESULT> EditBox::paintMessage(UINT msg, [[maybe_unused]] WPARAM wp, [[maybe_unused]] LPARAM lp) {
+    switch (msg) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -805,165 +878,13 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (XpLookOn()) DrawXpEditBorder(hwnd_);
         return r;
     }
-    case WM_STYLECHANGED:
-        if (wp == static_cast<WPARAM>(GWL_STYLE)) fitInputMethod();
-        RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
-        return 0;
-    case WM_ENABLE:
-        RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
-        return 0;
-    case WM_TIMER:
-        if (wp == kSettleTimer) {
-            lines_.settle(20000);
-            if (lines_.isSettled()) KillTimer(hwnd_, kSettleTimer);
-        } else if (wp == kDragTimer) {
-            // Past the top or bottom edge the view keeps scrolling while the button is held.
-            const RECT r = textRect();
-            setFirstLine(firstLine_ + (dragPoint_.y < r.top ? -1 : 1));
-            POINT inside{dragPoint_.x, dragPoint_.y < r.top ? r.top : static_cast<LONG>(r.top + (fullLinesInView() - 1) * lineHeight_)};
-            bool upstream = false;
-            const Offset pos = posAtPoint(inside, &upstream);
-            model_.moveCaret(pos, true, upstream);
-            InvalidateRect(hwnd_, nullptr, FALSE);
-            placeCaret();
-            selectionMoved();
-        }
-        return 0;
-    case WM_GETOBJECT:
-        if (static_cast<LONG>(lp) == OBJID_CLIENT) return accessibleObject(wp);
-        break;
-    case kAnnounceMessage:
-        announce();
-        return 0;
-    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL | DLGC_WANTALLKEYS;
-    case WM_SETFOCUS:
-        focused_ = true;
-        CreateCaret(hwnd_, nullptr, caretWidth_, lineHeight_);
-        ensureLayout();
-        ShowCaret(hwnd_);
-        InvalidateRect(hwnd_, nullptr, FALSE);
-        notify(EN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        // The selection shows only while the box has the focus.
-        focused_ = false;
-        DestroyCaret();
-        InvalidateRect(hwnd_, nullptr, FALSE);
-        notify(EN_KILLFOCUS);
-        return 0;
-    case WM_KEYDOWN:
-        if (key(wp)) return 0;
-        break;
-    case WM_SYSKEYDOWN:
-        // Alt+Backspace undoes, as in the platform's box; its WM_SYSCHAR then opens no menu.
-        sysKeyTaken_ = key(wp);
-        if (sysKeyTaken_) return 0;
-        break;
-    case WM_SYSCHAR:
-        if (sysKeyTaken_) {
-            sysKeyTaken_ = false;
-            return 0;
-        }
-        break;
-    case WM_CHAR:
-        character(static_cast<wchar_t>(wp));
-        return 0;
-    case WM_IME_CHAR:
-        character(static_cast<wchar_t>(wp));
-        return 0;
-    case WM_IME_STARTCOMPOSITION:
-        if (isReadOnly()) return 0;
-        // Composing is typing: the caret's line comes into view first.
-        followCaret_ = true;
-        ensureLayout();
-        break;
-    case WM_IME_NOTIFY:
-        // Some input methods put their candidate list back where they like when they open it.
-        if (wp == IMN_OPENCANDIDATE) placeComposition();
-        break;
-    case WM_IME_COMPOSITION:
-        if (isReadOnly()) return 0;
-        if (lp & GCS_RESULTSTR) {
-            commitComposition();
-            // The rest of the message, without the result, so it does not come again as
-            // WM_IME_CHAR.
-            lp &= ~static_cast<LPARAM>(GCS_RESULTSTR | GCS_RESULTREADSTR | GCS_RESULTCLAUSE | GCS_RESULTREADCLAUSE);
-            if (!lp) return 0;
-        }
-        break;
-    case WM_LBUTTONDOWN: {
-        if (GetFocus() != hwnd_) SetFocus(hwnd_);
-        const POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-        bool upstream = false;
-        const Offset pos = posAtPoint(p, &upstream);
-        moveCaret(pos, wp & MK_SHIFT, upstream);
-        dragging_ = true;
-        dragPoint_ = p;
-        SetCapture(hwnd_);
-        return 0;
     }
-    case WM_MOUSEMOVE: {
-        if (!dragging_ || !(wp & MK_LBUTTON)) return 0;
-        dragPoint_ = POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-        const RECT r = textRect();
-        if (dragPoint_.y < r.top || dragPoint_.y >= r.bottom) {
-            SetTimer(hwnd_, kDragTimer, kDragScrollMs, nullptr);
-        } else {
-            KillTimer(hwnd_, kDragTimer);
-        }
-        POINT inside = dragPoint_;
-        inside.y = std::clamp<LONG>(inside.y, r.top, std::max<LONG>(r.top, static_cast<LONG>(r.top + fullLinesInView() * lineHeight_ - 1)));
-        bool upstream = false;
-        const Offset pos = posAtPoint(inside, &upstream);
-        model_.moveCaret(pos, true, upstream);
-        goalX_ = -1;
-        followCaret_ = true;
-        ensureLayout();
-        InvalidateRect(hwnd_, nullptr, FALSE);
-        selectionMoved();
-        return 0;
-    }
-    case WM_LBUTTONUP:
-        if (dragging_) ReleaseCapture();
-        return 0;
-    case WM_CAPTURECHANGED:
-        dragging_ = false;
-        KillTimer(hwnd_, kDragTimer);
-        return 0;
-    case WM_LBUTTONDBLCLK: {
-        const POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-        bool upstream = false;
-        const Offset pos = posAtPoint(p, &upstream);
-        Offset start, end;
-        model_.wordAt(pos, &start, &end);
-        select(start, end);
-        return 0;
-    }
-    case WM_RBUTTONDOWN:
-        if (GetFocus() != hwnd_) SetFocus(hwnd_);
-        if (!model_.hasSelection()) {
-            // The menu acts where the user clicked.
-            bool upstream = false;
-            moveCaret(posAtPoint(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, &upstream), false, upstream);
-        }
-        return 0;
-    case WM_CONTEXTMENU:
-        contextMenu(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
-        return 0;
-    case WM_MOUSEWHEEL: {
-        UINT lines = 3;
-        SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-        wheelRest_ += GET_WHEEL_DELTA_WPARAM(wp);
-        const int steps = wheelRest_ / WHEEL_DELTA;
-        wheelRest_ %= WHEEL_DELTA;
-        if (steps != 0) {
-            const Offset per = lines == WHEEL_PAGESCROLL ? fullLinesInView() : static_cast<Offset>(lines);
-            setFirstLine(firstLine_ - steps * per);
-        }
-        return 0;
-    }
+    return std::nullopt;
+}
 
-    // The platform's EDIT messages that programs and tools send.
+// The platform's EDIT messages that programs and tools send.
+std::optional<LRESULT> EditBox::textMessage(UINT msg, [[maybe_unused]] WPARAM wp, [[maybe_unused]] LPARAM lp) {
+    switch (msg) {
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(std::min<Offset>(model_.size(), INT_MAX));
     case WM_GETTEXT: {
         if (wp == 0) return 0;
@@ -998,13 +919,13 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
         const std::u16string_view with = s ? Units(s, wcslen(s)) : std::u16string_view();
         const EditChange change = model_.replaceSelection(with, EditKind::Other);
         if (!change.isEmpty()) {
-            followCaret_ = true;
+            view_.followCaret();
             changed(false);
         }
         return 0;
     }
     case EM_SCROLLCARET:
-        followCaret_ = true;
+        view_.followCaret();
         ensureLayout();
         return TRUE;
     case EM_SETREADONLY: {
@@ -1052,8 +973,8 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (pos < 0 || pos >= model_.size()) return -1;
         const Offset line = lines_.lineAt(pos);
         const RECT r = textRect();
-        const int x = r.left + xOf(line, pos);
-        const int y = static_cast<int>(r.top + (line - firstLine_) * lineHeight_);
+        const int x = r.left + static_cast<int>(geometry_.xOf(line, pos));
+        const int y = static_cast<int>(r.top + (line - view_.firstLine()) * lineHeight_);
         return MAKELRESULT(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(static_cast<short>(y)));
     }
     case EM_CHARFROMPOS: {
@@ -1062,7 +983,7 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
         const Offset line = lines_.lineAt(pos, upstream);
         return MAKELRESULT(std::min<Offset>(pos, 0xFFFF), std::min<Offset>(line, 0xFFFF));
     }
-    case EM_GETFIRSTVISIBLELINE: return static_cast<LRESULT>(firstLine_);
+    case EM_GETFIRSTVISIBLELINE: return static_cast<LRESULT>(view_.firstLine());
     case EM_CANUNDO: return model_.canUndo();
     case EM_EMPTYUNDOBUFFER: model_.forgetHistory(); return 0;
     case EM_UNDO:
@@ -1072,7 +993,58 @@ LRESULT EditBox::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PASTE: paste(); return 0;
     case WM_CLEAR: edit([&] { return model_.deleteSelection(); }); return 0;
     }
-    return DefWindowProcW(hwnd_, msg, wp, lp);
+    return std::nullopt;
+}
+
+// Its life as a window: creation, font and size, timers, and what screen readers ask.
+std::optional<LRESULT> EditBox::windowMessage(UINT msg, [[maybe_unused]] WPARAM wp, [[maybe_unused]] LPARAM lp) {
+    switch (msg) {
+    case WM_CREATE:
+        setFont(nullptr);
+        fitInputMethod();
+        return 0;
+    case WM_SETFONT:
+        setFont(reinterpret_cast<HFONT>(wp));
+        if (LOWORD(lp)) InvalidateRect(hwnd_, nullptr, FALSE);
+        return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
+    case WM_SIZE:
+        fitView();
+        ensureLayout();
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        return 0;
+    case WM_STYLECHANGED:
+        if (wp == static_cast<WPARAM>(GWL_STYLE)) fitInputMethod();
+        RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+        return 0;
+    case WM_ENABLE:
+        RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+        return 0;
+    case WM_TIMER:
+        if (wp == kSettleTimer) {
+            lines_.settle(20000);
+            if (lines_.isSettled()) KillTimer(hwnd_, kSettleTimer);
+        } else if (wp == kDragTimer) {
+            // Past the top or bottom edge the view keeps scrolling while the button is held.
+            const RECT r = textRect();
+            setFirstLine(view_.firstLine() + (dragPoint_.y < r.top ? -1 : 1));
+            POINT inside{dragPoint_.x, dragPoint_.y < r.top ? r.top : static_cast<LONG>(r.top + (view_.linesInView() - 1) * lineHeight_)};
+            bool upstream = false;
+            const Offset pos = posAtPoint(inside, &upstream);
+            model_.moveCaret(pos, true, upstream);
+            InvalidateRect(hwnd_, nullptr, FALSE);
+            placeCaret();
+            selectionMoved();
+        }
+        return 0;
+    case WM_GETOBJECT:
+        if (static_cast<LONG>(lp) == OBJID_CLIENT) return accessibleObject(wp);
+        break;
+    case kAnnounceMessage:
+        announce();
+        return 0;
+    }
+    return std::nullopt;
 }
 
 }  // namespace marvek

@@ -5,11 +5,13 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "editing/choice_menu.h"
 #include "editing/edit_box_model.h"
+#include "editing/edit_view.h"
 #include "editing/edit_keys.h"
 #include "win32/gdi_measure.h"
 
@@ -62,7 +64,7 @@ public:
     // read-only box.
     void replaceAllAsUser(std::u16string_view text);
 
-    int firstVisibleLine() const { return static_cast<int>(firstLine_); }
+    int firstVisibleLine() const { return static_cast<int>(view_.firstLine()); }
 
     // A choice offered as a submenu at the end of the context menu; null for none.
     void setChoiceMenu(std::shared_ptr<const ChoiceMenu> choice) { choice_ = std::move(choice); }
@@ -71,13 +73,20 @@ private:
     explicit EditBox(HWND hwnd) : hwnd_(hwnd) {}
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
+    // The messages of one kind each: the answer, or none for the system's handling.
+    std::optional<LRESULT> keyMessage(UINT msg, WPARAM wp, LPARAM lp);
+    std::optional<LRESULT> mouseMessage(UINT msg, WPARAM wp, LPARAM lp);
+    std::optional<LRESULT> imeMessage(UINT msg, WPARAM wp, LPARAM lp);
+    std::optional<LRESULT> focusMessage(UINT msg, WPARAM wp, LPARAM lp);
+    std::optional<LRESULT> paintMessage(UINT msg, WPARAM wp, LPARAM lp);
+    std::optional<LRESULT> textMessage(UINT msg, WPARAM wp, LPARAM lp);
+    std::optional<LRESULT> windowMessage(UINT msg, WPARAM wp, LPARAM lp);
 
     // The room for text: the client area less the look's ring and a margin.
     RECT textRect() const;
     void setFont(HFONT font);
-    void fitWrapWidth();
-    Offset fullLinesInView() const;
-    Offset maxFirstLine() const;
+    // Wraps at the width of the room for text and tells the view how many lines fit in it.
+    void fitView();
     void setFirstLine(Offset line);
     // Brings the caret's line into view if it is to follow, and puts the system caret there.
     void ensureLayout();
@@ -88,8 +97,6 @@ private:
     void paint(HDC dc, const RECT& dirty);
     // Widths of the line's code units, the second unit of a pair 0, as drawing spaces them.
     void lineWidths(Offset line, std::u16string* shown, std::vector<int>* dx) const;
-    int xOf(Offset line, Offset pos) const;
-    Offset posAtX(Offset line, int x, bool* upstream) const;
     Offset posAtPoint(POINT p, bool* upstream) const;
 
     void moveCaret(Offset pos, bool extend, bool upstream = false);
@@ -127,6 +134,8 @@ private:
     HWND hwnd_;
     EditBoxModel model_;
     EditBoxLines& lines_ = model_.lines();
+    MeasuredLines geometry_{model_, nullptr};  // drawn as GDI spaces the characters
+    EditView view_{model_, geometry_};
     HFONT font_ = nullptr;
     std::shared_ptr<GdiMeasure> measure_;
     std::shared_ptr<const CharWidths> widths_;
@@ -138,9 +147,6 @@ private:
     int marginTop_ = 1;
     int caretWidth_ = 1;
 
-    Offset firstLine_ = 0;
-    bool followCaret_ = false;
-    int goalX_ = -1;  // kept across Up and Down, -1 when unset
     bool focused_ = false;
     bool dragging_ = false;
     POINT dragPoint_{};

@@ -7,6 +7,7 @@
 #include "win32/alloc_failure.h"
 #include "win32/code_page_win32.h"
 #include "win32/shell.h"
+#include "window/event_gate.h"
 #include "window/runtime_error.h"
 
 namespace marvek {

@@ -6,12 +6,17 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <optional>
 
+#include "win32/button_accessible.h"
 #include "win32/choice_menu.h"
 #include "win32/resources.h"
 #include "win32/shell.h"
 #include "win32/xp_look.h"
 #include "window/code_page_menu.h"
+#include "window/event_gate.h"
+#include "window/status_panes.h"
+#include "window/window_keys.h"
 
 namespace marvek {
 namespace {
@@ -113,6 +118,7 @@ bool MainWindow::createControls(HINSTANCE instance) {
         }
         if (!h) return false;
         controls_[i] = h;
+        if (c.PushButton()) NameButtonForReaders(h, Wide(c.accessible.name));
         SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font_->get()), FALSE);
         if (const EditBoxSettings* e = c.EditBox()) {
             SendMessageW(h, EM_LIMITTEXT, 0, 0);
@@ -191,12 +197,23 @@ void MainWindow::dockStatusBar() {
     if (HWND bar = statusBar()) SendMessageW(bar, WM_SIZE, SIZE_RESTORED, 0);
 }
 
+std::array<KeyedControl, kControlCount> MainWindow::keyedControls() const {
+    std::array<KeyedControl, kControlCount> keyed;
+    for (std::size_t i = 0; i < kControlCount; ++i) {
+        HWND h = controls_[i];
+        const EditBox* box = EditBox::Of(h);
+        keyed[i] = {.tabStop = EntryAt(i).TabStop(),
+                    .visible = IsWindowVisible(h) != FALSE,
+                    .enabled = IsWindowEnabled(h) != FALSE,
+                    .defaultButton = EntryAt(i).DefaultButton(),
+                    .takesEnter = box && !box->isReadOnly()};
+    }
+    return keyed;
+}
+
 std::vector<HWND> MainWindow::tabOrder() const {
     std::vector<HWND> order;
-    for (std::size_t i = kControlCount; i-- > 0;) {
-        HWND h = controls_[i];
-        if (EntryAt(i).TabStop() && IsWindowVisible(h) && IsWindowEnabled(h)) order.push_back(h);
-    }
+    for (std::size_t i : TabOrder(keyedControls())) order.push_back(controls_[i]);
     return order;
 }
 
@@ -212,33 +229,26 @@ void MainWindow::click(std::size_t i) {
 bool MainWindow::PreTranslate(const MSG& msg) {
     if (msg.message != WM_KEYDOWN || !hwnd_) return false;
     if (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;
-    if (Down(VK_CONTROL) || Down(VK_MENU)) return false;
-    if (msg.wParam == VK_TAB) {
-        const std::vector<HWND> order = tabOrder();
-        if (order.empty()) return true;
-        const auto it = std::find(order.begin(), order.end(), GetFocus());
-        const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(order.size());
-        std::ptrdiff_t i = it == order.end() ? -1 : it - order.begin();
-        i = Down(VK_SHIFT) ? (i < 0 ? n - 1 : (i + n - 1) % n) : (i + 1) % n;
-        SetFocus(order[static_cast<std::size_t>(i)]);
+    KeyPress press{.shift = Down(VK_SHIFT), .ctrlOrAlt = Down(VK_CONTROL) || Down(VK_MENU)};
+    if (msg.wParam == VK_TAB) press.key = WindowKey::Tab;
+    else if (msg.wParam == VK_RETURN) press.key = WindowKey::Enter;
+
+    HWND focus = GetFocus();
+    std::optional<std::size_t> focused;
+    for (std::size_t i = 0; i < kControlCount; ++i)
+        if (controls_[i] == focus) focused = i;
+    const KeyRoute route = RouteWindowKey(press, keyedControls(), focused);
+    switch (route.kind) {
+    case KeyRoute::Kind::ToControl:
+        return false;
+    case KeyRoute::Kind::Consumed:
         return true;
-    }
-    if (msg.wParam == VK_RETURN && !Down(VK_SHIFT)) {
-        HWND focus = GetFocus();
-        // A multi-line edit box that is not read-only takes Enter as a line break.
-        if (const EditBox* box = EditBox::Of(focus); box && !box->isReadOnly()) return false;
-        for (std::size_t i = 0; i < kControlCount; ++i) {
-            if (EntryAt(i).DefaultButton() && controls_[i] == focus && IsWindowEnabled(focus)) {
-                click(i);
-                return true;
-            }
-        }
-        for (std::size_t i = 0; i < kControlCount; ++i) {
-            if (EntryAt(i).DefaultButton() && IsWindowEnabled(controls_[i])) {
-                click(i);
-                return true;
-            }
-        }
+    case KeyRoute::Kind::Focus:
+        SetFocus(controls_[route.control]);
+        return true;
+    case KeyRoute::Kind::Click:
+        click(route.control);
+        return true;
     }
     return false;
 }
@@ -299,7 +309,7 @@ LRESULT MainWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_COMMAND: {
         const std::size_t i = LOWORD(wp) - 1u;
-        if (!lp || i >= kControlCount || !EventsOpen()) break;
+        if (!lp || i >= kControlCount || EventsBlocked()) break;
         const ControlEntry& c = EntryAt(i);
         if (const PushButtonSettings* b = c.PushButton(); b && HIWORD(wp) == BN_CLICKED) {
             (logic_.*b->onClick)();
@@ -314,7 +324,7 @@ LRESULT MainWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_NOTIFY: {
         const auto* from = reinterpret_cast<const NMHDR*>(lp);
-        if (from && from->hwndFrom == statusBar() && from->code == NM_CLICK && EventsOpen()) {
+        if (from && from->hwndFrom == statusBar() && from->code == NM_CLICK && !EventsBlocked()) {
             const DWORD at = GetMessagePos();
             statusBarClicked(POINT{GET_X_LPARAM(at), GET_Y_LPARAM(at)});
             return TRUE;
@@ -343,6 +353,8 @@ void MainWindow::statusBarClicked(POINT screen) {
 
 // The window, its buttons and its status bar are the platform's, and so are their accessible
 // objects: their descriptions are annotations on those (the edit boxes answer for themselves).
+// A button's name is one too, where the reader's system honours it (win32/button_accessible.h
+// names the buttons where it does not).
 void MainWindow::describe() {
     static const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     (void)com;
@@ -356,8 +368,14 @@ void MainWindow::describe() {
                               Wide(AccessibleDescription(a, id)).c_str());
     };
     annotate(hwnd_, MainWindowDescription().window.accessible);
-    for (std::size_t i = 0; i < kControlCount; ++i)
-        if (!EntryAt(i).EditBox()) annotate(controls_[i], EntryAt(i).accessible);
+    for (std::size_t i = 0; i < kControlCount; ++i) {
+        const ControlEntry& entry = EntryAt(i);
+        if (entry.EditBox()) continue;
+        annotate(controls_[i], entry.accessible);
+        if (entry.PushButton())
+            props->SetHwndPropStr(controls_[i], OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME,
+                                  Wide(entry.accessible.name).c_str());
+    }
     props->Release();
 }
 
@@ -399,24 +417,9 @@ void MainWindow::setStatusPaneText(std::int32_t index, std::u16string_view text)
     showPanes();
 }
 
-// Right edges are the running sum of the widths; -1 reaches the bar's end, and every pane after
-// such a one gets 0.
 bool MainWindow::setPanes() {
     HWND bar = statusBar();
-    std::vector<int> edges;
-    int sum = 0;
-    bool open = false;
-    for (const Pane& p : panes_) {
-        if (open) {
-            edges.push_back(0);
-        } else if (p.width == -1) {
-            edges.push_back(-1);
-            open = true;
-        } else {
-            sum += p.width;
-            edges.push_back(sum);
-        }
-    }
+    std::vector<std::int32_t> edges = PaneRightEdges(panes_);
     const BOOL wasSimple = static_cast<BOOL>(SendMessageW(bar, SB_ISSIMPLE, 0, 0));
     SendMessageW(bar, SB_SIMPLE, FALSE, 0);
     if (!SendMessageW(bar, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()))) {

@@ -15,6 +15,7 @@
 #include "win32/edit_box.h"
 #include "window/code_page_choice.h"
 #include "window/window_description.h"
+#include "window/window_keys.h"
 #include "window/window_logic.h"
 #include "window/window_surface.h"
 
@@ -63,6 +64,8 @@ private:
     // Tab-order list: the tab stops that are visible and enabled, in the reverse of the
     // description order.
     std::vector<HWND> tabOrder() const;
+    // Each control in description order, as the window's key rules see it.
+    std::array<KeyedControl, kControlCount> keyedControls() const;
     void focusFirst();
     // Runs the click handler of the description's control i, as a click would.
     void click(std::size_t i);

@@ -3,22 +3,18 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <atomic>
-
 #include "core/alloc.h"
 #include "win32/alloc_failure.h"
 #include "win32/code_page_win32.h"
 #include "win32/error_box.h"
 #include "win32/main_window.h"
+#include "window/event_gate.h"
 #include "window/runtime_error.h"
 
 namespace marvek {
 namespace {
 
 ExitRoutine g_exitRoutine = nullptr;
-// Counts run-time errors and EndProgram: while not 0, no handler runs. A refusal on another
-// thread may count it up too.
-std::atomic<int> g_blocked{0};
 bool g_loopRunning = false;
 std::int32_t g_quitCode = 0;
 MainWindow g_window;
@@ -63,8 +59,6 @@ std::int32_t ProgramMain() {
 }
 
 void SetExitRoutine(ExitRoutine routine) { g_exitRoutine = routine; }
-void BlockEvents() { ++g_blocked; }
-bool EventsOpen() { return g_blocked == 0; }
 std::int32_t QuitCode() { return g_quitCode; }
 
 void EndProgram(std::int32_t) {

@@ -15,10 +15,6 @@ void SetExitRoutine(ExitRoutine routine);
 // The exit step: events are blocked from now on, and the exit routine runs at most once.
 void EndProgram(std::int32_t exitCode);
 
-// Whether events may reach a handler: not after a run-time error or the exit step.
-bool EventsOpen();
-// From now on events reach no handler.
-void BlockEvents();
 // The exit code the message loop ended with.
 std::int32_t QuitCode();
 

@@ -476,6 +476,13 @@ void EditBoxTest::contextMenu() {
     menu->findChild<QAction*>("edit-undo")->trigger();
     QCOMPARE(w.box->text(), "alpha beta");
 
+    // A read-only box offers only what leaves its text alone.
+    w.box->setReadOnly(true);
+    w.box->setSelection(0, 5);
+    menu.reset(w.box->createStandardContextMenu());
+    QCOMPARE(names(menu.get()), (QStringList{"Undo-", "Redo-", "Cut-", "Copy", "Paste-", "Delete-", "Select All"}));
+    w.box->setReadOnly(false);
+
     // The menu opens on a right click.
     QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(10, 5), w.box->viewport()->mapToGlobal(QPoint(10, 5)));
     QApplication::sendEvent(w.box->viewport(), &ev);

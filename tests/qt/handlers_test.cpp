@@ -5,7 +5,7 @@
 #include "core/text.h"
 #include "qt/code_page.h"
 #include "qt/edit_box.h"
-#include "qt/edit_text.h"
+#include "tests/support/edit_text.h"
 #include "qt/main_window.h"
 #include "qt/push_button.h"
 #include "qt/status_bar.h"

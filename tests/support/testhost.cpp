@@ -55,7 +55,7 @@
 #include "qt/shell.h"
 #include "qt/code_page.h"
 #include "qt/edit_box.h"
-#include "qt/edit_text.h"
+#include "tests/support/edit_text.h"
 #include "qt/main_window.h"
 #include "qt/push_button.h"
 #include "tests/support/controls.h"

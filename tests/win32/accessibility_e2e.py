@@ -27,6 +27,9 @@ OBJID_CLIENT = -4
 
 # What a reader says for each box: the name and what it is for.
 NAMES = {1: "源文本", 2: "十六进制", 3: "解码文本"}
+# And for each button, by place (top row, then bottom row, left to right): what it does, not
+# its caption with its arrows.
+BUTTON_NAMES = ["文本转十六进制", "去空格（列表上方）", "十六进制转文本", "去空格（列表下方）"]
 BANNER = "Marvek - 代码页 936 (GBK) 文本与十六进制互转"
 NOTICE_EMOJI = "1 个字符不在代码页 936 中，已写为 3F (?)；第一个：U+1F600，第 2 个字符"
 
@@ -37,11 +40,13 @@ def listing(text):
 
 def controls(env):
     """Each child window as the probe reads it, keyed by 编辑框 number for the boxes (by their
-    place from the top) and "status" for the status bar."""
+    place from the top), "buttons" for the buttons (by place, row by row) and "status" for the
+    status bar."""
     out = x11.call([WINE, PROBE, "controls"], env=env, capture_output=True, timeout=60).stdout.decode()
     rows = [json.loads(line) for line in out.splitlines() if line.startswith("{")]
     boxes = sorted((r for r in rows if r.get("class") == "MarvekEditBox"), key=lambda r: r["at"][1])
     got = {i + 1: r for i, r in enumerate(boxes)}
+    got["buttons"] = sorted((r for r in rows if r.get("class") == "Button"), key=lambda r: (r["at"][1], r["at"][0]))
     got.update({"status": r for r in rows if r.get("class") == "msctls_statusbar32"})
     return got
 
@@ -120,6 +125,8 @@ def main():
                   and not state & (STATE_SYSTEM_READONLY | STATE_SYSTEM_PROTECTED), json.dumps(c, ensure_ascii=False))
             check(f"编辑框{n} is focused exactly when it has the focus",
                   bool(state & STATE_SYSTEM_FOCUSED) == (n == 1) == got[n]["focused"], json.dumps(got[n], ensure_ascii=False))
+        names = [b["client"].get("name") for b in got["buttons"]]
+        check("the buttons read the names of what they do", names == BUTTON_NAMES, json.dumps(names, ensure_ascii=False))
         status = got["status"]["client"]
         check("the status bar reads out the banner", BANNER in (status.get("name"), status.get("value")),
               json.dumps(status, ensure_ascii=False))

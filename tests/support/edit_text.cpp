@@ -1,4 +1,4 @@
-#include "qt/edit_text.h"
+#include "tests/support/edit_text.h"
 
 #include "qt/code_page.h"
 
