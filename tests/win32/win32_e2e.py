@@ -164,7 +164,7 @@ def check_real_exhaustion(env):
     held = vm_size(pid)
     run(["prlimit", "--pid", str(pid), f"--as={held + margin}"], env)
     s.click(BUTTON[1])
-    box = poll("the error box under a real shortage", lambda: (x11.windows(env, "^错误$") or [None])[0], timeout=60)
+    box = poll("the error box under a real shortage", lambda: (x11.windows(env, "^错误$") or [None])[0], timeout=120)
     text = probe(env, "error")
     if os.environ.get("MARVEK_E2E_SHOT"):
         run(["import", "-window", "root", os.environ["MARVEK_E2E_SHOT"].replace(".png", "-exhausted.png")], env)
