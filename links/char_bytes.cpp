@@ -60,11 +60,6 @@ struct SingleUnits {
             ++ranges;
         }
     }
-    bool has(char16_t u) const {
-        bool single = u == one[0] || u == one[1];
-        for (int k = 0; k < ranges; ++k) single |= static_cast<char16_t>(u - first[k]) <= span[k];
-        return single;
-    }
 };
 
 // What the code units of a text say about their bytes in the code page, 64 units a block: a
@@ -148,7 +143,7 @@ UnitClasses ClassifyUnits(std::u16string_view units, const ByteClasses& codePage
             c.questionMarks += x == u'?';
             c.surrogates += (x & 0xF800) == 0xD800;
             c.replacements += x == kUnshown;
-            two |= static_cast<std::uint64_t>((x >= 0x80) & !singles.has(x) & (x != kUnshown)) << (k - i);
+            two |= static_cast<std::uint64_t>((x >= 0x80) & !codePage.isSingleUnit(x) & (x != kUnshown)) << (k - i);
         }
         if (k > i) c.blocks.push_back({static_cast<std::int64_t>(i), c.bytes, 0, two});
         c.bytes += static_cast<std::int64_t>(k - i) + std::popcount(two);

@@ -45,10 +45,6 @@ void ForEachCharacter(std::u16string_view text, const std::uint16_t* bytes, Put&
     }
 }
 
-// Runs of ASCII at least this long are widened in one go; shorter ones go byte by byte with
-// the characters around them.
-constexpr std::size_t kLongRun = 16;
-
 // The end of the run of bytes below 0x80 that starts at `from`, eight at a time.
 std::size_t AsciiEnd(const unsigned char* b, std::size_t from, std::size_t n) {
     std::size_t i = from;
@@ -79,10 +75,7 @@ CodePageTable::CodePageTable(CodePageId id, const EncodeUnit& encodeUnit, const 
         return units.size() == 1 && units[0] != kUnshown ? units[0] : unassigned;
     };
     for (int b = 0x80; b < 0x100; ++b) {
-        if (!classes.isLead(static_cast<std::uint8_t>(b))) {
-            singles_[b - 0x80] = classes.single(static_cast<std::uint8_t>(b));
-            continue;
-        }
+        if (!classes.isLead(static_cast<std::uint8_t>(b))) continue;
         for (int t = 0x40; t < 0x100; ++t) {
             if (!classes.isTrail(static_cast<std::uint8_t>(t))) continue;
             const char two[] = {static_cast<char>(b), static_cast<char>(t)};
@@ -91,7 +84,7 @@ CodePageTable::CodePageTable(CodePageId id, const EncodeUnit& encodeUnit, const 
     }
     const auto decoded = [&](std::uint16_t b) -> char16_t {
         if (b < 0x80) return static_cast<char16_t>(b);
-        if (b < 0x100) return classes.isLead(static_cast<std::uint8_t>(b)) ? 0 : singles_[b - 0x80];
+        if (b < 0x100) return classes.isLead(static_cast<std::uint8_t>(b)) ? 0 : classes.single(static_cast<std::uint8_t>(b));
         const auto lead = static_cast<std::uint8_t>(b >> 8), trail = static_cast<std::uint8_t>(b);
         return classes.isLead(lead) && classes.isTrail(trail) ? pairs_[(lead - 0x80) * 0x100 + trail] : 0;
     };
@@ -153,13 +146,11 @@ std::u16string CodePageTable::decode(std::string_view bytes) const {
         used = 0;
     };
     for (std::size_t i = 0; i < n;) {
-        if (used + kLongRun + 2 > std::size(buffer)) flush();
+        if (used + 2 > std::size(buffer)) flush();
         const unsigned char c = b[i];
         if (c < 0x80) {
-            std::size_t end = i + 1;
-            while (end < n && b[end] < 0x80 && end - i < kLongRun) ++end;
-            if (end - i >= kLongRun) end = AsciiEnd(b, end, n);
-            // Widened through the buffer, a part at a time.
+            // A run of ASCII, widened through the buffer a part at a time.
+            const std::size_t end = AsciiEnd(b, i, n);
             while (i < end) {
                 const std::size_t count = std::min(end - i, std::size(buffer) - used);
                 std::copy(b + i, b + i + count, buffer + used);
@@ -168,7 +159,7 @@ std::u16string CodePageTable::decode(std::string_view bytes) const {
                 if (used == std::size(buffer)) flush();
             }
         } else if (!classes.isLead(c)) {
-            buffer[used++] = singles_[c - 0x80];
+            buffer[used++] = classes.single(c);
             ++i;
         } else if (i + 1 < n && classes.isTrail(b[i + 1])) {
             buffer[used++] = pairs_[(c - 0x80) * 0x100 + b[i + 1]];

@@ -56,7 +56,6 @@ private:
     // The character of each lead byte with each byte after it, (lead - 0x80) * 256 + trail; only
     // the entries of trail bytes are read.
     std::unique_ptr<char16_t[]> pairs_;
-    char16_t singles_[128] = {};  // the characters of the bytes 80-FF that are no lead byte
 };
 
 // The tables of every code page a front end offers, each made on first use.

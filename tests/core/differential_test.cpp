@@ -98,15 +98,16 @@ bool Same(const std::string& input, const std::string& where) {
         const char* name;
         Text (*reference)(const Text&, CodePageId);
         Text (*fast)(Path, const Text&, CodePageId);
+        bool perCodePage = true;  // false: the same in every code page, checked once
     };
     const Op ops[] = {
         {"TextToHex", [](const Text& t, CodePageId) { return reference::TextToHex(t); },
-         [](Path p, const Text& t, CodePageId) { return TextToHexOn(p, t); }},
+         [](Path p, const Text& t, CodePageId) { return TextToHexOn(p, t); }, false},
         {"HexToText", reference::HexToText, HexToTextOn},
         {"RemoveSpaces", reference::RemoveSpaces, RemoveSpacesOn}};
     for (const CodePageInfo& cp : kCodePages)
     for (const Op& op : ops) {
-        if (op.name[0] == 'T' && cp.id != CodePageId::k936) continue;  // the same in every code page
+        if (!op.perCodePage && cp.id != CodePageId::k936) continue;
         const Text expected = op.reference(text, cp.id);
         for (Path path : AvailablePaths()) {
             const Text got = op.fast(path, text, cp.id);

@@ -16,18 +16,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, HERE)
 import x11 as e  # noqa: E402
+from code_page_locales import LOCALES  # noqa: E402
 from linked_e2e import BOX_AT, DECODED, HEX_TO_TEXT, LISTING, SOURCE, TEXT_TO_HEX, atspi_python, read_state  # noqa: E402
 
 BINARY = sys.argv[1]
 
-# Each locale, the bytes 按钮1 lists for 中 there, and the code page's label.
-LOCALES = [
-    ("ja_JP.UTF-8", "92 86 ", "932 (Shift-JIS)"),
-    ("zh_TW.UTF-8", "A4 A4 ", "950 (Big5)"),
-    ("ko_KR.UTF-8", "F1 E9 ", "949 (UHC)"),
-    ("zh_CN.UTF-8", "D6 D0 ", "936 (GBK)"),
-    ("C.UTF-8", "D6 D0 ", "936 (GBK)"),
-]
 STATUS_BAR_AT = (200, -8)  # from the bottom of the client area
 
 # Prints the accessible description of marvek's window.

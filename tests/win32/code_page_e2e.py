@@ -17,19 +17,11 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from x11 import check, check_until, run, scratch, start_openbox, start_xvfb, summary  # noqa: E402
 import x11  # noqa: E402
+from code_page_locales import LOCALES  # noqa: E402
 from wine_window import (BOX, BUTTON, WINE, Session, close_window, end_wine, open_window,  # noqa: E402
                          prepare_prefix, wine_env)
 
 EXE, PROBE = (os.path.abspath(a) for a in sys.argv[1:3])
-
-# Each locale, the bytes 按钮1 lists for 中 under it, and the code page's label.
-LOCALES = [
-    ("ja_JP.UTF-8", "92 86 ", "932 (Shift-JIS)"),
-    ("zh_TW.UTF-8", "A4 A4 ", "950 (Big5)"),
-    ("ko_KR.UTF-8", "F1 E9 ", "949 (UHC)"),
-    ("zh_CN.UTF-8", "D6 D0 ", "936 (GBK)"),
-    ("C.UTF-8", "D6 D0 ", "936 (GBK)"),
-]
 
 
 def status(env):
