@@ -79,6 +79,18 @@ void* ShrinkBytes(void* p, std::uint64_t oldSize, std::uint64_t newSize) noexcep
     return q ? q : p;
 }
 
+void* GrowBytes(void* p, std::uint64_t oldSize, std::uint64_t n) {
+    if (!p) return AllocateBytes(n);
+    if (n <= oldSize) return p;
+    if (g_checkpoint) g_checkpoint();
+    if (g_failAfter > 0 && --g_failAfter == 0) Fail(n);
+    if (n > kMaxTextBytes) Fail(n);
+    void* q = std::realloc(p, n);
+    if (!q) Fail(n);
+    if (n >= kHugeBytes) AdviseHugePages(q, n);
+    return q;
+}
+
 void FreeBytes(void* p, std::uint64_t) noexcept { std::free(p); }
 
 }  // namespace marvek

@@ -36,6 +36,10 @@ void AdviseHugePages(const void* p, std::uint64_t n) noexcept;
 // Gives back the unused tail of a buffer from AllocateBytes when it is large enough to
 // matter; returns the (possibly moved) buffer, never fails.
 void* ShrinkBytes(void* p, std::uint64_t oldSize, std::uint64_t newSize) noexcept;
+// Grows a buffer from AllocateBytes to n bytes, its contents kept; returns the (possibly
+// moved) buffer, and fails as AllocateBytes does. A large block grows in place or is mapped
+// anew without a copy where the system can (glibc remaps it).
+void* GrowBytes(void* p, std::uint64_t oldSize, std::uint64_t n);
 void FreeBytes(void* p, std::uint64_t n) noexcept;
 
 }  // namespace marvek

@@ -38,6 +38,12 @@ Text Text::Uninitialized(std::uint64_t n) {
     return t;
 }
 
+void Text::Grow(std::uint64_t n) {
+    if (n <= size_) return;
+    data_ = static_cast<char*>(GrowBytes(data_, size_, n));
+    size_ = static_cast<std::size_t>(n);
+}
+
 void Text::Shrink(std::size_t n) noexcept {
     if (n >= size_) return;
     data_ = static_cast<char*>(ShrinkBytes(data_, size_, n));

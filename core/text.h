@@ -33,6 +33,8 @@ public:
     static Text Uninitialized(std::uint64_t n);
     char* MutableData() noexcept { return data_; }
     void Shrink(std::size_t n) noexcept;
+    // The other way: n bytes, the first ones kept and the new ones for the caller to fill.
+    void Grow(std::uint64_t n);
 
 private:
     char* data_ = nullptr;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "editing/box_text.h"
 #include "editing/control_pictures.h"
 #include "editing/utf16.h"
 
@@ -27,14 +28,25 @@ public:
     explicit CharWidths(std::shared_ptr<const TextMeasure> measure);
 
     // Width of the character at s[i] as drawn; *units is 2 for a surrogate pair, else 1.
-    double at(std::u16string_view s, Offset i, int* units) const {
-        const char16_t u = s[static_cast<std::size_t>(i)];
+    double at(TextRef s, Offset i, int* units) const {
+        if (s.isCompact()) {
+            *units = 1;
+            return atByte(static_cast<unsigned char>(s.bytes()[static_cast<std::size_t>(i)]));
+        }
+        const char16_t u = s.units()[static_cast<std::size_t>(i)];
         if ((u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u < 0x2028) || (u > 0x2029 && !IsSurrogate(u))) {
             *units = 1;
             const float w = table_[u];
             return w >= 0 ? w : measure(u);
         }
-        return slowAt(s, i, units);
+        return slowAt(s.units(), i, units);
+    }
+    // The same for an ASCII character kept as a byte.
+    double atByte(unsigned char b) const {
+        if (b >= 0x20 && b < 0x7F) return table_[b];
+        const char16_t u = b;
+        int units = 1;
+        return slowAt(std::u16string_view(&u, 1), 0, &units);
     }
 
     // Widths of the printable ASCII characters, measured up front: wrapping a listing reads

@@ -2,29 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
-#include "core/alloc.h"
 
 namespace marvek {
 
 namespace {
-
-// Room for at least `units` code units, with some to grow. A large buffer is advised to use
-// huge pages before anything is written to it: the first touch of fresh memory, page by page,
-// costs more than the copy itself.
-void Reserve(std::u16string& s, std::size_t units) {
-    if (units <= s.capacity()) return;
-    units += units / 16 + 64;
-    if (units * sizeof(char16_t) < kHugeBytes) {
-        s.reserve(units);
-        return;
-    }
-    std::u16string grown;
-    grown.reserve(units);
-    AdviseHugePages(grown.data(), grown.capacity() * sizeof(char16_t));
-    grown.append(s);
-    s.swap(grown);
-}
 
 bool IsSpace(char16_t u) { return u == u' ' || u == u'\t' || u == 0x3000; }
 
@@ -50,9 +33,7 @@ void EditBoxLines::setWrapWidth(double width) {
     wrapped_ = false;
 }
 
-std::u16string EditBoxLines::setText(std::u16string text) {
-    // Room to grow: the first keystroke in a long text would otherwise pay for copying it.
-    Reserve(text, text.size() + 1);
+BoxText EditBoxLines::setText(BoxText text) {
     std::swap(text_, text);
     starts_.assign(1, 0);
     seams_.clear();
@@ -61,10 +42,9 @@ std::u16string EditBoxLines::setText(std::u16string text) {
     return text;
 }
 
-void EditBoxLines::append(std::u16string_view text) {
+void EditBoxLines::append(TextRef text) {
     if (text.empty()) return;
     const Offset end = size();
-    Reserve(text_, text_.size() + text.size());
     text_.append(text);
     if (wrapped_ && tailFrom_ < 0) tailFrom_ = end;
 }
@@ -83,9 +63,20 @@ const float* UnitWidths() {
 
 }  // namespace
 
-EditBoxLines::Break EditBoxLines::breakAfter(Offset start) const {
-    const char16_t* s = text_.data();
-    const Offset n = size();
+namespace {
+
+double WidthAt(const CharWidths& widths, const char16_t* s, Offset n, Offset i, int* units) {
+    return widths.at(std::u16string_view(s, static_cast<std::size_t>(n)), i, units);
+}
+double WidthAt(const CharWidths& widths, const char* s, Offset, Offset i, int* units) {
+    *units = 1;
+    return widths.atByte(static_cast<unsigned char>(s[i]));
+}
+
+// The same walk over bytes or code units: a compact text has no surrogates and no ideographs.
+template <class Char>
+EditBoxLines::Break BreakIn(const Char* s, Offset n, Offset start, const CharWidths* widths_, double wrapWidth_) {
+    constexpr Offset kMaxLineUnits = EditBoxLines::kMaxLineUnits;
     double x = 0;
     Offset lastChance = -1;  // latest place after `start` where the line may wrap
     // Spaces, which hang past the edge, and characters without width would
@@ -96,7 +87,7 @@ EditBoxLines::Break EditBoxLines::breakAfter(Offset start) const {
         // Printable ASCII first, by the same rules as below with nothing to look up: a
         // listing has no other characters.
         for (; i < limit; ++i) {
-            const char16_t u = s[i];
+            const char16_t u = static_cast<std::make_unsigned_t<Char>>(s[i]);
             if (static_cast<char16_t>(u - 0x20) >= 0x5F) break;
             const double w = ascii[u];
             if (u == u' ') {
@@ -108,14 +99,14 @@ EditBoxLines::Break EditBoxLines::breakAfter(Offset start) const {
             x += w;
         }
         if (i >= n) break;
-        const char16_t u = s[i];
+        const char16_t u = static_cast<std::make_unsigned_t<Char>>(s[i]);
         if (u == u'\r') return {i + 1 < n && s[i + 1] == u'\n' ? i + 2 : i + 1, true};
         if (u == u'\n') return {i + 1, true};
         if (i >= limit) return {i, true};
         int units = 1;
         double w = 1.0;
         if (widths_) {
-            w = widths_->at(text_, i, &units);
+            w = WidthAt(*widths_, s, n, i, &units);
         } else if (IsHighSurrogate(u) && i + 1 < n && IsLowSurrogate(s[i + 1])) {
             units = 2;
         }
@@ -134,6 +125,14 @@ EditBoxLines::Break EditBoxLines::breakAfter(Offset start) const {
         if (ideograph) lastChance = i;
     }
     return {n, false};
+}
+
+}  // namespace
+
+EditBoxLines::Break EditBoxLines::breakAfter(Offset start) const {
+    const CharWidths* widths = widths_.get();
+    if (text_.isCompact()) return BreakIn(text_.bytes().data(), size(), start, widths, wrapWidth_);
+    return BreakIn(text_.units().data(), size(), start, widths, wrapWidth_);
 }
 
 void EditBoxLines::wrapAll() const {
@@ -234,13 +233,13 @@ bool EditBoxLines::rewrap(std::size_t from, std::size_t keptFrom, Offset delta, 
     return met;
 }
 
-void EditBoxLines::replace(Offset pos, Offset length, std::u16string_view with) {
+void EditBoxLines::replace(Offset pos, Offset length, TextRef with) {
     pos = std::clamp<Offset>(pos, 0, size());
     length = std::clamp<Offset>(length, 0, size() - pos);
     if (length == 0 && with.empty()) return;
-    Reserve(text_, text_.size() - static_cast<std::size_t>(length) + with.size());
+    text_.reserve(static_cast<std::size_t>(size() - length + with.size()));
     if (!wrapped_) {
-        text_.replace(static_cast<std::size_t>(pos), static_cast<std::size_t>(length), with);
+        text_.replace(pos, length, with);
         return;
     }
     ensure();
@@ -253,13 +252,13 @@ void EditBoxLines::replace(Offset pos, Offset length, std::u16string_view with) 
     // Old wrap points inside the replaced text are gone; later ones move along.
     const std::size_t keptFrom =
         std::lower_bound(starts_.begin() + hit + 1, starts_.end(), pos + length) - starts_.begin();
-    text_.replace(static_cast<std::size_t>(pos), static_cast<std::size_t>(length), with);
+    text_.replace(pos, length, with);
     // The new text is wrapped whole, which costs what inserting it did. Past
     // it, when the old wrap points do not line up again within this many
     // lines (a long paragraph of equal words), the rest is left to settling
     // so that a keystroke stays quick.
     constexpr Offset kMaxLines = 2000;
-    rewrap(first + 1, keptFrom, Size(with) - length, pos + Size(with), kMaxLines);
+    rewrap(first + 1, keptFrom, with.size() - length, pos + with.size(), kMaxLines);
 }
 
 Offset EditBoxLines::lineCount() const {
@@ -290,14 +289,14 @@ Offset EditBoxLines::lineNext(Offset line) const {
 bool EditBoxLines::endsWithBreak(Offset line) const {
     const Offset next = lineNext(line);
     if (next <= lineStart(line)) return false;
-    const char16_t last = text_[static_cast<std::size_t>(next - 1)];
+    const char16_t last = text_[next - 1];
     return last == u'\n' || last == u'\r';
 }
 
 Offset EditBoxLines::lineEnd(Offset line) const {
     const Offset start = lineStart(line);
     Offset end = lineNext(line);
-    auto at = [&](Offset i) { return text_[static_cast<std::size_t>(i)]; };
+    auto at = [&](Offset i) { return text_[i]; };
     if (end > start && at(end - 1) == u'\n') {
         --end;
         if (end > start && at(end - 1) == u'\r') --end;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editing/box_text.h"
 #include "editing/char_widths.h"
 #include "editing/utf16.h"
 
@@ -30,8 +31,8 @@ class EditBoxLines {
 public:
     EditBoxLines();
 
-    const std::u16string& text() const { return text_; }
-    Offset size() const { return Size(text_); }
+    const BoxText& text() const { return text_; }
+    Offset size() const { return text_.size(); }
 
     // Font and width changes invalidate every wrap point.
     void setWidths(std::shared_ptr<const CharWidths> widths);
@@ -40,12 +41,15 @@ public:
     bool isWrapped() const { return wrapped_; }
 
     // Gives back the text it replaces.
-    std::u16string setText(std::u16string text);
+    BoxText setText(BoxText text);
+    BoxText setText(std::u16string text) { return setText(BoxText(std::move(text))); }
     // Wraps the new tail only when lines are next asked for, so many small
     // appends in a row cost no more than one large one.
-    void append(std::u16string_view text);
+    void append(TextRef text);
     // Replaces `length` code units at `pos` (clamped to the text).
-    void replace(Offset pos, Offset length, std::u16string_view with);
+    void replace(Offset pos, Offset length, TextRef with);
+    // Stores the text as bytes again if it is all ASCII; the lines stay as they are.
+    void narrow() { text_.narrow(); }
 
     // Whether every wrap point is known exactly; if not, settle() in steps.
     bool isSettled() const { return !wrapped_ || (tailFrom_ < 0 && seams_.empty()); }
@@ -94,7 +98,7 @@ private:
     bool rewrap(std::size_t from, std::size_t keptFrom, Offset delta, Offset changedEnd,
                 Offset maxLines) const;
 
-    std::u16string text_;
+    BoxText text_;
     std::shared_ptr<const CharWidths> widths_;
     double wrapWidth_ = 0;
     mutable std::vector<Offset> starts_{0};

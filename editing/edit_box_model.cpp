@@ -74,10 +74,10 @@ std::u16string WithCrLf(std::u16string_view s) {
     return out;
 }
 
-std::u16string ForClipboard(std::u16string_view s) {
+std::u16string ForClipboard(TextRef s) {
     std::u16string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    out.reserve(static_cast<std::size_t>(s.size()));
+    for (Offset i = 0; i < s.size(); ++i) {
         if (s[i] == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n') continue;
         out += s[i];
     }
@@ -88,9 +88,8 @@ bool IsTypable(std::u16string_view s) {
     return !s.empty() && std::none_of(s.begin(), s.end(), [](char16_t u) { return u < 0x20 || u == 0x7F; });
 }
 
-std::u16string_view EditBoxModel::selectedText() const {
-    return std::u16string_view(text()).substr(static_cast<std::size_t>(selectionStart()),
-                                              static_cast<std::size_t>(selectionEnd() - selectionStart()));
+TextRef EditBoxModel::selectedText() const {
+    return text().substr(selectionStart(), selectionEnd() - selectionStart());
 }
 
 bool EditBoxModel::moveCaret(Offset pos, bool extend, bool upstream) {
@@ -128,27 +127,26 @@ bool EditBoxModel::select(Offset anchor, Offset caret) {
     return moveCaret(caret, true) || anchor_ != oldAnchor;
 }
 
-EditChange EditBoxModel::setText(std::u16string text) {
+EditChange EditBoxModel::setText(BoxText text) {
     // The old text goes to the change record as it is, without a copy.
-    EditChange change{0, lines_.setText(std::move(text)), {}};
-    change.inserted = lines_.text();
+    EditChange change{0, lines_.setText(std::move(text)), size()};
     caret_ = anchor_ = 0;
     upstream_ = false;
     forgetHistory();
     return change;
 }
 
-EditChange EditBoxModel::append(std::u16string_view text) {
+EditChange EditBoxModel::append(TextRef text) {
     const Offset end = size();
     lines_.append(text);
     caret_ = anchor_ = size();
     upstream_ = false;
     forgetHistory();
-    return {end, std::u16string(), std::u16string_view(this->text()).substr(static_cast<std::size_t>(end))};
+    return {end, BoxText(), size() - end};
 }
 
-EditChange EditBoxModel::append(std::u16string&& text) {
-    if (size() > 0) return append(std::u16string_view(text));
+EditChange EditBoxModel::append(BoxText&& text) {
+    if (size() > 0) return append(text.view());
     EditChange change = setText(std::move(text));
     caret_ = anchor_ = size();
     return change;
@@ -158,12 +156,11 @@ EditChange EditBoxModel::replace(Offset pos, Offset length, std::u16string_view 
     pos = std::clamp<Offset>(pos, 0, size());
     length = std::clamp<Offset>(length, 0, size() - pos);
     if (length == 0 && with.empty()) return {};
-    EditChange change{pos, text().substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(length)), {}};
-    history_.record(pos, change.removed, with, caret_, anchor_, kind);
+    EditChange change{pos, BoxText(text().substr(pos, length)), Size(with)};
+    history_.record(pos, change.removed, with, caret_, anchor_, kind, text().isCompact());
     lines_.replace(pos, length, with);
     caret_ = anchor_ = pos + Size(with);
     upstream_ = false;
-    change.inserted = std::u16string_view(text()).substr(static_cast<std::size_t>(pos), with.size());
     return change;
 }
 
@@ -220,9 +217,9 @@ EditChange EditBoxModel::commitComposition(Offset from, Offset length, std::u16s
 EditChange EditBoxModel::undo() {
     const UndoHistory::Step* step = history_.undo();
     if (!step) return {};
-    EditChange change{step->pos, step->inserted, {}};
-    lines_.replace(step->pos, Size(step->inserted), step->removed);
-    change.inserted = std::u16string_view(text()).substr(static_cast<std::size_t>(step->pos), step->removed.size());
+    EditChange change{step->pos, step->inserted, step->removed.size()};
+    lines_.replace(step->pos, step->inserted.size(), step->removed);
+    if (step->compactBefore) lines_.narrow();
     caret_ = std::clamp<Offset>(step->caretBefore, 0, size());
     anchor_ = std::clamp<Offset>(step->anchorBefore, 0, size());
     upstream_ = false;
@@ -232,10 +229,9 @@ EditChange EditBoxModel::undo() {
 EditChange EditBoxModel::redo() {
     const UndoHistory::Step* step = history_.redo();
     if (!step) return {};
-    EditChange change{step->pos, step->removed, {}};
-    lines_.replace(step->pos, Size(step->removed), step->inserted);
-    change.inserted = std::u16string_view(text()).substr(static_cast<std::size_t>(step->pos), step->inserted.size());
-    caret_ = anchor_ = std::min(step->pos + Size(step->inserted), size());
+    EditChange change{step->pos, step->removed, step->inserted.size()};
+    lines_.replace(step->pos, step->removed.size(), step->inserted);
+    caret_ = anchor_ = std::min(step->pos + step->inserted.size(), size());
     upstream_ = false;
     return change;
 }

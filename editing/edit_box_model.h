@@ -5,21 +5,24 @@
 #include <string>
 #include <string_view>
 
+#include "editing/box_text.h"
 #include "editing/edit_box_lines.h"
 #include "editing/undo_history.h"
 #include "editing/utf16.h"
 
 namespace marvek {
 
-// One change of the text: at `pos`, `removed` gave way to `inserted`. Every edit of the
-// model returns one, and the front end raises its notifications from it. `inserted` points
-// into the model's text: it holds until the next edit.
+// One change of the text: at `pos`, `removed` gave way to `inserted` units, which the model's
+// text holds from `pos` on until the next edit. Every edit of the model returns one, and the
+// front end raises its notifications from it. `removed` keeps the form the text had.
 struct EditChange {
     Offset pos = 0;
-    std::u16string removed;
-    std::u16string_view inserted;
+    BoxText removed;
+    Offset inserted = 0;
 
-    bool isEmpty() const { return removed.empty() && inserted.empty(); }
+    bool isEmpty() const { return removed.empty() && inserted == 0; }
+    // What was inserted, read from the model's text.
+    TextRef insertedIn(const BoxText& text) const { return text.substr(pos, inserted); }
 };
 
 // Where a caret movement that needs no view goes.
@@ -31,7 +34,7 @@ enum class CaretMove {
 // desktop may give and expect "\n".
 bool HasLoneBreaks(std::u16string_view s);
 std::u16string WithCrLf(std::u16string_view s);
-std::u16string ForClipboard(std::u16string_view s);
+std::u16string ForClipboard(TextRef s);
 // Whether typed text goes into a box: no control characters.
 bool IsTypable(std::u16string_view s);
 
@@ -43,7 +46,8 @@ class EditBoxModel {
 public:
     using EditKind = marvek::EditKind;
 
-    const std::u16string& text() const { return lines_.text(); }
+    // Compact or wide as the text allows; either form reads as UTF-16 code units.
+    const BoxText& text() const { return lines_.text(); }
     Offset size() const { return lines_.size(); }
     // The lines are the model's; the front end sets their widths and wrap width.
     EditBoxLines& lines() { return lines_; }
@@ -56,7 +60,8 @@ public:
     bool hasSelection() const { return caret_ != anchor_; }
     Offset selectionStart() const { return std::min(caret_, anchor_); }
     Offset selectionEnd() const { return std::max(caret_, anchor_); }
-    std::u16string_view selectedText() const;
+    // Valid until the next edit.
+    TextRef selectedText() const;
     Offset caretLine() const { return lines_.lineAt(caret_, upstream_); }
 
     // Moves the caret to `pos` (snapped to a caret stop), with the anchor too unless
@@ -70,11 +75,13 @@ public:
     bool selectAll() { return select(0, size()); }
 
     // Replaces the whole text: caret at the start, history forgotten.
-    EditChange setText(std::u16string text);
+    EditChange setText(BoxText text);
+    EditChange setText(std::u16string text) { return setText(BoxText(std::move(text))); }
     // Adds at the end: caret after it, history forgotten. An empty model takes over the
     // buffer of a text given as an rvalue: a listing of many megabytes is not copied.
-    EditChange append(std::u16string_view text);
-    EditChange append(std::u16string&& text);
+    EditChange append(TextRef text);
+    EditChange append(BoxText&& text);
+    EditChange append(std::u16string&& text) { return append(BoxText(std::move(text))); }
     // Replaces [pos, pos + length) with `with` as an undoable edit and puts the caret after
     // it. An empty change when nothing changes.
     EditChange replace(Offset pos, Offset length, std::u16string_view with, EditKind kind);
@@ -121,7 +128,7 @@ public:
     void wordAt(Offset pos, Offset* start, Offset* end) const;
 
 private:
-    char16_t at(Offset i) const { return text()[static_cast<std::size_t>(i)]; }
+    char16_t at(Offset i) const { return text()[i]; }
 
     EditBoxLines lines_;
     Offset caret_ = 0;

@@ -9,7 +9,7 @@ namespace marvek {
 
 double MeasuredLines::xOf(Offset line, Offset pos) const {
     const EditBoxLines& lines = model_.lines();
-    const std::u16string& text = model_.text();
+    const TextRef text = model_.text();
     const Offset start = lines.lineStart(line);
     pos = std::clamp<Offset>(pos, start, lines.lineEnd(line));
     double x = 0;
@@ -23,7 +23,7 @@ double MeasuredLines::xOf(Offset line, Offset pos) const {
 
 Offset MeasuredLines::offsetAtX(Offset line, double x) const {
     const EditBoxLines& lines = model_.lines();
-    const std::u16string& text = model_.text();
+    const TextRef text = model_.text();
     const Offset end = lines.lineEnd(line);
     Offset pos = lines.lineStart(line);
     double acc = 0;

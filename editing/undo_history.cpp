@@ -2,29 +2,29 @@
 
 namespace marvek {
 
-void UndoHistory::record(Offset pos, std::u16string_view removed, std::u16string_view inserted, Offset caretBefore,
-                         Offset anchorBefore, EditKind kind) {
+void UndoHistory::record(Offset pos, TextRef removed, TextRef inserted, Offset caretBefore,
+                         Offset anchorBefore, EditKind kind, bool compactBefore) {
     redo_.clear();
     const bool join = mayJoin_ && !undo_.empty() && undo_.back().kind == kind;
     mayJoin_ = kind != EditKind::Other;
     if (join) {
         Step& last = undo_.back();
-        if (kind == EditKind::Typing && removed.empty() && last.pos + Size(last.inserted) == pos) {
-            last.inserted += inserted;
+        if (kind == EditKind::Typing && removed.empty() && last.pos + last.inserted.size() == pos) {
+            last.inserted.append(inserted);
             return;
         }
         if (kind == EditKind::Backspace && inserted.empty() && last.inserted.empty() &&
-            pos + Size(removed) == last.pos) {
+            pos + removed.size() == last.pos) {
             last.removed.insert(0, removed);
             last.pos = pos;
             return;
         }
         if (kind == EditKind::Delete && inserted.empty() && last.inserted.empty() && pos == last.pos) {
-            last.removed += removed;
+            last.removed.append(removed);
             return;
         }
     }
-    undo_.push_back({pos, std::u16string(removed), std::u16string(inserted), caretBefore, anchorBefore, kind});
+    undo_.push_back({pos, BoxText(removed), BoxText(inserted), caretBefore, anchorBefore, kind, compactBefore});
 }
 
 const UndoHistory::Step* UndoHistory::undo() {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editing/box_text.h"
 #include "editing/utf16.h"
 
 namespace marvek {
@@ -18,17 +19,18 @@ public:
     // At `pos`, `removed` gave way to `inserted`; caret and anchor as they were before.
     struct Step {
         Offset pos;
-        std::u16string removed;
-        std::u16string inserted;
+        BoxText removed;    // each in the form the text had
+        BoxText inserted;
         Offset caretBefore;
         Offset anchorBefore;
         EditKind kind;
+        bool compactBefore;  // the text was compact before it: undo makes it so again
     };
 
     // Records an edit, as part of the last step when it continues it; forgets what could be
     // redone. The next edit of a kind other than Other may join this one.
-    void record(Offset pos, std::u16string_view removed, std::u16string_view inserted, Offset caretBefore,
-                Offset anchorBefore, EditKind kind);
+    void record(Offset pos, TextRef removed, TextRef inserted, Offset caretBefore,
+                Offset anchorBefore, EditKind kind, bool compactBefore);
     // Typing after this starts a new step.
     void endStep() { mayJoin_ = false; }
 

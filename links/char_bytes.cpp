@@ -14,9 +14,6 @@
 namespace marvek {
 namespace {
 
-constexpr bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-constexpr bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 // Whether every byte or code unit is below 0x80, eight bytes at a time.
 template <typename Unit>
 bool AllAscii(std::basic_string_view<Unit> units) {
@@ -156,10 +153,18 @@ UnitClasses ClassifyUnits(std::u16string_view units, const ByteClasses& codePage
 
 }  // namespace
 
-bool MapCharactersToBytes(std::u16string_view units, std::string_view text, RunMap* map, Substitutions* subs,
+bool MapCharactersToBytes(TextRef boxText, std::string_view text, RunMap* map, Substitutions* subs,
                           const ByteClasses& codePage) {
     *map = RunMap();
     if (subs) *subs = Substitutions();
+    if (boxText.isCompact()) {
+        // Byte for byte, up to the end of the bytes or a U+0000 where they end.
+        const std::string_view b = boxText.bytes();
+        if (b.substr(0, text.size()) != text || (b.size() > text.size() && b[text.size()] != 0)) return false;
+        map->add(1, 1, static_cast<std::int64_t>(text.size()));
+        return true;
+    }
+    const std::u16string_view units = boxText.units();
     const std::size_t n = units.size(), m = text.size();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     const char16_t* u = units.data();

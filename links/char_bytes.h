@@ -1,11 +1,12 @@
 // Which bytes of the code page in use belong to which character of an edit box, in both
-// directions of the conversion. Plain C++: the box's text is passed as its UTF-16 code units.
+// directions of the conversion. Plain C++: the box's text is passed as it is stored.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "core/code_pages.h"
+#include "editing/box_text.h"
 #include "links/run_map.h"
 
 namespace marvek {
@@ -24,8 +25,9 @@ struct Substitutions {
 // character (a surrogate pair is one), its code units on side A and its bytes on side B. The
 // bytes end at the first zero byte, so the characters from a U+0000 on have no run. Gives
 // false, with map and subs cleared, when the bytes are not the text's: a character that
-// came out as nothing, or bytes left over. subs may be null.
-bool MapCharactersToBytes(std::u16string_view units, std::string_view bytes, RunMap* map, Substitutions* subs,
+// came out as nothing, or bytes left over. subs may be null. A compact text is ASCII, which
+// every code page writes as itself.
+bool MapCharactersToBytes(TextRef units, std::string_view bytes, RunMap* map, Substitutions* subs,
                           const ByteClasses& codePage = ClassesOf(CodePageId::k936));
 
 // The bytes that the code page cannot show as a character: a lead byte without a fitting

@@ -58,7 +58,7 @@ ConversionLinks::Range ConversionLinks::decodedToListing(Range units) const {
     return listingCharacters_.cover(Side::kB, bytes).a;
 }
 
-ConversionLinks::Highlights ConversionLinks::linked(Box box, Range selection, std::u16string_view listingText) const {
+ConversionLinks::Highlights ConversionLinks::linked(Box box, Range selection, TextRef listingText) const {
     Highlights h;
     if (selection.empty()) return h;
     const bool toSource = listingLinked(), toDecoded = decodedLinked();
@@ -80,8 +80,7 @@ ConversionLinks::Highlights ConversionLinks::linked(Box box, Range selection, st
         break;
     }
     // The pairs, not the space after the last of them.
-    if (!listing.empty() && listing.to <= static_cast<std::int64_t>(listingText.size()) &&
-        listingText[static_cast<std::size_t>(listing.to - 1)] == u' ' && listing.to - 1 > listing.from)
+    if (!listing.empty() && listing.to <= listingText.size() && listingText[listing.to - 1] == u' ' && listing.to - 1 > listing.from)
         --listing.to;
     h.box[1] = listing;
     return h;

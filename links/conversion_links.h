@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "editing/box_text.h"
 #include "links/boxes.h"
 #include "links/piece_map.h"
 #include "links/run_map.h"
@@ -39,7 +40,7 @@ public:
         std::array<Range, kBoxCount> box{};
         const Range& of(Box b) const { return box[Index(b)]; }
     };
-    Highlights linked(Box box, Range selection, std::u16string_view listingText) const;
+    Highlights linked(Box box, Range selection, TextRef listingText) const;
 
     std::size_t bytesUsed() const;
 

@@ -182,10 +182,10 @@ private:
     const QString& made() const {
         // A program may ask once per format it knows; the text is made once.
         if (!text_) {
-            const std::u16string_view all(model_->text());
+            const TextRef all = model_->text();
             const auto to = static_cast<std::size_t>(std::clamp<qsizetype>(to_, 0, all.size()));
             const auto from = static_cast<std::size_t>(std::clamp<qsizetype>(from_, 0, to));
-            text_ = ToQString(ForClipboard(all.substr(from, to - from)));
+            text_ = ToQString(ForClipboard(all.substr(static_cast<Offset>(from), static_cast<Offset>(to - from))));
         }
         return *text_;
     }
@@ -243,7 +243,7 @@ void EditBox::setUpFont() {
 
 QString EditBox::text() const { return ToQString(model_.text()); }
 
-void EditBox::setText(std::u16string text) {
+void EditBox::setText(BoxText text) {
     keepOffers();
     fitWrapWidth();
     const EditChange change = model_.setText(std::move(text));
@@ -252,7 +252,7 @@ void EditBox::setText(std::u16string text) {
     changed(change, false);
 }
 
-void EditBox::setText(const QString& text) { setText(std::u16string(Units(text))); }
+void EditBox::setText(const QString& text) { setText(BoxText(std::u16string(Units(text)))); }
 
 // Both forms of the appended text take one way in: offers of the old text kept first.
 template <typename Appended>
@@ -267,7 +267,7 @@ void EditBox::appendWith(Appended&& text) {
 
 void EditBox::appendText(std::u16string_view text) { appendWith(text); }
 
-void EditBox::appendText(std::u16string&& text) { appendWith(std::move(text)); }
+void EditBox::appendText(BoxText&& text) { appendWith(std::move(text)); }
 
 void EditBox::appendText(const QString& text) { appendText(Units(text)); }
 
@@ -400,7 +400,7 @@ void EditBox::setFirstLine(qsizetype line) {
 
 QString EditBox::shownLine(qsizetype line) const {
     const qsizetype start = lines_.lineStart(line);
-    QString s = ToQString(std::u16string_view(lines_.text()).substr(start, lines_.lineEnd(line) - start));
+    QString s = ToQString(lines_.text().substr(start, lines_.lineEnd(line) - start));
     char16_t* p = reinterpret_cast<char16_t*>(s.data());
     for (qsizetype i = 0; i < s.size(); ++i) {
         if (IsHighSurrogate(p[i]) && i + 1 < s.size() && IsLowSurrogate(p[i + 1])) {
@@ -512,14 +512,15 @@ void EditBox::changed(const EditChange& change, bool byUser) {
         return;
     }
     const int pos = static_cast<int>(change.pos);
-    if (change.inserted.empty()) {
+    if (change.inserted == 0) {
         QAccessibleTextRemoveEvent ev(this, pos, ToQString(change.removed));
         QAccessible::updateAccessibility(&ev);
     } else if (change.removed.empty()) {
-        QAccessibleTextInsertEvent ev(this, pos, ToQString(change.inserted));
+        QAccessibleTextInsertEvent ev(this, pos, ToQString(change.insertedIn(model_.text())));
         QAccessible::updateAccessibility(&ev);
     } else {
-        QAccessibleTextUpdateEvent ev(this, pos, ToQString(change.removed), ToQString(change.inserted));
+        QAccessibleTextUpdateEvent ev(this, pos, ToQString(change.removed),
+                                      ToQString(change.insertedIn(model_.text())));
         QAccessible::updateAccessibility(&ev);
     }
     notifyCaret();
@@ -722,7 +723,7 @@ QVariant EditBox::inputMethodQuery(Qt::InputMethodQuery query) const {
     auto lineText = [&] {
         const qsizetype line = caretLine();
         const qsizetype start = lines_.lineStart(line);
-        return ToQString(std::u16string_view(lines_.text()).substr(start, lines_.lineEnd(line) - start));
+        return ToQString(lines_.text().substr(start, lines_.lineEnd(line) - start));
     };
     switch (query) {
     case Qt::ImEnabled: return true;

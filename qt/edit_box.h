@@ -40,12 +40,12 @@ public:
     // The whole content as the user sees it; changes nothing in the box.
     QString text() const;
     // Replaces the content: caret at the start, view at the top, not undoable.
-    void setText(std::u16string text);
+    void setText(BoxText text);
     void setText(const QString& text);
     // Adds at the end: caret after it, view following, not undoable.
     void appendText(std::u16string_view text);
     // The same, taking over the text's buffer when the box is empty.
-    void appendText(std::u16string&& text);
+    void appendText(BoxText&& text);
     void appendText(const QString& text);
 
     // Caret and selection as offsets into text(), so a line break counts two.

@@ -76,9 +76,9 @@ int EditBoxAccessible::cursorPosition() const { return static_cast<int>(box()->c
 void EditBoxAccessible::setCursorPosition(int position) { box()->setSelection(position, 0); }
 
 QString EditBoxAccessible::text(int startOffset, int endOffset) const {
-    const std::u16string_view t = box()->model().text();
-    const qsizetype from = std::clamp<qsizetype>(startOffset, 0, Size(t));
-    const qsizetype to = std::clamp<qsizetype>(endOffset, from, Size(t));
+    const TextRef t = box()->model().text();
+    const qsizetype from = std::clamp<qsizetype>(startOffset, 0, t.size());
+    const qsizetype to = std::clamp<qsizetype>(endOffset, from, t.size());
     return ToQString(t.substr(from, to - from));
 }
 

@@ -41,16 +41,16 @@ void QtWindowSurface::reportTo(WindowLogic& logic) {
     }
 }
 
-std::u16string_view QtWindowSurface::boxText(Box b) const {
+TextRef QtWindowSurface::boxText(Box b) const {
     return box(b).model().text();
 }
 
-void QtWindowSurface::setBoxText(Box b, std::u16string text) {
+void QtWindowSurface::setBoxText(Box b, BoxText text) {
     const Writing writing(writing_);
     box(b).setText(std::move(text));
 }
 
-void QtWindowSurface::appendBoxText(Box b, std::u16string text) {
+void QtWindowSurface::appendBoxText(Box b, BoxText text) {
     const Writing writing(writing_);
     box(b).appendText(std::move(text));
 }

@@ -23,9 +23,9 @@ public:
     // makes itself.
     void reportTo(WindowLogic& logic);
 
-    std::u16string_view boxText(Box box) const override;
-    void setBoxText(Box box, std::u16string text) override;
-    void appendBoxText(Box box, std::u16string text) override;
+    TextRef boxText(Box box) const override;
+    void setBoxText(Box box, BoxText text) override;
+    void appendBoxText(Box box, BoxText text) override;
     Range selection(Box box) const override;
     void setLinkedRange(Box box, Range range, std::u16string_view linkedTo) override;
     void setNotice(std::u16string_view notice) override;

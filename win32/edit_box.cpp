@@ -173,7 +173,7 @@ void EditBox::setAccessibleText(std::u16string name, std::u16string description)
 }
 
 void EditBox::replaceAllAsUser(std::u16string_view text) {
-    if (isReadOnly() || text == model_.text()) return;
+    if (isReadOnly() || model_.text() == TextRef(text)) return;
     // Line breaks made "\r\n" as in a paste; an empty value empties the box.
     edit([&] {
         model_.selectAll();
@@ -183,7 +183,7 @@ void EditBox::replaceAllAsUser(std::u16string_view text) {
 
 // ---- the program's side ----
 
-void EditBox::setText(std::u16string text) {
+void EditBox::setText(BoxText text) {
     model_.setText(std::move(text));
     view_.setFirstLine(0);
     view_.followCaret();
@@ -191,7 +191,7 @@ void EditBox::setText(std::u16string text) {
     changed(false);
 }
 
-void EditBox::appendText(std::u16string text) {
+void EditBox::appendText(BoxText text) {
     model_.append(std::move(text));
     view_.followCaret();
     view_.forgetGoal();
@@ -301,7 +301,7 @@ void EditBox::placeCaret() {
 }
 
 void EditBox::lineWidths(Offset line, std::u16string* shown, std::vector<int>* dx) const {
-    const std::u16string& text = model_.text();
+    const TextRef text = model_.text();
     const Offset start = lines_.lineStart(line), end = lines_.lineEnd(line);
     shown->clear();
     dx->clear();
@@ -309,11 +309,12 @@ void EditBox::lineWidths(Offset line, std::u16string* shown, std::vector<int>* d
         int units = 1;
         const int w = static_cast<int>(std::lround(widths_->at(text, i, &units)));
         if (units == 2) {
-            shown->append(text, static_cast<std::size_t>(i), 2);
+            shown->push_back(text[i]);
+            shown->push_back(text[i + 1]);
             dx->push_back(w);
             dx->push_back(0);
         } else {
-            shown->push_back(ShownUnit(text[static_cast<std::size_t>(i)]));
+            shown->push_back(ShownUnit(text[i]));
             dx->push_back(w);
         }
         i += units;
@@ -479,15 +480,15 @@ void EditBox::notify(WORD code) {
 void EditBox::copy() {
     if (!model_.hasSelection()) return;
     // Windows programs take line breaks as "\r\n", which is what the box holds.
-    const std::u16string_view s = model_.selectedText();
+    const TextRef s = model_.selectedText();
     if (!OpenClipboardSoon(hwnd_)) return;
     EmptyClipboard();
-    const SIZE_T bytes = (s.size() + 1) * sizeof(wchar_t);
+    const SIZE_T bytes = (static_cast<SIZE_T>(s.size()) + 1) * sizeof(wchar_t);
     HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes);
     // Only memory makes it fail: a request of the program's own, reported as such.
     if (!mem) ReportAllocFailure(static_cast<std::int64_t>(bytes));
     auto* p = static_cast<wchar_t*>(GlobalLock(mem));
-    std::copy(s.begin(), s.end(), p);
+    s.copyTo(reinterpret_cast<char16_t*>(p));
     p[s.size()] = 0;
     GlobalUnlock(mem);
     if (!SetClipboardData(CF_UNICODETEXT, mem)) GlobalFree(mem);
@@ -888,15 +889,15 @@ std::optional<LRESULT> EditBox::textMessage(UINT msg, [[maybe_unused]] WPARAM wp
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(std::min<Offset>(model_.size(), INT_MAX));
     case WM_GETTEXT: {
         if (wp == 0) return 0;
-        const std::size_t n = std::min<std::size_t>(wp - 1, model_.text().size());
+        const std::size_t n = std::min<std::size_t>(wp - 1, static_cast<std::size_t>(model_.size()));
         auto* out = reinterpret_cast<wchar_t*>(lp);
-        std::copy_n(model_.text().data(), n, out);
+        model_.text().substr(0, static_cast<Offset>(n)).copyTo(reinterpret_cast<char16_t*>(out));
         out[n] = 0;
         return static_cast<LRESULT>(n);
     }
     case WM_SETTEXT: {
         const auto* s = reinterpret_cast<const wchar_t*>(lp);
-        setText(s ? std::u16string(Units(s, wcslen(s))) : std::u16string());
+        setText(BoxText(s ? std::u16string(Units(s, wcslen(s))) : std::u16string()));
         return TRUE;
     }
     case EM_GETSEL: {
@@ -964,7 +965,7 @@ std::optional<LRESULT> EditBox::textMessage(UINT msg, [[maybe_unused]] WPARAM wp
         if (!out || !lines_.hasLine(line)) return 0;
         const Offset start = lines_.lineStart(line);
         const Offset n = std::min<Offset>(*reinterpret_cast<const WORD*>(out), lines_.lineEnd(line) - start);
-        std::copy_n(model_.text().data() + start, n, out);
+        model_.text().substr(start, n).copyTo(reinterpret_cast<char16_t*>(out));
         return static_cast<LRESULT>(n);
     }
     case EM_POSFROMCHAR: {

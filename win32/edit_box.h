@@ -40,13 +40,13 @@ public:
 
     HWND hwnd() const { return hwnd_; }
     const EditBoxModel& model() const { return model_; }
-    std::u16string_view text() const { return model_.text(); }
+    TextRef text() const { return model_.text(); }
 
     // Replaces the content: caret at the start, view at the top, not undoable.
-    void setText(std::u16string text);
+    void setText(BoxText text);
     // Adds at the end: caret after it, view following, not undoable. An empty box takes the
     // text over without a copy.
-    void appendText(std::u16string text);
+    void appendText(BoxText text);
     // Selects from `anchor` to `caret`, brought into view.
     void select(Offset anchor, Offset caret);
     // A quieter highlight under the text for what belongs to a selection in another box:

@@ -97,7 +97,7 @@ HRESULT EditBoxAccessible::get_accDescription(VARIANT child, BSTR* description) 
 // The whole text, however long: readers ask for it on focus and on a change, not per key.
 HRESULT EditBoxAccessible::get_accValue(VARIANT child, BSTR* value) {
     if (const HRESULT hr = Check(child); hr != S_OK) return hr;
-    return Bstr(box_->text(), value);
+    return Bstr(box_->text().toUnits(), value);
 }
 
 HRESULT EditBoxAccessible::get_accRole(VARIANT child, VARIANT* role) {

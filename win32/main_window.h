@@ -37,9 +37,9 @@ public:
     bool PreTranslate(const MSG& msg);
 
     // WindowSurface
-    std::u16string_view boxText(Box box) const override { return edit(box).text(); }
-    void setBoxText(Box box, std::u16string text) override { edit(box).setText(std::move(text)); }
-    void appendBoxText(Box box, std::u16string text) override { edit(box).appendText(std::move(text)); }
+    TextRef boxText(Box box) const override { return edit(box).text(); }
+    void setBoxText(Box box, BoxText text) override { edit(box).setText(std::move(text)); }
+    void appendBoxText(Box box, BoxText text) override { edit(box).appendText(std::move(text)); }
     Range selection(Box box) const override;
     void setLinkedRange(Box box, Range range, std::u16string_view linkedTo) override;
     void setNotice(std::u16string_view notice) override;

@@ -38,11 +38,12 @@ void LinkSession::textDecoded(const Text& listing, const Text& decoded) {
     const ByteClasses& classes = ClassesOf(id_);
     const Stepping stepping = classes.info().stepping;
     const ListingCheck check = CheckListing(listing, id_);
-    const std::u16string_view listingText = surface_.boxText(Box::编辑框2);
+    const TextRef listingText = surface_.boxText(Box::编辑框2);
     RunMap listingChars;
     const bool listingMapped = MapCharactersToBytes(listingText, listing.view(), &listingChars, nullptr, classes);
     UnshownBytes unshown;
-    RunMap decodedChars = MapBytesToCharacters(decoded.view(), surface_.boxText(Box::编辑框3), &unshown, classes);
+    // A compact text is ASCII, which the bytes tell alone.
+    RunMap decodedChars = MapBytesToCharacters(decoded.view(), surface_.boxText(Box::编辑框3).units(), &unshown, classes);
 
     DecodeFindings findings;
     findings.oddPieces = check.oddPieces;
@@ -55,8 +56,7 @@ void LinkSession::textDecoded(const Text& listing, const Text& decoded) {
             const RunMap::Cover c = listingChars.cover(RunMap::kB, {start, std::max(end, start + 1)});
             findings.firstPieceChar = c.runs.from;
             if (end > start)
-                findings.firstPiece = listingText.substr(static_cast<std::size_t>(c.a.from),
-                                                         static_cast<std::size_t>(std::min(c.a.to - c.a.from, kQuoted)));
+                findings.firstPiece = listingText.substr(c.a.from, std::min(c.a.to - c.a.from, kQuoted)).toUnits();
         } else {
             findings.firstPieceChar = start;
             findings.firstPiece = codePage_.decode(id_, Text(listing.view().substr(
@@ -71,7 +71,7 @@ void LinkSession::textDecoded(const Text& listing, const Text& decoded) {
 
     // The characters shown in 编辑框3 must be the ones the map counts, or the link would
     // point beside them.
-    if (!listingMapped || decodedChars.total(RunMap::kB) != static_cast<std::int64_t>(surface_.boxText(Box::编辑框3).size()))
+    if (!listingMapped || decodedChars.total(RunMap::kB) != surface_.boxText(Box::编辑框3).size())
         return;
     PieceMap pieces = PieceMap::Of(listing.view(), static_cast<std::int64_t>(decoded.size()), check.oddPieces == 0, stepping);
     links_.linkDecoded(std::move(listingChars), std::move(pieces), std::move(decodedChars));

@@ -20,15 +20,25 @@ std::string CodePageLabel(CodePageId id) {
 
 std::string Banner(CodePageId id) { return "Marvek - 代码页 " + CodePageLabel(id) + " 文本与十六进制互转"; }
 
-Text WindowLogic::GetEditText(Box box) const { return codePage_.encode(codePageId_, surface_.boxText(box)); }
+Text WindowLogic::GetEditText(Box box) const {
+    const TextRef text = surface_.boxText(box);
+    // Up to a U+0000, as the code page's encoding ends there too.
+    if (text.isCompact()) return Text(text.bytes());
+    return codePage_.encode(codePageId_, text.units());
+}
 
-void WindowLogic::SetEditText(Box box, const Text& text) {
-    surface_.setBoxText(box, codePage_.decode(codePageId_, text));
+BoxText WindowLogic::ForBox(Text&& text) const {
+    if (IsAscii(text.view())) return BoxText::FromAscii(std::move(text));
+    return BoxText(codePage_.decode(codePageId_, text));
+}
+
+void WindowLogic::SetEditText(Box box, Text&& text) {
+    surface_.setBoxText(box, ForBox(std::move(text)));
     links_.boxChanged(box);
 }
 
-void WindowLogic::AppendEditText(Box box, const Text& text) {
-    surface_.appendBoxText(box, codePage_.decode(codePageId_, text));
+void WindowLogic::AppendEditText(Box box, Text&& text) {
+    surface_.appendBoxText(box, ForBox(std::move(text)));
     links_.boxChanged(box);
 }
 

@@ -38,10 +38,13 @@ public:
     void selectionChanged(Box box) { links_.selectionChanged(box); }
 
     // A box's text in the code page. Line breaks are the two bytes 0D 0A in a Text, whatever
-    // the box holds inside.
+    // the box holds inside. ASCII is itself in every code page offered, so a text of ASCII
+    // goes into a box as its bytes, and out of one as they are.
     Text GetEditText(Box box) const;
-    void SetEditText(Box box, const Text& text);
-    void AppendEditText(Box box, const Text& text);
+    void SetEditText(Box box, const Text& text) { SetEditText(box, Text(text)); }
+    void SetEditText(Box box, Text&& text);
+    void AppendEditText(Box box, const Text& text) { AppendEditText(box, Text(text)); }
+    void AppendEditText(Box box, Text&& text);
     void SetWindowCaption(const Text& caption);
     std::int32_t GetWindowWidth() const;
     void AddStatusPane(const Text& text, std::int32_t width);
@@ -55,6 +58,9 @@ public:
     const ConversionLinks& links() const { return links_.links(); }
 
 private:
+    // The text as a box stores it: its own buffer when it is all ASCII, else decoded.
+    BoxText ForBox(Text&& text) const;
+
     WindowSurface& surface_;
     const CodePage& codePage_;
     CodePageId codePageId_;

@@ -1,6 +1,7 @@
 // What the window's logic needs of a front end's window: the edit boxes' texts and
-// selections, the linked highlight, the status bar and the caption. Texts are UTF-16 code
-// units as the boxes hold them; offsets count those units.
+// selections, the linked highlight, the status bar and the caption. A box's text is as the box
+// stores it: its bytes while every character is ASCII, else UTF-16 code units; offsets count
+// code units, which for ASCII are the bytes.
 //
 // The front end reports what the user does to the logic by a call (WindowLogic::boxEdited and
 // selectionChanged); what the logic writes through the surface it notes itself, and the
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "editing/box_text.h"
 #include "links/boxes.h"
 #include "links/run_map.h"
 
@@ -23,11 +25,13 @@ public:
     virtual ~WindowSurface() = default;
 
     // Valid until that box changes.
-    virtual std::u16string_view boxText(Box box) const = 0;
-    // Replaces the whole content: caret at the start, nothing selected, view at the top, no undo.
-    virtual void setBoxText(Box box, std::u16string text) = 0;
-    // Adds at the end: caret after it, view following, no undo.
-    virtual void appendBoxText(Box box, std::u16string text) = 0;
+    virtual TextRef boxText(Box box) const = 0;
+    // Replaces the whole content: caret at the start, nothing selected, view at the top, no
+    // undo. The box takes the text's storage over.
+    virtual void setBoxText(Box box, BoxText text) = 0;
+    // Adds at the end: caret after it, view following, no undo. An empty box takes the
+    // text's storage over.
+    virtual void appendBoxText(Box box, BoxText text) = 0;
     // The selection as [from, to); empty for a bare caret.
     virtual Range selection(Box box) const = 0;
     // The quieter highlight of what belongs to a selection in another box, named linkedTo for

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 
 #include "editing/edit_box_lines.h"
 #include "tests/editing/edit_test_util.h"
@@ -19,7 +20,7 @@ using testing::Starts;
 std::vector<std::string> Lines(const EditBoxLines& l) {
     std::vector<std::string> out;
     for (Offset i = 0; i < l.lineCount(); ++i) {
-        out.push_back(Printable(std::u16string_view(l.text()).substr(l.lineStart(i), l.lineNext(i) - l.lineStart(i))));
+        out.push_back(Printable(l.text().substr(l.lineStart(i), l.lineNext(i) - l.lineStart(i)).toUnits()));
     }
     return out;
 }
@@ -94,13 +95,23 @@ TEST(EditBoxLines, MeasuredWidthsWrapIdeographsAsWide) {
     EXPECT_EQ(Lines(l), (std::vector<std::string>{"ab \\u4E2D", "\\u6587\\u4E2D\\u6587\\u0009", "\\u0001x"}));
 }
 
+// The same text kept as UTF-16, which every other form must wrap alike.
+EditBoxLines WideCopy(const EditBoxLines& l) {
+    EditBoxLines fresh;
+    fresh.setWrapWidth(l.wrapWidth());
+    fresh.setText(BoxText::Wide(l.text().toUnits()));
+    return fresh;
+}
+
 // Random edits, incremental re-wrapping and lazy settling must give exactly the lines that
-// wrapping the final text from scratch gives.
+// wrapping the final text from scratch gives. A text of ASCII is kept as bytes until an edit
+// brings in anything else.
 struct SmallEditsCase {
     const char* name;
     std::u16string base;
     std::uint32_t seed;
     double width;  // 0: chosen at random
+    bool asciiOnly = false;  // the edits keep the text compact
 };
 
 const SmallEditsCase kSmallEdits[] = {
@@ -110,6 +121,8 @@ const SmallEditsCase kSmallEdits[] = {
     // what one keystroke re-wraps at once.
     {"equal_words", Repeat(u"41 ", 20000), 5, 11},
     {"one_long_run", Repeat(u"4142", 8000), 9, 0},
+    {"mixed_ascii", u"", 1, 0, true},
+    {"equal_words_ascii", Repeat(u"41 ", 20000), 5, 11, true},
 };
 
 class SmallEdits : public ::testing::TestWithParam<SmallEditsCase> {};
@@ -117,11 +130,12 @@ class SmallEdits : public ::testing::TestWithParam<SmallEditsCase> {};
 TEST_P(SmallEdits, AgreeWithFreshWrap) {
     const SmallEditsCase& c = GetParam();
     Random rng(c.seed);
-    const std::u16string pieces[] = {u"a", u"bb", u" ", u"  ", u"\r\n", u"\r", u"\n", u"中文", u"😀",
-                                     u"word ", u"41 42 ", Repeat(u"x", 40)};
+    const std::u16string pieces[] = {u"a", u"bb", u" ", u"  ", u"\r\n", u"\r", u"\n", u"word ", u"41 42 ",
+                                     Repeat(u"x", 40), u"\t\x01", u"中文", u"😀"};
+    const std::size_t choices = std::size(pieces) - (c.asciiOnly ? 2 : 0);
     auto randomText = [&](Offset n) {
         std::u16string s;
-        for (Offset i = 0; i < n; ++i) s += pieces[rng.below(std::size(pieces))];
+        for (Offset i = 0; i < n; ++i) s += pieces[rng.below(choices)];
         return s;
     };
     EditBoxLines l;
@@ -139,10 +153,9 @@ TEST_P(SmallEdits, AgreeWithFreshWrap) {
             l.replace(pos, length, how == 1 ? std::u16string() : randomText(1 + rng.below(4)));
         }
         if (rng.below(3) == 0) l.settle(rng.below(50));
+        if (c.asciiOnly) ASSERT_TRUE(l.text().isCompact());
 
-        EditBoxLines fresh;
-        fresh.setWrapWidth(l.wrapWidth());
-        fresh.setText(l.text());
+        EditBoxLines fresh = WideCopy(l);
         // Asked-for lines are exact before settling is done ...
         const Offset probe = rng.below(l.size() + 1);
         ASSERT_EQ(l.lineStart(l.lineAt(probe)), fresh.lineStart(fresh.lineAt(probe)))
@@ -173,14 +186,19 @@ TEST(EditBoxLines, AppendsAgreeWithOneWrap) {
 // Edits of any size, from one character to megabytes, at random places, some of them while
 // earlier ones are still being settled: what a reader of the lines sees must always be a
 // fresh wrap of the text. A failure names its seed; EDIT_BOX_LINES_SEED=<seed> runs that seed
-// alone. Odd seeds wrap against measured widths, even ones count characters.
+// alone. Odd seeds wrap against measured widths, even ones count characters; seeds divisible
+// by 3 edit in ASCII only, so the text stays compact.
 class LargeEdits : public ::testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(LargeEdits, AgreeWithFreshWrap) {
     const std::uint32_t seed = GetParam();
     Random rng(seed);
-    const std::u16string pieces[] = {u"a", u"bb", u" ", u"\r\n", u"\r", u"\n", u"中文", u"😀",
-                                     u"word ", u"41 ", u"41 42 ", Repeat(u"x", 50)};
+    const bool asciiOnly = seed % 3 == 0;
+    const std::u16string mixed[] = {u"a", u"bb", u" ", u"\r\n", u"\r", u"\n", u"中文", u"😀",
+                                    u"word ", u"41 ", u"41 42 ", Repeat(u"x", 50)};
+    const std::u16string ascii[] = {u"a", u"bb", u" ", u"\r\n", u"\r", u"\n", u"\t\x01",
+                                    u"word ", u"41 ", u"41 42 ", Repeat(u"x", 50)};
+    const auto& pieces = asciiOnly ? std::span<const std::u16string>(ascii) : std::span<const std::u16string>(mixed);
     // A text of `n` code units: a random stretch repeated, or equal words, which shift every
     // later wrap point when something before them changes.
     auto anyText = [&](Offset n) {
@@ -223,11 +241,10 @@ TEST_P(LargeEdits, AgreeWithFreshWrap) {
         }
         const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " (" + what + ")";
         if (rng.below(2)) l.settle(rng.below(3000));
+        if (asciiOnly) ASSERT_TRUE(l.text().isCompact()) << where;
 
-        EditBoxLines fresh;
+        EditBoxLines fresh = WideCopy(l);
         fresh.setWidths(widths);
-        fresh.setWrapWidth(l.wrapWidth());
-        fresh.setText(l.text());
         // Lines that are read before settling is done, as paint, hit-testing and caret
         // movement read them, are exact already.
         for (int probes = 0; probes < 3; ++probes) {

@@ -15,31 +15,33 @@ using testing::Random;
 using testing::Seeds;
 using testing::Starts;
 
-::testing::AssertionResult Same(const EditChange& c, Offset pos, std::u16string_view removed,
+// The inserted text is read from the model, as the front ends read it.
+::testing::AssertionResult Same(const EditBoxModel& m, const EditChange& c, Offset pos, std::u16string_view removed,
                                 std::u16string_view inserted) {
-    if (c.pos == pos && c.removed == removed && c.inserted == inserted) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "at " << c.pos << " \"" << Printable(c.removed) << "\" -> \""
-                                         << Printable(c.inserted) << "\"";
+    const std::u16string in = c.insertedIn(m.text()).toUnits();
+    if (c.pos == pos && c.removed == removed && in == inserted) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "at " << c.pos << " \"" << Printable(c.removed.toUnits()) << "\" -> \""
+                                         << Printable(in) << "\"";
 }
 
 TEST(EditBoxModel, ChangesSayWhatChanged) {
     EditBoxModel m;
-    EXPECT_TRUE(Same(m.setText(u"one two"), 0, u"", u"one two"));
+    EXPECT_TRUE(Same(m, m.setText(u"one two"), 0, u"", u"one two"));
     EXPECT_FALSE(m.canUndo());
     m.moveCaret(3, false);
-    EXPECT_TRUE(Same(m.type(u"x"), 3, u"", u"x"));
-    EXPECT_TRUE(Same(m.type(u"y"), 4, u"", u"y"));  // one typing step
+    EXPECT_TRUE(Same(m, m.type(u"x"), 3, u"", u"x"));
+    EXPECT_TRUE(Same(m, m.type(u"y"), 4, u"", u"y"));  // one typing step
     EXPECT_TRUE(m.select(0, 3));
-    EXPECT_TRUE(Same(m.deleteSelection(), 0, u"one", u""));
+    EXPECT_TRUE(Same(m, m.deleteSelection(), 0, u"one", u""));
     EXPECT_EQ(m.text(), u"xy two");
     EXPECT_TRUE(m.deleteSelection().isEmpty());  // nothing to delete
-    EXPECT_TRUE(Same(m.undo(), 0, u"", u"one"));
+    EXPECT_TRUE(Same(m, m.undo(), 0, u"", u"one"));
     EXPECT_EQ(m.selectedText(), u"one");  // the selection comes back with it
-    EXPECT_TRUE(Same(m.undo(), 3, u"xy", u""));
+    EXPECT_TRUE(Same(m, m.undo(), 3, u"xy", u""));
     EXPECT_EQ(m.caret(), 3);
     EXPECT_TRUE(m.undo().isEmpty());
-    EXPECT_TRUE(Same(m.redo(), 3, u"", u"xy"));
-    EXPECT_TRUE(Same(m.append(std::u16string_view(u"!")), 9, u"", u"!"));
+    EXPECT_TRUE(Same(m, m.redo(), 3, u"", u"xy"));
+    EXPECT_TRUE(Same(m, m.append(std::u16string_view(u"!")), 9, u"", u"!"));
     EXPECT_TRUE(!m.canRedo() && !m.canUndo());  // appending forgets the history
     EXPECT_EQ(m.caret(), 10);
 }
@@ -89,12 +91,12 @@ TEST_P(Command, EditsAndUndoes) {
     m.select(c.anchor, c.caret);
     const bool changes = c.after != c.text;
     EXPECT_EQ(c.command(m).isEmpty(), !changes);
-    EXPECT_EQ(Printable(m.text()), Printable(c.after));
+    EXPECT_EQ(Printable(m.text().toUnits()), Printable(c.after));
     EXPECT_EQ(m.caret(), c.caretAfter);
     EXPECT_FALSE(m.hasSelection());
     EXPECT_EQ(m.canUndo(), changes);
     m.undo();
-    EXPECT_EQ(Printable(m.text()), Printable(c.text));
+    EXPECT_EQ(Printable(m.text().toUnits()), Printable(c.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Command, ::testing::ValuesIn(kCommands),
@@ -127,14 +129,63 @@ TEST(EditBoxModel, KeysInARowAreOneStepEach) {
 
 TEST(EditBoxModel, AnEmptyModelTakesAnAppendedTextOver) {
     EditBoxModel m;
-    std::u16string listing = u"41 42 ";
-    listing.reserve(4096);
-    const char16_t* buffer = listing.data();
-    EXPECT_TRUE(Same(m.append(std::move(listing)), 0, u"", u"41 42 "));
-    EXPECT_EQ(m.text().data(), buffer);
+    Text listing("41 42 ");
+    const char* buffer = listing.data();
+    EXPECT_TRUE(Same(m, m.append(BoxText::FromAscii(std::move(listing))), 0, u"", u"41 42 "));
+    EXPECT_EQ(m.text().bytes().data(), buffer);  // the listing's own bytes
     EXPECT_EQ(m.caret(), 6);
-    EXPECT_TRUE(Same(m.append(std::u16string(u"D6 ")), 6, u"", u"D6 "));
+    EXPECT_TRUE(Same(m, m.append(std::u16string(u"D6 ")), 6, u"", u"D6 "));
     EXPECT_EQ(m.text(), u"41 42 D6 ");
+    EXPECT_TRUE(m.text().isCompact());
+
+    EditBoxModel wide;
+    std::u16string text = u"中文";
+    text.reserve(4096);
+    const char16_t* units = text.data();
+    wide.append(std::move(text));
+    EXPECT_EQ(wide.text().units().data(), units);
+}
+
+// A character beyond ASCII typed into a compact listing widens it; undo gives back the
+// listing as it was, bytes again, and redo the wide text, each with its caret and lines.
+TEST(EditBoxModel, EditsAcrossTheCompactBoundary) {
+    const std::u16string listing = testing::Repeat(u"41 42 D6 D0 ", 400);
+    std::u16string typed = listing;
+    typed.insert(600, u"中");
+    EditBoxModel m;
+    m.lines().setWrapWidth(14);
+    m.append(BoxText::FromAscii(Text(std::string(listing.begin(), listing.end()))));
+    m.lines().lineCount();
+    m.moveCaret(600, false);
+    auto expect = [&](const std::u16string& text, bool compact, Offset caret) {
+        EXPECT_EQ(m.text(), text);
+        EXPECT_EQ(m.text().isCompact(), compact);
+        EXPECT_EQ(m.caret(), caret);
+        EditBoxLines fresh;
+        fresh.setWrapWidth(14);
+        fresh.setText(BoxText::Wide(text));
+        EXPECT_EQ(Starts(m.lines()), Starts(fresh));
+    };
+    ASSERT_TRUE(m.text().isCompact());
+    EXPECT_TRUE(Same(m, m.type(u"中"), 600, u"", u"中"));
+    expect(typed, false, 601);
+    EXPECT_TRUE(Same(m, m.undo(), 600, u"中", u""));
+    expect(listing, true, 600);
+    EXPECT_TRUE(Same(m, m.redo(), 600, u"", u"中"));
+    expect(typed, false, 601);
+    // Deleting it leaves ASCII, kept wide; undo gives the character back.
+    m.backspace();
+    expect(listing, false, 600);
+    m.undo();
+    expect(typed, false, 601);
+    // Typing ASCII into a compact text keeps it compact, in one undo step.
+    m.setText(listing);
+    m.moveCaret(3, false);
+    m.type(u"4");
+    m.type(u"1 ");
+    expect(listing.substr(0, 3) + u"41 " + listing.substr(3), true, 6);
+    m.undo();
+    expect(listing, true, 3);
 }
 
 TEST(EditBoxModel, ClipboardTakesPlainBreaks) {
@@ -188,7 +239,9 @@ class UndoRedo : public ::testing::TestWithParam<std::uint32_t> {};
 TEST_P(UndoRedo, OfAnySizeAgreesWithFreshWrap) {
     const std::uint32_t seed = GetParam();
     Random rng(seed);
-    const std::u16string unit = u"Mixed 中文 and ASCII words\r\n41 42 ";
+    // Seeds divisible by 7 edit in ASCII only: the text stays compact throughout.
+    const bool asciiOnly = seed % 7 == 0;
+    const std::u16string unit = asciiOnly ? u"Plain ASCII words\r\n41 42 " : u"Mixed 中文 and ASCII words\r\n41 42 ";
     auto anyText = [&](Offset n) {
         std::u16string s = testing::Repeat(std::u16string_view(unit).substr(rng.below(Size(unit))),
                                            static_cast<std::size_t>(n / 8 + 2));
@@ -201,7 +254,7 @@ TEST_P(UndoRedo, OfAnySizeAgreesWithFreshWrap) {
     std::vector<std::u16string> before, after;  // the texts undo and redo give back
     for (int step = 0; step < 40; ++step) {
         const Offset how = rng.below(4);
-        const std::u16string was = m.text();
+        const std::u16string was = m.text().toUnits();
         std::string what;
         if (how == 0 && !before.empty()) {
             what = "undo";
@@ -225,9 +278,10 @@ TEST_P(UndoRedo, OfAnySizeAgreesWithFreshWrap) {
             before.push_back(was);
             after.clear();
         }
+        if (asciiOnly) ASSERT_TRUE(m.text().isCompact());
         EditBoxLines fresh;
         fresh.setWrapWidth(12);
-        fresh.setText(m.text());
+        fresh.setText(BoxText::Wide(m.text().toUnits()));
         const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " (" + what + ")";
         // The caret's line is exact at once, the rest once settled.
         const Offset line = m.caretLine();
@@ -235,14 +289,14 @@ TEST_P(UndoRedo, OfAnySizeAgreesWithFreshWrap) {
             << where;
         ASSERT_EQ(Starts(m.lines()), Starts(fresh)) << where;
         if (m.size() > (4 << 20)) {
-            m.setText(m.text().substr(0, 1 << 20));
+            m.setText(BoxText(m.text().substr(0, 1 << 20)));
             before.clear();
             after.clear();
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, UndoRedo, ::testing::ValuesIn(Seeds("EDIT_BOX_MODEL_SEED", {11, 12, 13})));
+INSTANTIATE_TEST_SUITE_P(Seeds, UndoRedo, ::testing::ValuesIn(Seeds("EDIT_BOX_MODEL_SEED", {11, 12, 13, 14})));
 
 }  // namespace
 }  // namespace marvek

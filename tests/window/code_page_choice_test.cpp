@@ -86,9 +86,9 @@ TEST(CtypeLocaleTest, LcAllThenLcCtypeThenLangEmptyCountsAsUnset) {
 // What the window's logic needs of a window, for the menu's sake only.
 class QuietWindow : public WindowSurface {
 public:
-    std::u16string_view boxText(Box) const override { return {}; }
-    void setBoxText(Box, std::u16string) override {}
-    void appendBoxText(Box, std::u16string) override {}
+    TextRef boxText(Box) const override { return {}; }
+    void setBoxText(Box, BoxText) override {}
+    void appendBoxText(Box, BoxText) override {}
     Range selection(Box) const override { return {}; }
     void setLinkedRange(Box, Range, std::u16string_view) override {}
     void setNotice(std::u16string_view) override {}

@@ -55,7 +55,7 @@ private:
 class FakeWindow : public WindowSurface {
 public:
     struct BoxState {
-        std::u16string text;
+        BoxText text;
         Range selection;
         Range linked;
         std::u16string linkedTo;
@@ -65,15 +65,19 @@ public:
     std::vector<std::pair<std::u16string, std::int32_t>> panes;
     std::int32_t look = 0;
 
-    std::u16string_view boxText(Box b) const override { return boxes[Index(b)].text; }
-    void setBoxText(Box b, std::u16string text) override {
+    TextRef boxText(Box b) const override { return boxes[Index(b)].text; }
+    void setBoxText(Box b, BoxText text) override {
         at(b).text = std::move(text);
         at(b).selection = {};
         at(b).linked = {};
     }
-    void appendBoxText(Box b, std::u16string text) override {
-        at(b).text += text;
-        const auto end = static_cast<std::int64_t>(at(b).text.size());
+    void appendBoxText(Box b, BoxText text) override {
+        if (at(b).text.empty()) {
+            at(b).text = std::move(text);
+        } else {
+            at(b).text.append(text);
+        }
+        const auto end = at(b).text.size();
         at(b).selection = {end, end};
         at(b).linked = {};
     }
@@ -94,7 +98,7 @@ public:
     // What the user sees highlighted in a box.
     std::u16string highlighted(Box b) const {
         const BoxState& s = boxes[Index(b)];
-        return s.text.substr(static_cast<std::size_t>(s.linked.from), static_cast<std::size_t>(s.linked.to - s.linked.from));
+        return s.text.substr(s.linked.from, s.linked.to - s.linked.from).toUnits();
     }
     BoxState& at(Box b) { return boxes[Index(b)]; }
 };
@@ -107,7 +111,7 @@ protected:
 
     // What a user does, reported as a front end reports it.
     void type(Box b, std::u16string text) {
-        window.at(b).text = std::move(text);
+        window.at(b).text = BoxText(std::move(text));
         logic.boxEdited(b);
     }
     void select(Box b, std::int64_t from, std::int64_t to) {
@@ -119,7 +123,8 @@ protected:
         for (const ControlEntry& c : MainWindowDescription().controls)
             if (c.PushButton() && c.PushButton()->button == b) (logic.*c.PushButton()->onClick)();
     }
-    const std::u16string& text(Box b) const { return window.boxes[Index(b)].text; }
+    std::u16string text(Box b) const { return window.boxes[Index(b)].text.toUnits(); }
+    bool compact(Box b) const { return window.boxes[Index(b)].text.isCompact(); }
 };
 
 TEST_F(WindowLogicTest, CreatedSetsCaptionLookAndBanner) {
@@ -149,14 +154,17 @@ TEST_F(WindowLogicTest, ButtonsConvertBoxToBox) {
         type(编辑框2, u"old");
         click(按钮1);
         EXPECT_EQ(text(编辑框2), c.listing);
+        EXPECT_TRUE(compact(编辑框2));  // the listing's own bytes
         EXPECT_EQ(window.boxes[Index(编辑框2)].selection, (Range{std::int64_t(c.listing.size()), std::int64_t(c.listing.size())}));
         click(按钮2);
         EXPECT_EQ(text(编辑框3), c.decoded);
         EXPECT_EQ(text(编辑框2), c.listing);
         for (Button strip : {按钮3, 按钮4}) {
             type(编辑框2, c.listing);
+            ASSERT_TRUE(compact(编辑框2));
             click(strip);
             EXPECT_EQ(text(编辑框2), c.stripped);
+            EXPECT_TRUE(compact(编辑框2));
             EXPECT_EQ(text(编辑框3), c.decoded);
         }
         EXPECT_EQ(text(编辑框1), c.source);

@@ -1,0 +1,231 @@
+#include "editing/box_text.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "core/alloc.h"
+
+namespace marvek {
+
+namespace {
+
+// Capacity with room to grow: the first keystroke in a long text would otherwise copy it.
+std::size_t Grown(std::size_t n) { return n + n / 16 + 64; }
+
+// Room for at least `units` code units, with some to grow. A large buffer is advised to use
+// huge pages before anything is written to it: the first touch of fresh memory, page by page,
+// costs more than the copy itself.
+void ReserveUnits(std::u16string& s, std::size_t units) {
+    if (units <= s.capacity()) return;
+    units = Grown(units);
+    if (units * sizeof(char16_t) < kHugeBytes) {
+        s.reserve(units);
+        return;
+    }
+    std::u16string grown;
+    grown.reserve(units);
+    AdviseHugePages(grown.data(), grown.capacity() * sizeof(char16_t));
+    grown.append(s);
+    s.swap(grown);
+}
+
+void Widen(const char* in, std::size_t n, char16_t* out) {
+    const auto* b = reinterpret_cast<const unsigned char*>(in);
+    for (std::size_t i = 0; i < n; ++i) out[i] = b[i];
+}
+
+void Narrow(const char16_t* in, std::size_t n, char* out) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<char>(in[i]);
+}
+
+}  // namespace
+
+bool AllAscii(std::u16string_view units) {
+    const char16_t* p = units.data();
+    const std::size_t n = units.size();
+    std::size_t i = 0;
+    // Sixteen units a word at a time, without a branch per unit.
+    for (; i + 16 <= n; i += 16) {
+        std::uint64_t w[4];
+        std::memcpy(w, p + i, sizeof w);
+        if ((w[0] | w[1] | w[2] | w[3]) & 0xFF80FF80FF80FF80u) return false;
+    }
+    for (; i < n; ++i) {
+        if (p[i] >= 0x80) return false;
+    }
+    return true;
+}
+
+bool IsAscii(std::string_view bytes) {
+    const char* p = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        std::uint64_t w[4];
+        std::memcpy(w, p + i, sizeof w);
+        if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080u) return false;
+    }
+    for (; i < n; ++i) {
+        if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
+    }
+    return true;
+}
+
+TextRef TextRef::substr(Offset pos, Offset n) const {
+    const Offset size = this->size();
+    pos = std::clamp<Offset>(pos, 0, size);
+    n = n < 0 ? size - pos : std::min(n, size - pos);
+    if (compact_) return Ascii(bytes_.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(n)));
+    return units_.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(n));
+}
+
+void TextRef::appendTo(std::u16string& out) const {
+    if (!compact_) {
+        out.append(units_);
+        return;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + bytes_.size());
+    Widen(bytes_.data(), bytes_.size(), out.data() + at);
+}
+
+std::u16string TextRef::toUnits() const {
+    std::u16string out;
+    appendTo(out);
+    return out;
+}
+
+void TextRef::copyTo(char16_t* out) const {
+    if (compact_) {
+        Widen(bytes_.data(), bytes_.size(), out);
+    } else {
+        std::copy(units_.begin(), units_.end(), out);
+    }
+}
+
+bool operator==(TextRef a, TextRef b) {
+    if (a.size() != b.size()) return false;
+    if (a.compact_ && b.compact_) return a.bytes_ == b.bytes_;
+    if (!a.compact_ && !b.compact_) return a.units_ == b.units_;
+    const std::string_view bytes = a.compact_ ? a.bytes_ : b.bytes_;
+    const std::u16string_view units = a.compact_ ? b.units_ : a.units_;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) != units[i]) return false;
+    }
+    return true;
+}
+
+BoxText::BoxText(std::u16string units) {
+    if (!AllAscii(units)) {
+        compact_ = false;
+        // Room to grow: the first keystroke in a long text would otherwise pay for copying it.
+        ReserveUnits(units, units.size() + 1);
+        units_ = std::move(units);
+        return;
+    }
+    reserve(units.size() + 1);
+    Narrow(units.data(), units.size(), bytes_.MutableData());
+    used_ = units.size();
+}
+
+BoxText::BoxText(TextRef text) {
+    if (text.isCompact() || AllAscii(text.units())) {
+        reserve(static_cast<std::size_t>(text.size()));
+        append(text);
+        return;
+    }
+    compact_ = false;
+    units_ = text.units();
+}
+
+BoxText BoxText::Wide(std::u16string units) {
+    BoxText t;
+    t.compact_ = false;
+    t.units_ = std::move(units);
+    return t;
+}
+
+BoxText BoxText::FromAscii(Text bytes) {
+    BoxText t;
+    t.used_ = bytes.size();
+    t.bytes_ = std::move(bytes);
+    return t;
+}
+
+BoxText::BoxText(const BoxText& other) : compact_(other.compact_), units_(other.units_) {
+    if (!compact_ || other.used_ == 0) return;
+    bytes_ = Text::Uninitialized(other.used_);
+    std::memcpy(bytes_.MutableData(), other.bytes_.data(), other.used_);
+    used_ = other.used_;
+}
+
+BoxText& BoxText::operator=(const BoxText& other) {
+    if (this != &other) *this = BoxText(other);
+    return *this;
+}
+
+void BoxText::reserve(std::size_t units) {
+    if (!compact_) {
+        ReserveUnits(units_, units);
+        return;
+    }
+    if (units <= bytes_.size()) return;
+    // Buffers of the core's allocator: a large one grows without a copy where the system
+    // can remap it, so the first keystroke in a listing just taken over stays quick.
+    bytes_.Grow(Grown(units));
+}
+
+void BoxText::widen(std::size_t room) {
+    std::u16string units;
+    ReserveUnits(units, std::max(room, used_));
+    units.resize(used_);
+    Widen(bytes_.data(), used_, units.data());
+    units_ = std::move(units);
+    bytes_ = Text();
+    used_ = 0;
+    compact_ = false;
+}
+
+bool BoxText::narrow() {
+    if (compact_) return true;
+    if (!AllAscii(units_)) return false;
+    BoxText bytes;
+    bytes.reserve(units_.size() + 1);
+    Narrow(units_.data(), units_.size(), bytes.bytes_.MutableData());
+    bytes.used_ = units_.size();
+    *this = std::move(bytes);
+    return true;
+}
+
+void BoxText::replace(Offset pos, Offset length, TextRef with) {
+    const Offset size = this->size();
+    pos = std::clamp<Offset>(pos, 0, size);
+    length = std::clamp<Offset>(length, 0, size - pos);
+    const auto p = static_cast<std::size_t>(pos), len = static_cast<std::size_t>(length);
+    const std::size_t n = static_cast<std::size_t>(with.size());
+    const std::size_t total = static_cast<std::size_t>(size) - len + n;
+    if (compact_ && !with.isCompact() && !AllAscii(with.units())) widen(total);
+    if (!compact_) {
+        ReserveUnits(units_, total);
+        if (!with.isCompact()) {
+            units_.replace(p, len, with.units());
+            return;
+        }
+        // Room first, then the bytes widened into it.
+        units_.replace(p, len, n, u'\0');
+        with.copyTo(units_.data() + p);
+        return;
+    }
+    reserve(total);
+    char* b = bytes_.MutableData();
+    if (n != len && used_ > p + len) std::memmove(b + p + n, b + p + len, used_ - p - len);
+    if (with.isCompact()) {
+        std::memcpy(b + p, with.bytes().data(), n);
+    } else {
+        Narrow(with.units().data(), n, b + p);
+    }
+    used_ = total;
+}
+
+}  // namespace marvek
