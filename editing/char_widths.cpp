@@ -1,6 +1,7 @@
 #include "editing/char_widths.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace marvek {
 
@@ -8,6 +9,14 @@ CharWidths::CharWidths(std::shared_ptr<const TextMeasure> measure)
     : measure_(std::move(measure)), table_(new float[0x10000]) {
     std::fill_n(table_.get(), 0x10000, -1.0f);
     for (char16_t u = 0x20; u < 0x7F; ++u) CharWidths::measure(u);
+    auto fixed = std::make_unique<std::int32_t[]>(0x80);
+    for (char16_t u = 0x20; u < 0x7F; ++u) {
+        const double scaled = static_cast<double>(table_[u]) * 64;
+        if (scaled != std::floor(scaled) || scaled < 0 || scaled > 1e6) return;
+        fixed[u] = static_cast<std::int32_t>(scaled);
+        fixedMax_ = std::max(fixedMax_, fixed[u]);
+    }
+    fixed_ = std::move(fixed);
 }
 
 double CharWidths::measure(char16_t u) const {

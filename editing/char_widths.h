@@ -1,6 +1,7 @@
 // Widths of characters as line wrapping adds them up, measured by the front end.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -52,6 +53,11 @@ public:
     // Widths of the printable ASCII characters, measured up front: wrapping a listing reads
     // nothing else.
     const float* ascii() const { return table_.get(); }
+    // The same in 64ths, when every one of them is a whole number of 64ths (as the fonts'
+    // advances are); null otherwise.
+    const std::int32_t* asciiFixed() const { return fixed_ ? fixed_.get() : nullptr; }
+    // The widest of them, in 64ths.
+    std::int32_t asciiFixedMax() const { return fixedMax_; }
 
 private:
     double measure(char16_t u) const;
@@ -59,6 +65,8 @@ private:
 
     std::shared_ptr<const TextMeasure> measure_;
     std::unique_ptr<float[]> table_;  // -1: not measured yet
+    std::unique_ptr<std::int32_t[]> fixed_;
+    std::int32_t fixedMax_ = 0;
     mutable std::unordered_map<char32_t, float> pairs_;
 };
 

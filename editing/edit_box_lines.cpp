@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
+#include <cmath>
+#include <cstdint>
 #include <type_traits>
 
 
@@ -60,10 +64,14 @@ const float* UnitWidths() {
     }();
     return widths.data();
 }
-
-}  // namespace
-
-namespace {
+const std::int32_t* UnitWidthsFixed() {
+    static const auto widths = [] {
+        std::array<std::int32_t, 0x80> w;
+        w.fill(64);
+        return w;
+    }();
+    return widths.data();
+}
 
 double WidthAt(const CharWidths& widths, const char16_t* s, Offset n, Offset i, int* units) {
     return widths.at(std::u16string_view(s, static_cast<std::size_t>(n)), i, units);
@@ -83,9 +91,50 @@ EditBoxLines::Break BreakIn(const Char* s, Offset n, Offset start, const CharWid
     // otherwise make one line of a whole paragraph, and a paint as dear as it.
     const Offset limit = n - start > kMaxLineUnits ? start + kMaxLineUnits : n;
     const float* ascii = widths_ ? widths_->ascii() : UnitWidths();
+    const std::int32_t* fixed = widths_ ? widths_->asciiFixed() : UnitWidthsFixed();
+    // x + w > wrapWidth_ for x and w in whole 64ths.
+    const double wrapScaled = std::floor(std::min(wrapWidth_, 1e12) * 64);
+    const auto wrapFixed = static_cast<std::int64_t>(std::max(wrapScaled, -1.0));
     for (Offset i = start; i < n;) {
         // Printable ASCII first, by the same rules as below with nothing to look up: a
-        // listing has no other characters.
+        // listing has no other characters. In whole 64ths where the widths are, since an
+        // integer sum is the same as the floating one then and quicker to make.
+        const double scaled = x * 64;
+        if (fixed && scaled == std::floor(scaled) && scaled < 1e15) {
+            auto xf = static_cast<std::int64_t>(scaled);
+            if constexpr (sizeof(Char) == 1) {
+                // Eight bytes at a time while even eight of the widest would fit: none of
+                // them can wrap, and only where the last space among them is matters.
+                const std::int64_t eight = 8 * std::int64_t{widths_ ? widths_->asciiFixedMax() : 64};
+                constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+                while (i + 8 <= limit && xf + eight <= wrapFixed) {
+                    std::uint64_t v;
+                    std::memcpy(&v, s + i, 8);
+                    // Any byte below 0x20 or above 0x7E leaves it to the walk below.
+                    if (((v - 0x20 * kOnes) | (v + (0x7F - 0x7E) * kOnes) | v) & kHigh) break;
+                    const std::uint64_t t = v ^ (0x20 * kOnes);
+                    const std::uint64_t spaces = ~(((t & ~kHigh) + ~kHigh) | t) & kHigh;
+                    if (spaces) lastChance = i + (63 - std::countl_zero(spaces)) / 8 + 1;
+                    const auto* b = reinterpret_cast<const unsigned char*>(s + i);
+                    xf += (std::int64_t{fixed[b[0]]} + fixed[b[1]]) + (std::int64_t{fixed[b[2]]} + fixed[b[3]]) +
+                          ((std::int64_t{fixed[b[4]]} + fixed[b[5]]) + (std::int64_t{fixed[b[6]]} + fixed[b[7]]));
+                    i += 8;
+                }
+            }
+            for (; i < limit; ++i) {
+                const unsigned u = static_cast<std::make_unsigned_t<Char>>(s[i]);
+                if (u - 0x20u >= 0x5Fu) break;
+                const std::int64_t w = fixed[u];
+                if (u == ' ') {
+                    xf += w;
+                    lastChance = i + 1;
+                    continue;
+                }
+                if (xf + w > wrapFixed && i > start) return {lastChance > start ? lastChance : i, true};
+                xf += w;
+            }
+            x = static_cast<double>(xf) / 64;
+        }
         for (; i < limit; ++i) {
             const char16_t u = static_cast<std::make_unsigned_t<Char>>(s[i]);
             if (static_cast<char16_t>(u - 0x20) >= 0x5F) break;

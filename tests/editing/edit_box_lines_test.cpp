@@ -153,7 +153,9 @@ TEST_P(SmallEdits, AgreeWithFreshWrap) {
             l.replace(pos, length, how == 1 ? std::u16string() : randomText(1 + rng.below(4)));
         }
         if (rng.below(3) == 0) l.settle(rng.below(50));
-        if (c.asciiOnly) ASSERT_TRUE(l.text().isCompact());
+        if (c.asciiOnly) {
+            ASSERT_TRUE(l.text().isCompact());
+        }
 
         EditBoxLines fresh = WideCopy(l);
         // Asked-for lines are exact before settling is done ...
@@ -241,7 +243,9 @@ TEST_P(LargeEdits, AgreeWithFreshWrap) {
         }
         const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " (" + what + ")";
         if (rng.below(2)) l.settle(rng.below(3000));
-        if (asciiOnly) ASSERT_TRUE(l.text().isCompact()) << where;
+        if (asciiOnly) {
+            ASSERT_TRUE(l.text().isCompact()) << where;
+        }
 
         EditBoxLines fresh = WideCopy(l);
         fresh.setWidths(widths);

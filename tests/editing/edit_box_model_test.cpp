@@ -278,7 +278,9 @@ TEST_P(UndoRedo, OfAnySizeAgreesWithFreshWrap) {
             before.push_back(was);
             after.clear();
         }
-        if (asciiOnly) ASSERT_TRUE(m.text().isCompact());
+        if (asciiOnly) {
+            ASSERT_TRUE(m.text().isCompact());
+        }
         EditBoxLines fresh;
         fresh.setWrapWidth(12);
         fresh.setText(BoxText::Wide(m.text().toUnits()));
