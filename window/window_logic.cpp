@@ -83,11 +83,26 @@ void WindowLogic::setCodePage(CodePageId id) {
 }
 
 // Both buttons act on the listing alike.
-void WindowLogic::OnRemoveSpacesUpperClicked() {
-    SetEditText(Box::编辑框2, RemoveSpaces(GetEditText(Box::编辑框2), codePageId_));
-}
-void WindowLogic::OnRemoveSpacesLowerClicked() {
-    SetEditText(Box::编辑框2, RemoveSpaces(GetEditText(Box::编辑框2), codePageId_));
+void WindowLogic::OnRemoveSpacesUpperClicked() { RemoveListingSpaces(); }
+void WindowLogic::OnRemoveSpacesLowerClicked() { RemoveListingSpaces(); }
+
+void WindowLogic::RemoveListingSpaces() {
+    Text listing = GetEditText(Box::编辑框2);
+    if (!surface_.boxText(Box::编辑框2).isCompact()) {
+        SetEditText(Box::编辑框2, RemoveSpaces(listing, codePageId_));
+        return;
+    }
+    // ASCII has neither two-byte units nor an ideographic space in any code page offered:
+    // the spaces are its 20 bytes, dropped in place from a copy of the box's bytes that the
+    // box then takes over.
+    char* p = listing.MutableData();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < listing.size(); ++i) {
+        p[kept] = p[i];
+        kept += p[i] != ' ';
+    }
+    listing.Shrink(kept);
+    SetEditText(Box::编辑框2, std::move(listing));
 }
 
 }  // namespace marvek

@@ -58,6 +58,8 @@ public:
     const ConversionLinks& links() const { return links_.links(); }
 
 private:
+    // 按钮3 and 按钮4.
+    void RemoveListingSpaces();
     // The text as a box stores it: its own buffer when it is all ASCII, else decoded.
     BoxText ForBox(Text&& text) const;
 

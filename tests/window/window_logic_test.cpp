@@ -208,6 +208,33 @@ TEST_F(WindowLogicTest, ChosenCodePageConvertsFromThenOn) {
 
 // Shift-JIS's one-byte katakana: 去空格 removes the space after one, which the high-bit rule
 // would keep as the katakana's second byte.
+// A listing of ASCII kept as bytes gives the same text and the same listing without spaces
+// as the same characters kept as UTF-16, which go through the code page, in every code page.
+TEST_F(WindowLogicTest, CompactListingsConvertAsWideOnesDo) {
+    const std::u16string listings[] = {
+        u"41 42 0D 0A D6 D0 ", u" 4g 41  8 \t0a\r\nA1A1 7", std::u16string(u"41 42\0 43 ", 10), u"5C 7E 81 40 A4 ",
+    };
+    for (CodePageId id : {CodePageId::k936, CodePageId::k950, CodePageId::k932, CodePageId::k949}) {
+        logic.setCodePage(id);
+        for (const std::u16string& listing : listings) {
+            SCOPED_TRACE(InfoOf(id).number);
+            window.at(编辑框2).text = BoxText::Wide(listing);
+            logic.boxEdited(编辑框2);
+            click(按钮2);
+            const std::u16string decoded = text(编辑框3);
+            click(按钮3);
+            const std::u16string stripped = text(编辑框2);
+
+            type(编辑框2, listing);
+            ASSERT_TRUE(compact(编辑框2));
+            click(按钮2);
+            EXPECT_EQ(text(编辑框3), decoded);
+            click(按钮4);
+            EXPECT_EQ(text(编辑框2), stripped);
+        }
+    }
+}
+
 TEST_F(WindowLogicTest, RemovingSpacesStepsByTheCodePagesCharacters) {
     logic.setCodePage(CodePageId::k932);
     type(编辑框2, u"ｱ ｲ");
