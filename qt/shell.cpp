@@ -61,8 +61,6 @@ std::int32_t ProgramMain() {
 void PrepareRuntime() {
     SetAllocFailureHandler(&OnCoreAllocFailure);
     QApplication::setQuitOnLastWindowClosed(false);  // the shell decides when the loop ends
-    // The description is constant data, checked when the program is compiled.
-    g_startDescription = &MainWindowDescription();
 }
 
 void InitGlobals() {}
@@ -70,7 +68,7 @@ void InitGlobals() {}
 void SetExitRoutine(ExitRoutine routine) { g_exitRoutine = routine; }
 
 void LoadStartWindow(const WindowDescription* description) {
-    if (!description || description->window.name != "MainWindow" || !CreateMainWindow())
+    if (!description || description->window.name != "MainWindow" || !CreateMainWindow(*description))
         ReportRuntimeError(0, Utf8ToText(kStartWindowFailed));
     if (MainWindow* window = TheMainWindow()) {
         QObject::connect(window, &QObject::destroyed, [] {
@@ -160,7 +158,8 @@ void ShowErrorBox(const QString& text) {
 
 bool MessageLoopRunning() { return g_loopRunning; }
 
-int RunApplication(char** argv, void (*beforeStart)()) {
+int RunApplication(char** argv, const WindowDescription& startWindow, void (*beforeStart)()) {
+    g_startDescription = &startWindow;
     // This program started again as the reporting process: it goes no further than its box.
     if (TakeAllocReporterRole()) RunAllocReporter(argv[0]);
     // Before the toolkit starts a thread.

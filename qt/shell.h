@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/text.h"
+#include "window/window_description.h"
 
 class QMessageBox;
 
@@ -27,7 +28,8 @@ QString RuntimeErrorText(std::int32_t code, const Text& message);
 // message loop, and EndProgram as the exit step. In the reporting process (started here, from
 // the same image and arguments) it shows the box for a refused request instead, and ends.
 // The program takes no command line: argv[0] alone reaches the toolkit.
-int RunApplication(char** argv, void (*beforeStart)() = nullptr);
+// The start window is built from `startWindow`, which lives as long as the process.
+int RunApplication(char** argv, const WindowDescription& startWindow, void (*beforeStart)() = nullptr);
 
 // Shows the box with the text and waits until it is closed. The box is modal to nothing.
 void ShowErrorBox(const QString& text);
