@@ -249,7 +249,7 @@ void OnProcessEnd(int code) {
     marvek::EndProgram(code);
     Print(QString("end code=%1 released=%2 loop=%3")
               .arg(code)
-              .arg(marvek::testing::ReleaseGlobalsRuns())
+              .arg(marvek::ReleaseGlobalsRuns())
               .arg(marvek::MessageLoopRunning() ? 1 : 0));
 }
 
