@@ -315,20 +315,11 @@ bool MainWindow::handleKey(QWidget* focus, QKeyEvent* key) {
     std::optional<std::size_t> focused;
     for (std::size_t i = 0; i < controls_.size(); ++i)
         if (controls_[i].second == focus) focused = i;
-    const KeyRoute route = RouteWindowKey(press, keyedControls(), focused);
-    switch (route.kind) {
-    case KeyRoute::Kind::ToControl:
-        return false;
-    case KeyRoute::Kind::Consumed:
-        return true;
-    case KeyRoute::Kind::Focus:
-        controls_[route.control].second->setFocus(press.shift ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-        return true;
-    case KeyRoute::Kind::Click:
-        static_cast<PushButton*>(controls_[route.control].second)->click();
-        return true;
-    }
-    return false;
+    return TakeWindowKey(press, keyedControls(), focused,
+                         {.focus = [this](std::size_t i, bool backwards) {
+                              controls_[i].second->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+                          },
+                          .click = [this](std::size_t i) { static_cast<PushButton*>(controls_[i].second)->click(); }});
 }
 
 MainWindow* TheMainWindow() { return g_window.data(); }
