@@ -1,3 +1,3 @@
 #include "qt/shell.h"
 
-int main(int, char** argv) { return marvek::RunApplication(argv); }
+int main(int, char** argv) { return marvek::RunApplication(argv, marvek::MainWindowDescription()); }

@@ -33,8 +33,6 @@ namespace marvek {
 namespace {
 
 QPointer<MainWindow> g_window;
-std::string g_failControl;
-void (*g_beforeCreated)(MainWindow&) = nullptr;
 
 QString FromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -70,7 +68,7 @@ QPoint StartPosition(QSize screen) {
     return {(screen.width() - kWindowOuterWidth) / 2, (screen.height() - kWindowOuterHeight) / 2};
 }
 
-MainWindow::MainWindow() : QWidget(nullptr) {
+MainWindow::MainWindow(const WindowDescription& description) : QWidget(nullptr), description_(description) {
     static const bool accessible = (QAccessible::installFactory(&MakeWindowAccessible), true);
     (void)accessible;
     setAttribute(Qt::WA_DeleteOnClose);
@@ -107,7 +105,6 @@ std::vector<QWidget*> MainWindow::tabOrder() const {
 }
 
 QWidget* MainWindow::createControl(const ControlEntry& entry) {
-    if (!g_failControl.empty() && entry.name == g_failControl) return nullptr;
     QWidget* widget = nullptr;
     if (const EditBoxSettings* settings = entry.EditBox()) {
         auto* box = new EditBox(this);
@@ -153,8 +150,9 @@ void MainWindow::runHandler(Handler handler) {
 }
 
 bool MainWindow::build() {
-    const WindowEntry& self = MainWindowDescription().window;
-    const auto& controls = MainWindowDescription().controls;
+    if (!DescribesEveryControl(description_)) return false;
+    const WindowEntry& self = description_.window;
+    const auto& controls = description_.controls;
 
     // The start position, from the full primary screen.
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -220,7 +218,7 @@ bool MainWindow::build() {
 
 void MainWindow::describe() {
     const CodePageId id = logic_->codePage();
-    setAccessibleDescription(FromUtf8(AccessibleDescription(MainWindowDescription().window.accessible, id)));
+    setAccessibleDescription(FromUtf8(AccessibleDescription(description_.window.accessible, id)));
     for (const auto& [entry, widget] : controls_)
         widget->setAccessibleDescription(FromUtf8(AccessibleDescription(entry->accessible, id)));
 }
@@ -284,7 +282,7 @@ bool MainWindow::onBackground(QPoint pos) const {
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {
     // The bare background moves the window as its caption bar would.
-    if (MainWindowDescription().window.dragByBackground && event->button() == Qt::LeftButton && windowHandle() &&
+    if (description_.window.dragByBackground && event->button() == Qt::LeftButton && windowHandle() &&
         onBackground(event->position().toPoint()))
         windowHandle()->startSystemMove();
     QWidget::mousePressEvent(event);
@@ -317,34 +315,24 @@ bool MainWindow::handleKey(QWidget* focus, QKeyEvent* key) {
     std::optional<std::size_t> focused;
     for (std::size_t i = 0; i < controls_.size(); ++i)
         if (controls_[i].second == focus) focused = i;
-    const KeyRoute route = RouteWindowKey(press, keyedControls(), focused);
-    switch (route.kind) {
-    case KeyRoute::Kind::ToControl:
-        return false;
-    case KeyRoute::Kind::Consumed:
-        return true;
-    case KeyRoute::Kind::Focus:
-        controls_[route.control].second->setFocus(press.shift ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-        return true;
-    case KeyRoute::Kind::Click:
-        static_cast<PushButton*>(controls_[route.control].second)->click();
-        return true;
-    }
-    return false;
+    return TakeWindowKey(press, keyedControls(), focused,
+                         {.focus = [this](std::size_t i, bool backwards) {
+                              controls_[i].second->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+                          },
+                          .click = [this](std::size_t i) { static_cast<PushButton*>(controls_[i].second)->click(); }});
 }
 
 MainWindow* TheMainWindow() { return g_window.data(); }
 
-bool CreateMainWindow() {
-    auto* window = new MainWindow;
+bool CreateMainWindow(const WindowDescription& description) {
+    auto* window = new MainWindow(description);
     g_window = window;
     if (!window->build()) {
         delete window;
         return false;
     }
-    if (g_beforeCreated) g_beforeCreated(*window);
     // The created event, while the window is still hidden.
-    window->runHandler(MainWindowDescription().window.onCreated);
+    window->runHandler(description.window.onCreated);
     // Shown and activated; the focus goes to the first edit box.
     if (MainWindow* w = TheMainWindow()) {
         w->show();
@@ -352,10 +340,5 @@ bool CreateMainWindow() {
     }
     return true;
 }
-
-namespace testing {
-void FailControlCreation(std::string_view name) { g_failControl = std::string(name); }
-void SetBeforeCreatedHook(void (*hook)(MainWindow&)) { g_beforeCreated = hook; }
-}  // namespace testing
 
 }  // namespace marvek

@@ -31,7 +31,8 @@ QPoint StartPosition(QSize screen);
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    MainWindow();
+    // Built from the description, which outlives the window.
+    explicit MainWindow(const WindowDescription& description);
     ~MainWindow() override;
 
     // The controls by the names the description gives them.
@@ -54,7 +55,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    friend bool CreateMainWindow();
+    friend bool CreateMainWindow(const WindowDescription& description);
     bool build();
     QWidget* createControl(const ControlEntry& entry);
     void runHandler(Handler handler);
@@ -68,6 +69,7 @@ private:
     void describe();
     void statusBarClicked(QPoint globalPos);
 
+    const WindowDescription& description_;
     std::vector<std::pair<const ControlEntry*, QWidget*>> controls_;  // description order
     std::array<EditBox*, kBoxCount> editBoxes_{};
     std::array<PushButton*, kButtonCount> buttons_{};
@@ -84,17 +86,8 @@ private:
 MainWindow* TheMainWindow();
 
 // Builds the window hidden, runs its created handler, then shows it with the focus in the
-// first edit box. Gives false, with nothing shown, when the window or a control cannot be built.
-bool CreateMainWindow();
-
-namespace testing {
-// For tests: building the control of that name fails (empty name: none fails).
-void FailControlCreation(std::string_view name);
-}  // namespace testing
+// first edit box. Gives false, with nothing shown, when the window or a control cannot be built
+// from the description.
+bool CreateMainWindow(const WindowDescription& description = MainWindowDescription());
 
 }  // namespace marvek
-
-namespace marvek::testing {
-// For tests: called with the built, hidden window right before its created event.
-void SetBeforeCreatedHook(void (*hook)(MainWindow&));
-}  // namespace marvek::testing

@@ -13,21 +13,19 @@
 #include "qt/alloc_wakeup.h"
 #include "qt/application.h"
 #include "qt/code_page.h"
-#include "window/event_gate.h"
 #include "qt/main_window.h"
 #include "window/runtime_error.h"
-#include "window/window_description.h"
 
 namespace marvek {
 namespace {
 
-const WindowDescription* g_startDescription = nullptr;
-ExitRoutine g_exitRoutine = nullptr;
-bool g_loopRunning = false;
 bool g_reporting = false;
-int g_releaseGlobalsRuns = 0;
 void (*g_processEndObserver)(int) = nullptr;
 void (*g_errorBoxObserver)(QMessageBox&) = nullptr;
+
+QString ToQString(std::u16string_view s) {
+    return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
+}
 
 void OnCoreAllocFailure(std::int64_t bytes) { ReportAllocFailure(bytes); }
 
@@ -37,57 +35,42 @@ void OnCoreAllocFailure(std::int64_t bytes) { ReportAllocFailure(bytes); }
     std::_Exit(exitCode);
 }
 
-// The start-up steps, in the order ProgramMain takes them.
-void PrepareRuntime();
-void InitGlobals();
-void SetExitRoutine(ExitRoutine routine);
-void LoadStartWindow(const WindowDescription* description);
-void RunMessageLoop();
-void ReleaseGlobals();
-
-std::int32_t ProgramMain() {
+class QtShellSteps : public ShellSteps {
+public:
+    void prepareRuntime() override {
+        SetAllocFailureHandler(&OnCoreAllocFailure);
+        QApplication::setQuitOnLastWindowClosed(false);  // the shell decides when the loop ends
+    }
     // Between the steps the program's own code runs: a toolkit request refused in a step and
     // met from the reserve is reported before the next one.
-    PrepareRuntime();
-    ReportPendingAllocFailure();
-    InitGlobals();
-    SetExitRoutine(&ReleaseGlobals);
-    LoadStartWindow(g_startDescription);
-    ReportPendingAllocFailure();
-    RunMessageLoop();
-    return 0;
-}
+    void afterStartStep() override { ReportPendingAllocFailure(); }
 
-void PrepareRuntime() {
-    SetAllocFailureHandler(&OnCoreAllocFailure);
-    QApplication::setQuitOnLastWindowClosed(false);  // the shell decides when the loop ends
-    // The description is constant data, checked when the program is compiled.
-    g_startDescription = &MainWindowDescription();
-}
-
-void InitGlobals() {}
-
-void SetExitRoutine(ExitRoutine routine) { g_exitRoutine = routine; }
-
-void LoadStartWindow(const WindowDescription* description) {
-    if (!description || description->window.name != "MainWindow" || !CreateMainWindow())
-        ReportRuntimeError(0, Utf8ToText(kStartWindowFailed));
-    if (MainWindow* window = TheMainWindow()) {
-        QObject::connect(window, &QObject::destroyed, [] {
-            // The last window has gone: the loop ends with code 0. Not while the error box is
-            // up: OK ends the process then, with -1.
-            if (g_loopRunning && !ReportBegun()) QCoreApplication::exit(0);
-        });
+    bool createStartWindow(const WindowDescription& description) override {
+        if (!CreateMainWindow(description)) return false;
+        if (MainWindow* window = TheMainWindow()) {
+            QObject::connect(window, &QObject::destroyed, [] {
+                // The last window has gone: the loop ends with code 0. Not while the error box is
+                // up: OK ends the process then, with -1.
+                if (MessageLoopRunning() && !ReportBegun()) QCoreApplication::exit(0);
+            });
+        }
+        return true;
     }
-}
+    bool windowLoaded() const override { return TheMainWindow() != nullptr; }
+    void runLoop() override { QApplication::exec(); }
+    void releaseWindow() override { delete TheMainWindow(); }
 
-void RunMessageLoop() {
-    g_loopRunning = true;
-    if (!TheMainWindow()) return;
-    QApplication::exec();
-}
+    void claimErrorBox() override {
+        // A failure while the box itself is being made or shown opens no second box: the
+        // process ends at once.
+        if (g_reporting || !BeginReport()) EndProcess(-1);
+        g_reporting = true;
+    }
+    void showErrorBox(std::u16string_view text) override { ShowErrorBox(ToQString(text)); }
+    [[noreturn]] void endProcess(std::int32_t exitCode) override { EndProcess(exitCode); }
+};
 
-void ReleaseGlobals() { ++g_releaseGlobalsRuns; }
+QtShellSteps g_steps;
 
 // The reporting process (linux/alloc_reporter.h): nothing of the toolkit starts until there is
 // a box to show, and then only what the box needs.
@@ -98,40 +81,18 @@ void ReleaseGlobals() { ++g_releaseGlobalsRuns; }
     int argc = 1;
     char* argv[] = {programName, nullptr};
     QApplication app(argc, argv);
-    ShowErrorBox(RuntimeErrorText(0, Utf8ToText(AllocMessage(bytes))));
+    ShowErrorBox(ToQString(RuntimeErrorText(0, Utf8ToUtf16(AllocMessage(bytes)))));
     FinishAllocReport();
 }
 
 }  // namespace
 
-void EndProgram(std::int32_t) {
-    BlockEvents();
-    if (ExitRoutine routine = g_exitRoutine) {
-        g_exitRoutine = nullptr;  // at most once
-        routine();
-    }
-    delete TheMainWindow();
-}
-
-QString RuntimeErrorText(std::int32_t code, const Text& message) {
-    const QString m = TextToQString(message);
-    const std::u16string text = marvek::RuntimeErrorText(code, std::u16string_view(reinterpret_cast<const char16_t*>(m.utf16()), static_cast<std::size_t>(m.size())));
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
-
 void ReportRuntimeError(std::int32_t code, const Text& message) {
-    BlockEvents();
-    // A failure while the box itself is being made or shown opens no second box: the process
-    // ends at once.
-    if (g_reporting || !BeginReport()) EndProcess(-1);
-    g_reporting = true;
-    ShowErrorBox(RuntimeErrorText(code, message));
-    g_exitRoutine = nullptr;
-    EndProgram(-1);
-    EndProcess(-1);
+    ReportRuntimeErrorWith(code, [&message] {
+        const QString m = TextToQString(message);
+        return std::u16string(reinterpret_cast<const char16_t*>(m.utf16()), static_cast<std::size_t>(m.size()));
+    });
 }
-
-void ReportAllocFailure(std::int64_t bytes) { ReportRuntimeError(0, Utf8ToText(AllocMessage(bytes))); }
 
 void ShowErrorBox(const QString& text) {
     ReleaseBoxReserve();
@@ -158,9 +119,7 @@ void ShowErrorBox(const QString& text) {
     loop.exec();
 }
 
-bool MessageLoopRunning() { return g_loopRunning; }
-
-int RunApplication(char** argv, void (*beforeStart)()) {
+int RunApplication(char** argv, const WindowDescription& startWindow, void (*beforeStart)()) {
     // This program started again as the reporting process: it goes no further than its box.
     if (TakeAllocReporterRole()) RunAllocReporter(argv[0]);
     // Before the toolkit starts a thread.
@@ -170,10 +129,11 @@ int RunApplication(char** argv, void (*beforeStart)()) {
     char* toolkitArgv[] = {argv[0], nullptr};
     Application app(argc, toolkitArgv);
     WatchAllocFailures();
+    SetShellSteps(g_steps);
     if (beforeStart) beforeStart();
     int code = 0;
     try {
-        code = ProgramMain();
+        code = ProgramMain(startWindow);
     } catch (const std::bad_alloc&) {
         // Thrown in start-up code outside any event (events go through Application::notify,
         // which reports it the same way).
@@ -187,7 +147,6 @@ int RunApplication(char** argv, void (*beforeStart)()) {
 namespace testing {
 void SetProcessEndObserver(void (*observer)(int)) { g_processEndObserver = observer; }
 void SetErrorBoxObserver(void (*observer)(QMessageBox&)) { g_errorBoxObserver = observer; }
-int ReleaseGlobalsRuns() { return g_releaseGlobalsRuns; }
 }  // namespace testing
 
 }  // namespace marvek

@@ -25,16 +25,7 @@ namespace {
 
 constexpr QRgb Rgb(XpColour c) { return qRgb(c.red, c.green, c.blue); }
 
-struct SchemeColours {
-    QRgb editBorder;
-    QRgb buttonBorder;
-};
-constexpr SchemeColours SchemeOf(const XpScheme& s) { return {Rgb(s.editBorder), Rgb(s.buttonBorder)}; }
-constexpr SchemeColours kSchemes[] = {SchemeOf(kXpSchemes[0]), SchemeOf(kXpSchemes[1]), SchemeOf(kXpSchemes[2])};
-
 constexpr QRgb kDisabledFace = Rgb(kXpDisabledFace);
-constexpr QRgb kDisabledText = Rgb(kXpDisabledText);
-constexpr QRgb kText = Rgb(kXpText);
 
 // Set on a widget whose WA_Hover we switched on, so that unpolish() switches it off again.
 constexpr char kHoverSetProperty[] = "_marvek_xp_hover";
@@ -180,13 +171,13 @@ public:
     }
 
 private:
-    const SchemeColours& colours() const { return kSchemes[scheme_ - 1]; }
+    const XpScheme& colours() const { return kXpSchemes[scheme_ - 1]; }
 
     void drawEditFrame(const QStyleOption* opt, QPainter* p, const QWidget* w) const {
         const bool enabled = opt->state & State_Enabled;
         const bool readOnly = (opt->state & State_ReadOnly) || (w && w->property("readOnly").toBool());
         const QColor face = ButtonFace();
-        const QColor border = enabled ? QColor(colours().editBorder) : Darker20(face);
+        const QColor border = enabled ? QColor(Rgb(colours().editBorder)) : Darker20(face);
         const QColor ring = (enabled && !readOnly) ? WindowColour() : face;
         p->save();
         Ring(p, opt->rect, border);
@@ -202,7 +193,7 @@ private:
         const QWidget* parent = w ? w->parentWidget() : nullptr;
         const QColor parentBackground = parent ? parent->palette().color(parent->backgroundRole())
                                         : b.palette.color(QPalette::Window);
-        const QColor border = enabled ? QColor(colours().buttonBorder) : Darker20(faceColour);
+        const QColor border = enabled ? QColor(Rgb(colours().buttonBorder)) : Darker20(faceColour);
         const QRect inner = r.adjusted(1, 1, -1, -1);  // the border
         const QRect face = r.adjusted(2, 2, -2, -2);
 
@@ -290,7 +281,7 @@ private:
             proxy()->drawPrimitive(PE_IndicatorArrowDown, &arrow, p, nullptr);
             textRect.setRight(arrow.rect.left() - 1);
         }
-        p->setPen(QColor(enabled ? kText : kDisabledText));
+        p->setPen(QColor(Rgb(enabled ? kXpText : kXpDisabledText)));
         p->drawText(textRect, flags, b.text);
     }
 

@@ -4,7 +4,8 @@
 #include "win32/shell.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    marvek::ProgramMain();
+    marvek::UseWin32Shell();
+    marvek::ProgramMain(marvek::MainWindowDescription());
     // The framework's exit step, then the code the quit message carried.
     const std::int32_t code = marvek::QuitCode();
     marvek::EndProgram(code);

@@ -237,20 +237,9 @@ bool MainWindow::PreTranslate(const MSG& msg) {
     std::optional<std::size_t> focused;
     for (std::size_t i = 0; i < kControlCount; ++i)
         if (controls_[i] == focus) focused = i;
-    const KeyRoute route = RouteWindowKey(press, keyedControls(), focused);
-    switch (route.kind) {
-    case KeyRoute::Kind::ToControl:
-        return false;
-    case KeyRoute::Kind::Consumed:
-        return true;
-    case KeyRoute::Kind::Focus:
-        SetFocus(controls_[route.control]);
-        return true;
-    case KeyRoute::Kind::Click:
-        click(route.control);
-        return true;
-    }
-    return false;
+    return TakeWindowKey(press, keyedControls(), focused,
+                         {.focus = [this](std::size_t i, bool) { SetFocus(controls_[i]); },
+                          .click = [this](std::size_t i) { click(i); }});
 }
 
 LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -1,20 +1,16 @@
-// Start-up, the message loop and the normal end (the run-time error box: win32/error_box.h).
+// The Windows front end's shell: the start-up and end steps of window/program_shell.h for
+// Win32 (the run-time error box: win32/error_box.h).
 #pragma once
 
 #include <cstdint>
 
 #include "win32/error_box.h"
+#include "window/program_shell.h"
 
 namespace marvek {
 
-using ExitRoutine = void (*)();
-
-std::int32_t ProgramMain();
-// The routine the exit step runs, at most once; null for none.
-void SetExitRoutine(ExitRoutine routine);
-// The exit step: events are blocked from now on, and the exit routine runs at most once.
-void EndProgram(std::int32_t exitCode);
-
+// Sets the shell's steps for this front end; before ProgramMain.
+void UseWin32Shell();
 // The exit code the message loop ended with.
 std::int32_t QuitCode();
 

@@ -14,14 +14,7 @@ namespace {
 
 constexpr COLORREF Rgb(XpColour c) { return RGB(c.red, c.green, c.blue); }
 
-struct SchemeColours {
-    COLORREF editBorder;
-    COLORREF buttonBorder;
-};
-constexpr SchemeColours SchemeOf(const XpScheme& s) { return {Rgb(s.editBorder), Rgb(s.buttonBorder)}; }
-constexpr SchemeColours kSchemes[] = {SchemeOf(kXpSchemes[0]), SchemeOf(kXpSchemes[1]), SchemeOf(kXpSchemes[2])};
 constexpr COLORREF kDisabledFace = Rgb(kXpDisabledFace);
-constexpr COLORREF kDisabledText = Rgb(kXpDisabledText);
 constexpr COLORREF kText = Rgb(kXpText);
 
 constexpr UINT_PTR kButtonLook = 0x58504C42;  // the subclass ids, "XPLB" and "XPLE"
@@ -31,7 +24,7 @@ int g_scheme = 0;
 HHOOK g_hook = nullptr;
 
 bool IsOn(std::int32_t scheme) { return scheme >= 1 && scheme <= 3; }
-const SchemeColours& Colours() { return kSchemes[g_scheme - 1]; }
+const XpScheme& Colours() { return kXpSchemes[g_scheme - 1]; }
 
 COLORREF Darker20(COLORREF c) {
     return RGB(std::max(GetRValue(c) - 0x20, 0), std::max(GetGValue(c) - 0x20, 0), std::max(GetBValue(c) - 0x20, 0));
@@ -132,7 +125,7 @@ void DrawButton(HWND button, HDC dc, const ButtonState& state) {
     const bool focused = GetFocus() == button;
     const bool isDefault = (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
     const COLORREF faceColour = GetSysColor(COLOR_BTNFACE);
-    const COLORREF border = enabled ? Colours().buttonBorder : Darker20(faceColour);
+    const COLORREF border = enabled ? Rgb(Colours().buttonBorder) : Darker20(faceColour);
     const int t = LineWidthAt(WindowDpi(button));
 
     // The parent's button background first, as the platform's own button does.
@@ -199,7 +192,7 @@ void DrawButton(HWND button, HDC dc, const ButtonState& state) {
         content.top += (content.bottom - content.top - textHeight) / 2;
     }
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, enabled ? kText : kDisabledText);
+    SetTextColor(dc, Rgb(enabled ? kXpText : kXpDisabledText));
     DrawTextW(dc, text.c_str(), length, &content, flags);
     SelectObject(dc, oldFont);
 }
@@ -321,7 +314,7 @@ std::int32_t SetXpLook(std::int32_t scheme) {
 bool XpLookOn() { return g_scheme != 0; }
 
 COLORREF XpEditBorder(bool enabled) {
-    return enabled && XpLookOn() ? Colours().editBorder : Darker20(GetSysColor(COLOR_BTNFACE));
+    return enabled && XpLookOn() ? Rgb(Colours().editBorder) : Darker20(GetSysColor(COLOR_BTNFACE));
 }
 
 COLORREF XpEditRing(bool enabled, bool readOnly) {

@@ -12,7 +12,7 @@ namespace marvek {
 std::u16string RuntimeErrorText(std::int32_t code, std::u16string_view message);
 // The message for a memory request of `bytes` that could not be met (UTF-8).
 std::string AllocMessage(std::int64_t bytes);
-// The message when the start window cannot be made (UTF-8).
-inline constexpr std::string_view kStartWindowFailed = "载入启动窗口失败";
+// The message when the start window cannot be made.
+inline constexpr std::u16string_view kStartWindowFailed = u"载入启动窗口失败";
 
 }  // namespace marvek

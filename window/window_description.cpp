@@ -106,6 +106,20 @@ static_assert(kDescription.window.design.width == kWindowOuterWidth &&
 
 const WindowDescription& MainWindowDescription() { return kDescription; }
 
+bool DescribesEveryControl(const WindowDescription& description) {
+    std::array<int, kBoxCount> boxes{};
+    std::array<int, kButtonCount> buttons{};
+    int statusBars = 0;
+    for (const ControlEntry& e : description.controls) {
+        if (const EditBoxSettings* box = e.EditBox()) ++boxes[Index(box->box)];
+        else if (const PushButtonSettings* button = e.PushButton()) ++buttons[Index(button->button)];
+        else ++statusBars;
+    }
+    const auto once = [](int n) { return n == 1; };
+    return std::all_of(boxes.begin(), boxes.end(), once) && std::all_of(buttons.begin(), buttons.end(), once) &&
+           statusBars == 1;
+}
+
 const ControlEntry* FindEntry(std::string_view name) {
     for (const ControlEntry& e : kDescription.controls)
         if (e.name == name) return &e;

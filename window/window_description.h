@@ -107,6 +107,10 @@ struct WindowDescription {
 
 const WindowDescription& MainWindowDescription();
 
+// Whether a window can be built from the description: it gives each edit box, each button and
+// the status bar once. The window's logic reaches its controls by those names.
+bool DescribesEveryControl(const WindowDescription& description);
+
 // The control of that name, or nullptr.
 const ControlEntry* FindEntry(std::string_view name);
 const ControlEntry& BoxEntry(Box box);

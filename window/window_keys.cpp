@@ -53,4 +53,22 @@ KeyRoute RouteWindowKey(KeyPress key, std::span<const KeyedControl> controls, st
     return {};
 }
 
+bool TakeWindowKey(KeyPress key, std::span<const KeyedControl> controls, std::optional<std::size_t> focus,
+                   const KeyedWindow& window) {
+    const KeyRoute route = RouteWindowKey(key, controls, focus);
+    switch (route.kind) {
+    case KeyRoute::Kind::ToControl:
+        return false;
+    case KeyRoute::Kind::Consumed:
+        return true;
+    case KeyRoute::Kind::Focus:
+        window.focus(route.control, key.shift);
+        return true;
+    case KeyRoute::Kind::Click:
+        window.click(route.control);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace marvek

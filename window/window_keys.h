@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -45,5 +46,15 @@ std::vector<std::size_t> TabOrder(std::span<const KeyedControl> controls);
 // What a key press does. `focus` is the focused control's index, none when the window itself
 // holds the focus.
 KeyRoute RouteWindowKey(KeyPress key, std::span<const KeyedControl> controls, std::optional<std::size_t> focus);
+
+// What the window does with a key its rules take, by control index.
+struct KeyedWindow {
+    std::function<void(std::size_t control, bool backwards)> focus;
+    std::function<void(std::size_t control)> click;
+};
+// Routes the key and does what the route says. Whether the window took the key; if not, the
+// focused control gets it.
+bool TakeWindowKey(KeyPress key, std::span<const KeyedControl> controls, std::optional<std::size_t> focus,
+                   const KeyedWindow& window);
 
 }  // namespace marvek

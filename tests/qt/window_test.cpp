@@ -30,25 +30,39 @@ struct CreatedSnapshot {
 };
 CreatedSnapshot g_snapshot;
 
-// Records the caption the window has when it is first shown.
-class ShowSpy : public QObject {
+// Watches every main window that is built: what it is like when its created handler makes its
+// first visible change, the caption, and the caption it has when it is first shown.
+class CreatedSpy : public QObject {
 public:
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Show && g_snapshot.captionWhenShown.isEmpty())
-            g_snapshot.captionWhenShown = static_cast<QWidget*>(o)->windowTitle();
+        auto* w = qobject_cast<MainWindow*>(o);
+        if (!w) return false;
+        if (!watched_.contains(w)) {
+            watched_.insert(w);
+            g_snapshot.caption = w->windowTitle();
+            connect(w, &QWidget::windowTitleChanged, w, [w](const QString& title) {
+                if (g_snapshot.seen) return;
+                if (title == QStringLiteral("Tolvane")) {
+                    g_snapshot.caption = title;
+                    return;
+                }
+                // The created handler's caption: the handler runs now.
+                g_snapshot.seen = true;
+                g_snapshot.visible = w->isVisible();
+                g_snapshot.simpleMode = w->状态条1()->isSimpleMode();
+                g_snapshot.panes = w->状态条1()->paneCount();
+            }, Qt::DirectConnection);
+        }
+        if (e->type() == QEvent::Show && g_snapshot.captionWhenShown.isEmpty()) g_snapshot.captionWhenShown = w->windowTitle();
         return false;
     }
-};
-ShowSpy g_showSpy;
 
-void BeforeCreated(MainWindow& w) {
-    g_snapshot.seen = true;
-    g_snapshot.visible = w.isVisible();
-    g_snapshot.caption = w.windowTitle();
-    g_snapshot.simpleMode = w.状态条1()->isSimpleMode();
-    g_snapshot.panes = w.状态条1()->paneCount();
-    w.installEventFilter(&g_showSpy);
-}
+    void forget() { watched_.clear(); }
+
+private:
+    QSet<QObject*> watched_;
+};
+CreatedSpy g_createdSpy;
 
 }  // namespace
 
@@ -59,12 +73,13 @@ class WindowTest : public test::WindowFixture {
 private slots:
     void init() {
         g_snapshot = {};
-        testing::SetBeforeCreatedHook(&BeforeCreated);
+        g_createdSpy.forget();
+        qApp->installEventFilter(&g_createdSpy);
         openWindow();
     }
     void cleanup() {
         closeWindow();
-        testing::SetBeforeCreatedHook(nullptr);
+        qApp->removeEventFilter(&g_createdSpy);
     }
 
     void description() {

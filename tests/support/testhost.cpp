@@ -21,12 +21,12 @@
 //                         edit box BOX holds UNIT (UTF-8) COUNT times, the failure KIND ARG
 //                         (core or malloc, as below) is armed, then button B is clicked
 // From start-up on:
-//   window-fail           building the window fails
+//   window-fail           the window is described so that it cannot be built
 //   start core K          the K-th memory request of the core fails
 //   start malloc S        the first request of at least S bytes is refused
-//   start created S       the same, from the created handler on
-//   start toolkit S       right before the created handler, the toolkit asks S bytes, refused
-//   start control NAME    building the control of that name fails
+//   start created S       the same, from the created handler's caption on
+//   start toolkit S       as the created handler sets the caption, the toolkit asks S bytes, refused
+//   start control NAME    the control of that name is described so that it cannot be built
 //                         (a start that fails nothing closes the window once it is up)
 //
 // When the error box is up it prints what it shows, one "key=value" line each: title, text
@@ -79,26 +79,61 @@ QString Escaped(QString s) {
 
 std::size_t Bytes(const QString& value) { return static_cast<std::size_t>(value.toULongLong()); }
 
+// The description the program starts from: the product's own, or one in which a control cannot
+// be built because it is described as a second copy of its neighbour.
+marvek::WindowDescription g_description = marvek::MainWindowDescription();
+
+void DescribeUnbuildable(const QString& name) {
+    auto& controls = g_description.controls;
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        if (QString::fromUtf8(controls[i].name.data(), static_cast<qsizetype>(controls[i].name.size())) == name)
+            controls[i].settings = controls[(i + 1) % controls.size()].settings;
+}
+
+// Runs `step` once, at the created handler's first visible effect, the caption: the window is
+// built and hidden then. The step runs from the caption's change signal, outside any event.
+void AtCreatedHandler(void (*step)()) {
+    class Watch : public QObject {
+    public:
+        explicit Watch(void (*step)()) : step_(step) {}
+        bool eventFilter(QObject* o, QEvent*) override {
+            auto* w = qobject_cast<marvek::MainWindow*>(o);
+            if (!w || connected_) return false;
+            connected_ = true;
+            const std::string_view caption = marvek::MainWindowDescription().window.caption;
+            const QString built = QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+            QObject::connect(w, &QWidget::windowTitleChanged, w, [this, built](const QString& title) {
+                if (title == built || !step_) return;
+                auto* step = step_;
+                step_ = nullptr;
+                step();
+            }, Qt::DirectConnection);
+            return false;
+        }
+
+    private:
+        void (*step_)();
+        bool connected_ = false;
+    };
+    qApp->installEventFilter(new Watch(step));
+}
+
 void Arm(const QString& kind, const QString& value) {
+    static std::size_t bytes = 0;
+    bytes = Bytes(value);
     if (kind == "core") {
         marvek::FailAllocationAfter(value.toLongLong());
     } else if (kind == "malloc") {
-        marvek::testing::FailNextRequest(Bytes(value));
-    } else if (kind == "control") {
-        marvek::testing::FailControlCreation(value.toStdString());
+        marvek::testing::FailNextRequest(bytes);
     } else if (kind == "toolkit") {
         // A request of the toolkit's own, from start-up code that runs outside any event.
-        static std::size_t bytes = 0;
-        bytes = Bytes(value);
-        marvek::testing::SetBeforeCreatedHook([](marvek::MainWindow&) {
+        AtCreatedHandler([] {
             marvek::testing::FailNextRequest(bytes);
             QByteArray data(static_cast<qsizetype>(bytes), 'x');
         });
     } else if (kind == "created") {
         // From the created handler on: the window and its controls are built, still hidden.
-        static std::size_t atLeast = 0;
-        atLeast = Bytes(value);
-        marvek::testing::SetBeforeCreatedHook([](marvek::MainWindow&) { marvek::testing::FailNextRequest(atLeast); });
+        AtCreatedHandler([] { marvek::testing::FailNextRequest(bytes); });
     }
 }
 
@@ -214,14 +249,14 @@ void OnProcessEnd(int code) {
     marvek::EndProgram(code);
     Print(QString("end code=%1 released=%2 loop=%3")
               .arg(code)
-              .arg(marvek::testing::ReleaseGlobalsRuns())
+              .arg(marvek::ReleaseGlobalsRuns())
               .arg(marvek::MessageLoopRunning() ? 1 : 0));
 }
 
 void BeforeStart() {
     marvek::testing::SetProcessEndObserver(&OnProcessEnd);
     if (g_args[0] == "window-fail") {
-        marvek::testing::FailControlCreation("按钮2");
+        // Built from an unbuildable description: nothing to close.
     } else if (g_args[0] == "start") {
         Arm(g_args[1], g_args[2]);
         QTimer::singleShot(0, [] {
@@ -246,5 +281,7 @@ int main(int argc, char** argv) {
     }
     // Also in the process that shows the box when the program cannot: it runs this main again.
     marvek::testing::SetErrorBoxObserver(&OnErrorBox);
-    return marvek::RunApplication(argv, &BeforeStart);
+    if (g_args[0] == "window-fail") DescribeUnbuildable("按钮2");
+    if (g_args[0] == "start" && g_args[1] == "control") DescribeUnbuildable(g_args[2]);
+    return marvek::RunApplication(argv, g_description, &BeforeStart);
 }
