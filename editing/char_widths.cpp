@@ -14,7 +14,6 @@ CharWidths::CharWidths(std::shared_ptr<const TextMeasure> measure)
         const double scaled = static_cast<double>(table_[u]) * 64;
         if (scaled != std::floor(scaled) || scaled < 0 || scaled > 1e6) return;
         fixed[u] = static_cast<std::int32_t>(scaled);
-        fixedMax_ = std::max(fixedMax_, fixed[u]);
     }
     fixed_ = std::move(fixed);
 }

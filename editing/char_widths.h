@@ -56,8 +56,6 @@ public:
     // The same in 64ths, when every one of them is a whole number of 64ths (as the fonts'
     // advances are); null otherwise.
     const std::int32_t* asciiFixed() const { return fixed_ ? fixed_.get() : nullptr; }
-    // The widest of them, in 64ths.
-    std::int32_t asciiFixedMax() const { return fixedMax_; }
 
 private:
     double measure(char16_t u) const;
@@ -66,7 +64,6 @@ private:
     std::shared_ptr<const TextMeasure> measure_;
     std::unique_ptr<float[]> table_;  // -1: not measured yet
     std::unique_ptr<std::int32_t[]> fixed_;
-    std::int32_t fixedMax_ = 0;
     mutable std::unordered_map<char32_t, float> pairs_;
 };
 

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
-
 
 namespace marvek {
 
@@ -92,9 +91,10 @@ EditBoxLines::Break BreakIn(const Char* s, Offset n, Offset start, const CharWid
     const Offset limit = n - start > kMaxLineUnits ? start + kMaxLineUnits : n;
     const float* ascii = widths_ ? widths_->ascii() : UnitWidths();
     const std::int32_t* fixed = widths_ ? widths_->asciiFixed() : UnitWidthsFixed();
-    // x + w > wrapWidth_ for x and w in whole 64ths.
-    const double wrapScaled = std::floor(std::min(wrapWidth_, 1e12) * 64);
-    const auto wrapFixed = static_cast<std::int64_t>(std::max(wrapScaled, -1.0));
+    // x + w > wrapWidth_ for x and w in whole 64ths. A wrap width beyond any line's (or none
+    // at all) is left to the floating walk.
+    if (!(std::abs(wrapWidth_) < 1e12)) fixed = nullptr;
+    const auto wrapFixed = fixed ? static_cast<std::int64_t>(std::floor(wrapWidth_ * 64)) : 0;
     for (Offset i = start; i < n;) {
         // Printable ASCII first, by the same rules as below with nothing to look up: a
         // listing has no other characters. In whole 64ths where the widths are, since an
@@ -103,21 +103,23 @@ EditBoxLines::Break BreakIn(const Char* s, Offset n, Offset start, const CharWid
         if (fixed && scaled == std::floor(scaled) && scaled < 1e15) {
             auto xf = static_cast<std::int64_t>(scaled);
             if constexpr (sizeof(Char) == 1) {
-                // Eight bytes at a time while even eight of the widest would fit: none of
-                // them can wrap, and only where the last space among them is matters.
-                const std::int64_t eight = 8 * std::int64_t{widths_ ? widths_->asciiFixedMax() : 64};
+                // Eight bytes at a time while all eight fit: none of them can wrap then,
+                // and only where the last space among them is matters.
                 constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-                while (i + 8 <= limit && xf + eight <= wrapFixed) {
+                while (i + 8 <= limit) {
                     std::uint64_t v;
                     std::memcpy(&v, s + i, 8);
                     // Any byte below 0x20 or above 0x7E leaves it to the walk below.
                     if (((v - 0x20 * kOnes) | (v + (0x7F - 0x7E) * kOnes) | v) & kHigh) break;
+                    const auto* b = reinterpret_cast<const unsigned char*>(s + i);
+                    const std::int64_t sum =
+                        (std::int64_t{fixed[b[0]]} + fixed[b[1]]) + (std::int64_t{fixed[b[2]]} + fixed[b[3]]) +
+                        ((std::int64_t{fixed[b[4]]} + fixed[b[5]]) + (std::int64_t{fixed[b[6]]} + fixed[b[7]]));
+                    if (xf + sum > wrapFixed) break;
                     const std::uint64_t t = v ^ (0x20 * kOnes);
                     const std::uint64_t spaces = ~(((t & ~kHigh) + ~kHigh) | t) & kHigh;
                     if (spaces) lastChance = i + (63 - std::countl_zero(spaces)) / 8 + 1;
-                    const auto* b = reinterpret_cast<const unsigned char*>(s + i);
-                    xf += (std::int64_t{fixed[b[0]]} + fixed[b[1]]) + (std::int64_t{fixed[b[2]]} + fixed[b[3]]) +
-                          ((std::int64_t{fixed[b[4]]} + fixed[b[5]]) + (std::int64_t{fixed[b[6]]} + fixed[b[7]]));
+                    xf += sum;
                     i += 8;
                 }
             }
@@ -204,6 +206,13 @@ void EditBoxLines::wrapTailFrom(Offset pos) const {
     for (Offset start = starts_.back();;) {
         const Break b = breakAfter(start);
         if (!b.more) break;
+        // Room for as many more lines as the rest holds at this line's length, with some to
+        // spare, instead of growing the starts step by step over a long text. Not after a
+        // short line, which says little of the rest.
+        if (starts_.size() == static_cast<std::size_t>(line) + 1 && b.next - start >= 16) {
+            const auto more = static_cast<std::size_t>((size() - b.next) / (b.next - start));
+            starts_.reserve(starts_.size() + more + more / 8 + 16);
+        }
         starts_.push_back(b.next);
         start = b.next;
     }

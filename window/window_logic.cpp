@@ -27,13 +27,28 @@ Text WindowLogic::GetEditText(Box box) const {
     return codePage_.encode(codePageId_, text.units());
 }
 
+BoxText WindowLogic::ForBox(const Text& text) const {
+    if (IsAscii(text.view())) return BoxText::FromAscii(Text(text));
+    return BoxText(codePage_.decode(codePageId_, text));
+}
+
 BoxText WindowLogic::ForBox(Text&& text) const {
     if (IsAscii(text.view())) return BoxText::FromAscii(std::move(text));
     return BoxText(codePage_.decode(codePageId_, text));
 }
 
+void WindowLogic::SetEditText(Box box, const Text& text) {
+    surface_.setBoxText(box, ForBox(text));
+    links_.boxChanged(box);
+}
+
 void WindowLogic::SetEditText(Box box, Text&& text) {
     surface_.setBoxText(box, ForBox(std::move(text)));
+    links_.boxChanged(box);
+}
+
+void WindowLogic::AppendEditText(Box box, const Text& text) {
+    surface_.appendBoxText(box, ForBox(text));
     links_.boxChanged(box);
 }
 

@@ -41,9 +41,9 @@ public:
     // the box holds inside. ASCII is itself in every code page offered, so a text of ASCII
     // goes into a box as its bytes, and out of one as they are.
     Text GetEditText(Box box) const;
-    void SetEditText(Box box, const Text& text) { SetEditText(box, Text(text)); }
+    void SetEditText(Box box, const Text& text);
     void SetEditText(Box box, Text&& text);
-    void AppendEditText(Box box, const Text& text) { AppendEditText(box, Text(text)); }
+    void AppendEditText(Box box, const Text& text);
     void AppendEditText(Box box, Text&& text);
     void SetWindowCaption(const Text& caption);
     std::int32_t GetWindowWidth() const;
@@ -60,7 +60,9 @@ public:
 private:
     // 按钮3 and 按钮4.
     void RemoveListingSpaces();
-    // The text as a box stores it: its own buffer when it is all ASCII, else decoded.
+    // The text as a box stores it: its bytes when they are all ASCII (a Text given as an
+    // rvalue gives its buffer), else decoded.
+    BoxText ForBox(const Text& text) const;
     BoxText ForBox(Text&& text) const;
 
     WindowSurface& surface_;
