@@ -124,6 +124,7 @@ BoxText::BoxText(std::u16string units) {
         units_ = std::move(units);
         return;
     }
+    if (units.empty()) return;
     reserve(units.size() + 1);
     Narrow(units.data(), units.size(), bytes_.MutableData());
     used_ = units.size();

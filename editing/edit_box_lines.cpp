@@ -295,7 +295,6 @@ void EditBoxLines::replace(Offset pos, Offset length, TextRef with) {
     pos = std::clamp<Offset>(pos, 0, size());
     length = std::clamp<Offset>(length, 0, size() - pos);
     if (length == 0 && with.empty()) return;
-    text_.reserve(static_cast<std::size_t>(size() - length + with.size()));
     if (!wrapped_) {
         text_.replace(pos, length, with);
         return;

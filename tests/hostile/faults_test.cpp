@@ -73,10 +73,11 @@ private slots:
         // The decoder asks room for one byte per byte of the listing.
         QTest::newRow("按钮2, the decoded text") << QStringList{"click", "2", "core", "2", "2", "41 ", "1000"}
                                               << AllocMessage("3000") << 0LL << 1;
-        QTest::newRow("按钮3, the listing without spaces") << QStringList{"click", "3", "core", "2", "2", "41 ", "1000"}
-                                                       << AllocMessage("3000") << 0LL << 1;
-        QTest::newRow("按钮4, the listing without spaces") << QStringList{"click", "4", "core", "2", "2", "41 ", "1000"}
-                                                       << AllocMessage("3000") << 0LL << 1;
+        // A listing of ASCII loses its spaces in place, in the one copy of the box's bytes.
+        QTest::newRow("按钮3, the listing's bytes") << QStringList{"click", "3", "core", "1", "2", "41 ", "1000"}
+                                                 << AllocMessage("3000") << 0LL << 1;
+        QTest::newRow("按钮4, the listing's bytes") << QStringList{"click", "4", "core", "1", "2", "41 ", "1000"}
+                                                 << AllocMessage("3000") << 0LL << 1;
         // The toolkit's requests while a handler runs: the first of at least so many bytes
         // fails, be it in the converter for the code page, in its buffer for the text of the
         // box, or in the edit box.
