@@ -34,13 +34,17 @@ public:
             *units = 1;
             return atByte(static_cast<unsigned char>(s.bytes()[static_cast<std::size_t>(i)]));
         }
-        const char16_t u = s.units()[static_cast<std::size_t>(i)];
+        return atUnits(s.units(), i, units);
+    }
+    // The same for code units.
+    double atUnits(std::u16string_view s, Offset i, int* units) const {
+        const char16_t u = s[static_cast<std::size_t>(i)];
         if ((u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u < 0x2028) || (u > 0x2029 && !IsSurrogate(u))) {
             *units = 1;
             const float w = table_[u];
             return w >= 0 ? w : measure(u);
         }
-        return slowAt(s.units(), i, units);
+        return slowAt(s, i, units);
     }
     // The same for an ASCII character kept as a byte.
     double atByte(unsigned char b) const {

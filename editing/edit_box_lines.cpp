@@ -73,7 +73,7 @@ const std::int32_t* UnitWidthsFixed() {
 }
 
 double WidthAt(const CharWidths& widths, const char16_t* s, Offset n, Offset i, int* units) {
-    return widths.at(std::u16string_view(s, static_cast<std::size_t>(n)), i, units);
+    return widths.atUnits(std::u16string_view(s, static_cast<std::size_t>(n)), i, units);
 }
 double WidthAt(const CharWidths& widths, const char* s, Offset, Offset i, int* units) {
     *units = 1;
@@ -90,21 +90,25 @@ EditBoxLines::Break BreakIn(const Char* s, Offset n, Offset start, const CharWid
     // otherwise make one line of a whole paragraph, and a paint as dear as it.
     const Offset limit = n - start > kMaxLineUnits ? start + kMaxLineUnits : n;
     const float* ascii = widths_ ? widths_->ascii() : UnitWidths();
-    const std::int32_t* fixed = widths_ ? widths_->asciiFixed() : UnitWidthsFixed();
     // x + w > wrapWidth_ for x and w in whole 64ths. A wrap width beyond any line's (or none
     // at all) is left to the floating walk.
-    if (!(std::abs(wrapWidth_) < 1e12)) fixed = nullptr;
-    const auto wrapFixed = fixed ? static_cast<std::int64_t>(std::floor(wrapWidth_ * 64)) : 0;
+    const std::int32_t* fixed = nullptr;
+    std::int64_t wrapFixed = 0;
+    if constexpr (sizeof(Char) == 1) {
+        if (std::abs(wrapWidth_) < 1e12) fixed = widths_ ? widths_->asciiFixed() : UnitWidthsFixed();
+        if (fixed) wrapFixed = static_cast<std::int64_t>(std::floor(wrapWidth_ * 64));
+    }
     for (Offset i = start; i < n;) {
         // Printable ASCII first, by the same rules as below with nothing to look up: a
-        // listing has no other characters. In whole 64ths where the widths are, since an
-        // integer sum is the same as the floating one then and quicker to make.
-        const double scaled = x * 64;
-        if (fixed && scaled == std::floor(scaled) && scaled < 1e15) {
-            auto xf = static_cast<std::int64_t>(scaled);
-            if constexpr (sizeof(Char) == 1) {
-                // Eight bytes at a time while all eight fit: none of them can wrap then,
-                // and only where the last space among them is matters.
+        // listing has no other characters. A compact text's bytes go in whole 64ths where the
+        // widths are, since an integer sum is the same as the floating one then and quicker
+        // to make, eight at a time while all eight fit.
+        if constexpr (sizeof(Char) == 1) {
+            const double scaled = x * 64;
+            if (fixed && scaled == std::floor(scaled) && scaled < 1e15) {
+                auto xf = static_cast<std::int64_t>(scaled);
+                // None of the eight can wrap then, and only where the last space among them is
+                // matters.
                 constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
                 while (i + 8 <= limit) {
                     std::uint64_t v;
@@ -122,20 +126,20 @@ EditBoxLines::Break BreakIn(const Char* s, Offset n, Offset start, const CharWid
                     xf += sum;
                     i += 8;
                 }
-            }
-            for (; i < limit; ++i) {
-                const unsigned u = static_cast<std::make_unsigned_t<Char>>(s[i]);
-                if (u - 0x20u >= 0x5Fu) break;
-                const std::int64_t w = fixed[u];
-                if (u == ' ') {
+                for (; i < limit; ++i) {
+                    const unsigned u = static_cast<unsigned char>(s[i]);
+                    if (u - 0x20u >= 0x5Fu) break;
+                    const std::int64_t w = fixed[u];
+                    if (u == ' ') {
+                        xf += w;
+                        lastChance = i + 1;
+                        continue;
+                    }
+                    if (xf + w > wrapFixed && i > start) return {lastChance > start ? lastChance : i, true};
                     xf += w;
-                    lastChance = i + 1;
-                    continue;
                 }
-                if (xf + w > wrapFixed && i > start) return {lastChance > start ? lastChance : i, true};
-                xf += w;
+                x = static_cast<double>(xf) / 64;
             }
-            x = static_cast<double>(xf) / 64;
         }
         for (; i < limit; ++i) {
             const char16_t u = static_cast<std::make_unsigned_t<Char>>(s[i]);
