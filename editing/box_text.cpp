@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "core/alloc.h"
 
@@ -163,6 +164,25 @@ BoxText::BoxText(const BoxText& other) : compact_(other.compact_), units_(other.
 
 BoxText& BoxText::operator=(const BoxText& other) {
     if (this != &other) *this = BoxText(other);
+    return *this;
+}
+
+BoxText::BoxText(BoxText&& other) noexcept
+    : compact_(std::exchange(other.compact_, true)),
+      bytes_(std::move(other.bytes_)),
+      used_(std::exchange(other.used_, 0)),
+      units_(std::move(other.units_)) {
+    other.units_.clear();
+}
+
+BoxText& BoxText::operator=(BoxText&& other) noexcept {
+    if (this == &other) return *this;
+    compact_ = std::exchange(other.compact_, true);
+    bytes_ = std::move(other.bytes_);
+    other.bytes_ = Text();
+    used_ = std::exchange(other.used_, 0);
+    units_ = std::move(other.units_);
+    other.units_.clear();
     return *this;
 }
 

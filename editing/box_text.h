@@ -76,8 +76,9 @@ public:
 
     BoxText(const BoxText& other);
     BoxText& operator=(const BoxText& other);
-    BoxText(BoxText&&) noexcept = default;
-    BoxText& operator=(BoxText&&) noexcept = default;
+    // A text moved from is empty and compact.
+    BoxText(BoxText&& other) noexcept;
+    BoxText& operator=(BoxText&& other) noexcept;
 
     bool isCompact() const { return compact_; }
     std::string_view bytes() const { return {bytes_.data(), used_}; }
