@@ -7,6 +7,10 @@
 
 #include "core/alloc.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace marvek {
 
 namespace {
@@ -31,13 +35,32 @@ void ReserveUnits(std::u16string& s, std::size_t units) {
     s.swap(grown);
 }
 
+// Sixteen at a time: a text widens or narrows whole, megabytes at once.
 void Widen(const char* in, std::size_t n, char16_t* out) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
     const auto* b = reinterpret_cast<const unsigned char*>(in);
-    for (std::size_t i = 0; i < n; ++i) out[i] = b[i];
+    for (; i < n; ++i) out[i] = b[i];
 }
 
+// Every unit is below 0x80, so packing them with saturation keeps them as they are.
 void Narrow(const char16_t* in, std::size_t n, char* out) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<char>(in[i]);
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) out[i] = static_cast<char>(in[i]);
 }
 
 }  // namespace
