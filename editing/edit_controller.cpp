@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "editing/control_pictures.h"
+
 namespace marvek {
 
 EditController::EditController(EditHost& host, ClipboardAccess& clipboard) : host_(host), clipboard_(clipboard) {}
@@ -73,6 +75,45 @@ void EditController::showCaret() {
 Offset EditController::positionAt(double x, int y, bool* upstream) const {
     const Offset row = y < 0 ? -1 : y / lineHeight_;
     return view_.positionAt(row, x, upstream);
+}
+
+bool EditController::pointOf(Offset pos, bool upstream, double* x, int* y) const {
+    const Offset line = lines().lineAt(pos, upstream);
+    const Offset row = line - view_.topLine();
+    *x = geometry_.xOf(line, pos);
+    *y = static_cast<int>(row * lineHeight_);
+    return row >= 0 && *y < areaHeight_;
+}
+
+// ---- drawing a line ----
+
+std::u16string EditController::shownLine(Offset line) const {
+    const Offset start = lines().lineStart(line);
+    std::u16string s(std::u16string_view(model_.text()).substr(start, lines().lineEnd(line) - start));
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (IsHighSurrogate(s[i]) && i + 1 < s.size() && IsLowSurrogate(s[i + 1])) {
+            ++i;
+        } else {
+            s[i] = ShownUnit(s[i]);
+        }
+    }
+    return s;
+}
+
+int EditController::highlightsOf(Offset line, Highlight out[2]) const {
+    const Offset start = lines().lineStart(line), end = lines().lineEnd(line);
+    const Offset size = model_.size();
+    int n = 0;
+    auto add = [&](bool selected, Offset a, Offset b) {
+        a = std::min(a, size);
+        b = std::min(b, size);
+        if (b <= a || a > end || b <= start) return;
+        const bool lineBreak = b > end && lines().endsWithBreak(line);
+        out[n++] = {selected, std::max(a, start) - start, std::min(b, end) - start, lineBreak};
+    };
+    add(false, linkedFrom_, linkedTo_);
+    if (showsSelection()) add(true, model_.selectionStart(), model_.selectionEnd());
+    return n;
 }
 
 // ---- the program's side ----

@@ -102,6 +102,25 @@ public:
     // Brings the caret into view now.
     void showCaret();
     Offset positionAt(double x, int y, bool* upstream) const;
+    // Where a position stands: x across its line, y of the line's top; false when the line is
+    // out of view.
+    bool pointOf(Offset pos, bool upstream, double* x, int* y) const;
+    bool caretPoint(double* x, int* y) const { return pointOf(model_.caret(), model_.isUpstream(), x, y); }
+
+    // ---- drawing a line ----
+    // The units drawn for a line: its text, with pictures for control characters and broken
+    // surrogates; a pair stays a pair.
+    std::u16string shownLine(Offset line) const;
+    // A highlighted part of a line, as offsets from the line's start; `lineBreak` when the
+    // line's break is highlighted too, drawn as a narrow block after the line.
+    struct Highlight {
+        bool selected;  // the selection; else the linked range
+        Offset from, to;
+        bool lineBreak;
+    };
+    // In the order to draw them: the linked range, then the selection over it. The number of
+    // highlights put in `out`.
+    int highlightsOf(Offset line, Highlight out[2]) const;
 
     // ---- the program's side: these work in a read-only box too ----
     // Caret at the start, view at the top, not undoable.

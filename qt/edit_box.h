@@ -168,8 +168,6 @@ private:
     static QPoint textOrigin();
     // A point of the viewport in the room for text.
     static QPointF inText(QPointF p) { return p - textOrigin(); }
-    // The text drawn for a line, one character per code unit of the line.
-    QString shownLine(qsizetype line) const;
     void prepareLayout(QTextLayout& layout, qsizetype line, bool withPreedit) const;
     // The context menu, opened from the keyboard: below the caret.
     void contextMenuAtCaret();

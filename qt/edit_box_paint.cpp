@@ -5,7 +5,6 @@
 #include <QtMath>
 #include <algorithm>
 
-#include "editing/control_pictures.h"
 #include "qt/edit_box.h"
 #include "qt/qstring_units.h"
 
@@ -55,23 +54,9 @@ void EditBox::setUpFont() {
     ctl_.setWidths(widths_, qCeil(std::max(fm.lineSpacing(), line.height())));
 }
 
-QString EditBox::shownLine(qsizetype line) const {
-    const qsizetype start = lines().lineStart(line);
-    QString s = ToQString(std::u16string_view(lines().text()).substr(start, lines().lineEnd(line) - start));
-    char16_t* p = reinterpret_cast<char16_t*>(s.data());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (IsHighSurrogate(p[i]) && i + 1 < s.size() && IsLowSurrogate(p[i + 1])) {
-            ++i;
-        } else if (HasOwnPicture(p[i]) || IsSurrogate(p[i])) {
-            p[i] = ShownUnit(p[i]);
-        }
-    }
-    return s;
-}
-
 void EditBox::prepareLayout(QTextLayout& layout, qsizetype line, bool withPreedit) const {
     layout.setFont(layoutFont_);
-    layout.setText(shownLine(line));
+    layout.setText(ToQString(ctl_.shownLine(line)));
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::NoWrap);
     option.setFlags(QTextOption::IncludeTrailingSpaces);
@@ -110,29 +95,27 @@ Offset EditBox::LayoutGeometry::offsetAtX(Offset line, double x) const {
 }
 
 QRect EditBox::caretRect() const {
-    const qsizetype top = ctl_.topLine();
-    const qsizetype line = model().caretLine();
-    const qsizetype caret = model().caret();
-    qreal x;
-    if (ctl_.preedit().empty()) {
-        x = geometry_.xOf(line, caret);
-    } else {
+    double x;
+    int y;
+    ctl_.caretPoint(&x, &y);
+    if (!ctl_.preedit().empty()) {
+        const qsizetype line = model().caretLine();
         QTextLayout layout;
         prepareLayout(layout, line, true);
-        x = layout.lineAt(0).cursorToX(static_cast<int>(caret - lines().lineStart(line)) + ctl_.preeditCursor());
+        x = layout.lineAt(0).cursorToX(static_cast<int>(model().caret() - lines().lineStart(line)) + ctl_.preeditCursor());
     }
-    const int y = kMarginTop + static_cast<int>(line - top) * ctl_.lineHeight();
-    return QRect(kMarginX + qFloor(x), y, 1, ctl_.lineHeight());
+    return QRect(kMarginX + qFloor(x), kMarginTop + y, 1, ctl_.lineHeight());
 }
 
 QRect EditBox::characterRect(qsizetype pos) const {
-    const qsizetype top = ctl_.topLine();
     pos = model().snap(pos);
-    const qsizetype line = lines().lineAt(pos);
-    const int x0 = kMarginX + qFloor(geometry_.xOf(line, pos));
-    const int x1 = kMarginX + qCeil(geometry_.xOf(line, std::min(model().nextUnit(pos), lines().lineEnd(line))));
-    const int y = kMarginTop + static_cast<int>(line - top) * ctl_.lineHeight();
-    return QRect(x0, y, std::max(1, x1 - x0), ctl_.lineHeight());
+    double x0, x1;
+    int y, y1;
+    ctl_.pointOf(pos, false, &x0, &y);
+    // The character's end, on its line even where the line wraps after it.
+    ctl_.pointOf(std::min(model().nextUnit(pos), lines().lineEnd(lines().lineAt(pos))), true, &x1, &y1);
+    const int left = kMarginX + qFloor(x0);
+    return QRect(left, kMarginTop + y, std::max(1, kMarginX + qCeil(x1) - left), ctl_.lineHeight());
 }
 
 QColor EditBox::linkedColor() const {
@@ -149,15 +132,13 @@ void EditBox::paintEvent(QPaintEvent*) {
     const int height = viewport()->height(), lineHeight = ctl_.lineHeight();
     const EditBoxModel& m = model();
     const qsizetype caretAt = m.caretLine();
-    const bool showSelection = ctl_.showsSelection();
-    const qsizetype s0 = m.selectionStart(), s1 = m.selectionEnd();
     QTextCharFormat selected;
     selected.setBackground(palette().brush(QPalette::Highlight));
     selected.setForeground(palette().brush(QPalette::HighlightedText));
-    const qsizetype l0 = std::min(ctl_.linkedStart(), m.size()), l1 = std::min(ctl_.linkedEnd(), m.size());
     const QColor linkedBack = linkedColor();
     QTextCharFormat linked;
     linked.setBackground(linkedBack);
+    const qreal breakWidth = std::max<qreal>(2, QFontMetricsF(layoutFont_).horizontalAdvance(QLatin1Char(' ')));
 
     int y = kMarginTop;
     for (qsizetype line = ctl_.view().firstLine(); y < height && lines().hasLine(line); ++line, y += lineHeight) {
@@ -166,23 +147,21 @@ void EditBox::paintEvent(QPaintEvent*) {
         prepareLayout(layout, line, preeditHere);
         const QTextLine tl = layout.lineAt(0);
         const qsizetype start = lines().lineStart(line);
-        const qsizetype end = lines().lineEnd(line);
-        QList<QTextLayout::FormatRange> selections;
-        // The linked highlight first, so that the selection draws over it.
-        auto highlight = [&](qsizetype a, qsizetype b, const QTextCharFormat& format) {
-            const qsizetype from = std::max(a, start), to = std::min(b, end);
-            if (to > from) selections.append({static_cast<int>(from - start), static_cast<int>(to - from), format});
-        };
-        if (l1 > l0) highlight(l0, l1, linked);
-        if (showSelection) highlight(s0, s1, selected);
-        const QPointF at(kMarginX, y + ascent_ - tl.ascent());
-        layout.draw(&p, at, selections);
-        const bool selectedBreak = showSelection && s0 <= end && s1 > end;
-        if ((selectedBreak || (l0 <= end && l1 > end)) && lines().endsWithBreak(line)) {
-            // A selected or linked line break shows as a narrow block after the line.
-            const qreal x = kMarginX + tl.cursorToX(static_cast<int>(end - start));
-            const qreal w = std::max<qreal>(2, QFontMetricsF(layoutFont_).horizontalAdvance(QLatin1Char(' ')));
-            p.fillRect(QRectF(x, y, w, lineHeight), selectedBreak ? palette().brush(QPalette::Highlight) : QBrush(linkedBack));
+        EditController::Highlight highlights[2];
+        const int n = ctl_.highlightsOf(line, highlights);
+        QList<QTextLayout::FormatRange> ranges;
+        for (int i = 0; i < n; ++i) {
+            const EditController::Highlight& h = highlights[i];
+            if (h.to > h.from) {
+                ranges.append({static_cast<int>(h.from), static_cast<int>(h.to - h.from), h.selected ? selected : linked});
+            }
+        }
+        layout.draw(&p, QPointF(kMarginX, y + ascent_ - tl.ascent()), ranges);
+        for (int i = 0; i < n; ++i) {
+            if (!highlights[i].lineBreak) continue;
+            const qreal x = kMarginX + tl.cursorToX(static_cast<int>(lines().lineEnd(line) - start));
+            p.fillRect(QRectF(x, y, breakWidth, lineHeight),
+                       highlights[i].selected ? palette().brush(QPalette::Highlight) : QBrush(linkedBack));
         }
         if (line == caretAt && ctl_.isFocused() && caretOn_ && (!preeditHere || ctl_.isPreeditCursorVisible())) {
             const int offset = static_cast<int>(m.caret() - start) + (preeditHere ? ctl_.preeditCursor() : 0);

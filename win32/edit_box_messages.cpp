@@ -112,11 +112,12 @@ std::optional<LRESULT> EditBox::lineMessage(UINT msg, [[maybe_unused]] WPARAM wp
         // As the platform's edit: -1 from the end of the text on.
         const Offset pos = static_cast<int>(wp);
         if (pos < 0 || pos >= model().size()) return -1;
-        const Offset line = lines().lineAt(pos);
         const RECT r = textRect();
-        const int x = r.left + static_cast<int>(ctl_.geometry().xOf(line, pos));
-        const int y = static_cast<int>(r.top + (line - ctl_.topLine()) * ctl_.lineHeight());
-        return MAKELRESULT(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(static_cast<short>(y)));
+        double x;
+        int y;
+        ctl_.pointOf(pos, false, &x, &y);
+        return MAKELRESULT(static_cast<WORD>(static_cast<short>(r.left + static_cast<int>(x))),
+                           static_cast<WORD>(static_cast<short>(r.top + y)));
     }
     case EM_CHARFROMPOS: {
         bool upstream = false;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "editing/control_pictures.h"
 #include "win32/alloc_failure.h"
 #include "win32/dpi.h"
 #include "win32/edit_box.h"
@@ -98,30 +97,24 @@ void EditBox::setFont(HFONT font) {
 }
 
 bool EditBox::caretPoint(POINT* at) const {
-    const Offset line = model().caretLine();
     const RECT r = textRect();
-    const Offset row = line - ctl_.topLine();
-    at->x = r.left + static_cast<LONG>(ctl_.geometry().xOf(line, model().caret()));
-    at->y = static_cast<LONG>(r.top + row * ctl_.lineHeight());
-    return row >= 0 && at->y < r.bottom;
+    double x;
+    int y;
+    const bool inView = ctl_.caretPoint(&x, &y);
+    *at = POINT{r.left + static_cast<LONG>(x), r.top + y};
+    return inView;
 }
 
 void EditBox::lineWidths(Offset line, std::u16string* shown, std::vector<int>* dx) const {
+    *shown = ctl_.shownLine(line);
+    dx->clear();
     const std::u16string& text = model().text();
     const Offset start = lines().lineStart(line), end = lines().lineEnd(line);
-    shown->clear();
-    dx->clear();
     for (Offset i = start; i < end;) {
         int units = 1;
-        const int w = static_cast<int>(std::lround(widths_->at(text, i, &units)));
-        if (units == 2) {
-            shown->append(text, static_cast<std::size_t>(i), 2);
-            dx->push_back(w);
-            dx->push_back(0);
-        } else {
-            shown->push_back(ShownUnit(text[static_cast<std::size_t>(i)]));
-            dx->push_back(w);
-        }
+        dx->push_back(static_cast<int>(std::lround(widths_->at(text, i, &units))));
+        // The second unit of a pair takes no room of its own.
+        if (units == 2) dx->push_back(0);
         i += units;
     }
 }
@@ -144,10 +137,6 @@ void EditBox::paint(HDC dc, const RECT& dirty) {
     HGDIOBJ oldFont = SelectObject(dc, font_);
     SetBkMode(dc, OPAQUE);
 
-    const EditBoxModel& m = model();
-    const bool showSelection = ctl_.showsSelection();
-    const Offset s0 = m.selectionStart(), s1 = m.selectionEnd();
-    const Offset l0 = std::min(ctl_.linkedStart(), m.size()), l1 = std::min(ctl_.linkedEnd(), m.size());
     const COLORREF selBack = GetSysColor(COLOR_HIGHLIGHT), selText = GetSysColor(COLOR_HIGHLIGHTTEXT);
     const COLORREF linkedBack = Mix(selBack, colours.back);
     const int lineHeight = ctl_.lineHeight();
@@ -159,7 +148,6 @@ void EditBox::paint(HDC dc, const RECT& dirty) {
     for (Offset line = ctl_.view().firstLine(); y < tr.bottom && lines().hasLine(line); ++line, y += lineHeight) {
         if (y + lineHeight <= dirty.top || y >= dirty.bottom) continue;
         lineWidths(line, &shown, &dx);
-        const Offset start = lines().lineStart(line), end = lines().lineEnd(line);
         xs.assign(1, tr.left);
         for (int w : dx) xs.push_back(xs.back() + w);
         const UINT n = static_cast<UINT>(shown.size());
@@ -167,24 +155,21 @@ void EditBox::paint(HDC dc, const RECT& dirty) {
         SetTextColor(dc, colours.text);
         SetBkColor(dc, colours.back);
         ExtTextOutW(dc, tr.left, y, ETO_CLIPPED, &lr, Wide(shown), n, dx.data());
-        // The linked highlight first, so that the selection draws over it; a highlighted line
-        // break shows as a narrow block after the line.
-        auto segment = [&](Offset a, Offset b, COLORREF back, COLORREF text) {
-            const Offset from = std::max(a, start), to = std::min(b, end);
-            if (to > from) {
-                RECT r{xs[static_cast<std::size_t>(from - start)], y, xs[static_cast<std::size_t>(to - start)], y + lineHeight};
-                SetBkColor(dc, back);
-                SetTextColor(dc, text);
+        EditController::Highlight highlights[2];
+        const int count = ctl_.highlightsOf(line, highlights);
+        for (int i = 0; i < count; ++i) {
+            const EditController::Highlight& h = highlights[i];
+            SetBkColor(dc, h.selected ? selBack : linkedBack);
+            SetTextColor(dc, h.selected ? selText : colours.text);
+            if (h.to > h.from) {
+                RECT r{xs[static_cast<std::size_t>(h.from)], y, xs[static_cast<std::size_t>(h.to)], y + lineHeight};
                 ExtTextOutW(dc, tr.left, y, ETO_CLIPPED | ETO_OPAQUE, &r, Wide(shown), n, dx.data());
             }
-            if (a <= end && b > end && lines().endsWithBreak(line)) {
+            if (h.lineBreak) {
                 RECT r{xs.back(), y, xs.back() + spaceWidth_, y + lineHeight};
-                SetBkColor(dc, back);
                 ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
             }
-        };
-        if (l1 > l0) segment(l0, l1, linkedBack, colours.text);
-        if (showSelection) segment(s0, s1, selBack, selText);
+        }
     }
     SelectObject(dc, oldFont);
 }

@@ -320,5 +320,32 @@ TEST(EditController, ComposingReplacesTheSelectionAndItsResultIsAStepOfItsOwn) {
     EXPECT_EQ(b.model().text(), u"bc");
 }
 
+TEST(EditController, LinesShowTheLinkedRangeUnderTheSelectionAndTheSelectionOnlyWithTheFocus) {
+    // "ab\r\n" then "cd": the linked range covers the first line's break, the selection "bc".
+    Box b(u"ab\r\ncd\x01");
+    b.ctl.setLinkedRange(0, 3);
+    b.ctl.select(1, 5);
+    using H = EditController::Highlight;
+    H h[2];
+    ASSERT_EQ(b.ctl.highlightsOf(0, h), 2);
+    EXPECT_FALSE(h[0].selected);
+    EXPECT_EQ(h[0].from, 0);
+    EXPECT_EQ(h[0].to, 2);
+    EXPECT_TRUE(h[0].lineBreak);
+    EXPECT_TRUE(h[1].selected);
+    EXPECT_EQ(h[1].from, 1);
+    EXPECT_EQ(h[1].to, 2);
+    EXPECT_TRUE(h[1].lineBreak);
+    ASSERT_EQ(b.ctl.highlightsOf(1, h), 1);
+    EXPECT_EQ(h[0].from, 0);
+    EXPECT_EQ(h[0].to, 1);
+    EXPECT_FALSE(h[0].lineBreak);
+    // A control character is drawn as its picture.
+    EXPECT_EQ(b.ctl.shownLine(1), u"cd\u2401");
+    b.ctl.focusOut();
+    EXPECT_EQ(b.ctl.highlightsOf(1, h), 0);
+    EXPECT_EQ(b.ctl.highlightsOf(0, h), 1);
+}
+
 }  // namespace
 }  // namespace marvek
