@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "editing/choice_menu.h"
-#include "editing/edit_box_model.h"
-#include "editing/edit_view.h"
+#include "editing/edit_controller.h"
 #include "editing/utf16.h"
 
 class QMenu;
@@ -19,7 +18,7 @@ class QTextLayout;
 
 namespace marvek {
 
-class OfferedText;
+class BoxClipboard;
 
 // A word-wrapping plain-text box without scroll bars, built for texts of many
 // megabytes: it keeps the text in one string, wraps it from cached character
@@ -29,7 +28,10 @@ class OfferedText;
 // one; a lone "\r" or "\n" also breaks the line and is given back unchanged.
 // Offsets count UTF-16 code units of text(), so a "\r\n" counts two, and the
 // caret never stops inside a "\r\n" or a surrogate pair.
-class EditBox : public QAbstractScrollArea {
+//
+// What it does is the shared EditController's; the box translates Qt's events into its calls,
+// draws the lines its view lists and does for it what only Qt can (EditHost).
+class EditBox : public QAbstractScrollArea, private EditHost {
     Q_OBJECT
     // The look draws a read-only box's inner ring in the button face colour.
     Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
@@ -68,15 +70,15 @@ public:
     QRect caretRect() const;
 
     // A read-only box takes no edits from the user; setText and appendText still work.
-    bool isReadOnly() const { return readOnly_; }
+    bool isReadOnly() const { return ctl_.isReadOnly(); }
     void setReadOnly(bool readOnly);
 
-    bool isUndoAvailable() const { return model_.canUndo(); }
-    bool isRedoAvailable() const { return model_.canRedo(); }
+    bool isUndoAvailable() const { return model().canUndo(); }
+    bool isRedoAvailable() const { return model().canRedo(); }
 
     // What the box edits: text, lines, caret and history. Read-only access;
     // edits go through the box, which shows and announces them.
-    const EditBoxModel& model() const { return model_; }
+    const EditBoxModel& model() const { return ctl_.model(); }
     // Replaces [pos, pos + length) as one undoable step, as the user's own
     // edits do; nothing in a read-only box.
     void replace(qsizetype pos, qsizetype length, const QString& with);
@@ -91,9 +93,9 @@ public:
     // box: [from, to), clamped to the text, empty for none; linkedTo names that box for
     // screen readers. Brought into view when set; the box's own selection draws over it.
     void setLinkedRange(qsizetype from, qsizetype to, const QString& linkedTo = QString());
-    qsizetype linkedStart() const { return linkedFrom_; }
-    qsizetype linkedEnd() const { return linkedTo_; }
-    const QString& linkedTo() const { return linkedName_; }
+    qsizetype linkedStart() const { return ctl_.linkedStart(); }
+    qsizetype linkedEnd() const { return ctl_.linkedEnd(); }
+    QString linkedTo() const;
     // The colour of that highlight: the selection's, mixed halfway into the box's background.
     QColor linkedColor() const;
 
@@ -108,7 +110,7 @@ public slots:
     void undo();
     void redo();
     void cut();
-    void copy() const;
+    void copy();
     void paste();
     void deleteSelection();
     void selectAll();
@@ -150,83 +152,40 @@ private:
         const EditBox& box_;
     };
 
-    // Moves the view to the caret if it is to follow.
-    void ensureLayout();
-    // The first line the view shows: the top kept in range, and moved to the caret if it is
-    // to follow.
-    qsizetype topLine() const { return view_.topLine(); }
-    // Wraps at the width the frame leaves, keeping the text at the top of the view there, and
-    // tells the view how many lines fit.
-    void fitWrapWidth();
-    qreal wrapWidthForFrame() const;
-    int fullLinesInView() const;
-    void setFirstLine(qsizetype line);
+    // What the controller asks of the box.
+    void fitView() override;
+    void redraw() override { viewport()->update(); }
+    void callWhenLoopIsBack() override;
+    void settleInSpareTime() override;
+    void dragScrolling(bool on) override;
+    void restartBlink() override;
+    void notifyTextChanged(const EditChange& change, bool byUser) override;
+    void notifySelectionChanged() override;
+    void notifyLinkedRange() override;
 
-    qsizetype caretLine() const { return model_.caretLine(); }
-    // The text drawn for a line, one character per code unit of the line.
-    QString shownLine(qsizetype line) const;
+    const EditBoxLines& lines() const { return ctl_.lines(); }
+    // The room for text starts here in the viewport.
+    static QPoint textOrigin();
+    // A point of the viewport in the room for text.
+    static QPointF inText(QPointF p) { return p - textOrigin(); }
     void prepareLayout(QTextLayout& layout, qsizetype line, bool withPreedit) const;
-    qreal xOf(qsizetype line, qsizetype pos) const { return geometry_.xOf(line, pos); }
-    qsizetype posAtPoint(const QPoint& p, bool* upstream) const;
-
-    void moveCaret(qsizetype pos, bool extend, bool upstream = false);
-    // After the caret or the anchor moved: shown and announced.
-    void caretMoved();
-    void moveVertically(qsizetype lines, bool extend);
-    bool hasSelection() const { return model_.hasSelection(); }
-    // Replaces [pos, pos + length) with `with` as one undoable edit and puts the
-    // caret after it.
-    // The one place that shows and announces a change of the text. A user's edit (not the
-    // program's setText or appendText) also restarts the caret's blink.
-    void changed(const EditChange& change, bool byUser = true);
-    // Runs one of the model's edit commands on the user's behalf; nothing in a read-only box.
-    template <typename Appended>
-    void appendWith(Appended&& text);
-    template <typename Command>
-    void edit(Command command);
-    // Whether a drag may drop its text here.
-    bool takesDrop(const QMimeData* data) const;
-    void restartBlink();
-    void settleLater();
-    void notifyCaret();
-    void offerSelection();
-    void keepOffers() const;
-    bool handleKey(QKeyEvent* e);
     // The context menu, opened from the keyboard: below the caret.
     void contextMenuAtCaret();
-
     void setUpFont();
 
-    EditBoxModel model_;
-    EditBoxLines& lines_ = model_.lines();  // the model's, set up for this box's font and width
+    std::unique_ptr<BoxClipboard> clipboard_;
+    EditController ctl_;
+    LayoutGeometry geometry_{*this};
     std::shared_ptr<const CharWidths> widths_;
     QFont layoutFont_;
-    int lineHeight_ = 1;
     int ascent_ = 0;
 
-    LayoutGeometry geometry_{*this};
-    EditView view_{model_, geometry_};
-
-    QString preedit_;
-    int preeditCursor_ = 0;
-    bool preeditCursorVisible_ = true;
-
-    bool readOnly_ = false;
-    bool focused_ = false;
     bool caretOn_ = false;
     QBasicTimer blinkTimer_;
     QBasicTimer dragTimer_;
     QBasicTimer settleTimer_;
-    bool dragging_ = false;
-    QPoint dragPoint_;
-
-    qsizetype linkedFrom_ = 0, linkedTo_ = 0;
-    QString linkedName_;
+    QBasicTimer loopTimer_;
     std::shared_ptr<const ChoiceMenu> choice_;
-
-    // What the box offers as the X selection and the clipboard, while they hold it.
-    mutable QPointer<OfferedText> selectionOffer_;
-    mutable QPointer<OfferedText> clipboardOffer_;
 };
 
 }  // namespace marvek

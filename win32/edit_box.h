@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editing/choice_menu.h"
-#include "editing/edit_box_model.h"
-#include "editing/edit_view.h"
-#include "editing/edit_keys.h"
+#include "editing/edit_controller.h"
+#include "win32/box_clipboard.h"
 #include "win32/gdi_measure.h"
 
 namespace marvek {
@@ -30,17 +30,20 @@ inline constexpr WORD kEnCaretMoved = 0x0A00;
 // WM_CUT, WM_PASTE, WM_CLEAR, and the line messages screen readers use). Colours come from the
 // parent's answer to WM_CTLCOLOREDIT, or WM_CTLCOLORSTATIC when read-only, as for the
 // platform's own box. Screen readers get an accessible object for it (EditBoxAccessible).
+//
+// What it does is the shared EditController's; the box translates messages into its calls,
+// draws the lines its view lists and does for it what only Win32 can (EditHost).
 class EditBoxAccessible;
 
-class EditBox {
+class EditBox : private EditHost {
 public:
     static void Register(HINSTANCE instance);
     // The box behind a window of kEditBoxClass, or nullptr.
     static EditBox* Of(HWND hwnd);
 
     HWND hwnd() const { return hwnd_; }
-    const EditBoxModel& model() const { return model_; }
-    TextRef text() const { return model_.text(); }
+    const EditBoxModel& model() const { return ctl_.model(); }
+    TextRef text() const { return model().text(); }
 
     // Replaces the content: caret at the start, view at the top, not undoable.
     void setText(BoxText text);
@@ -52,8 +55,8 @@ public:
     // A quieter highlight under the text for what belongs to a selection in another box:
     // [from, to), empty for none. The box's own selection draws over it.
     void setLinkedRange(Offset from, Offset to);
-    Offset linkedStart() const { return linkedFrom_; }
-    Offset linkedEnd() const { return linkedTo_; }
+    Offset linkedStart() const { return ctl_.linkedStart(); }
+    Offset linkedEnd() const { return ctl_.linkedEnd(); }
     bool isReadOnly() const;
 
     // What a screen reader calls the box and says it is for.
@@ -64,13 +67,13 @@ public:
     // read-only box.
     void replaceAllAsUser(std::u16string_view text);
 
-    int firstVisibleLine() const { return static_cast<int>(view_.firstLine()); }
+    int firstVisibleLine() const { return static_cast<int>(ctl_.topLine()); }
 
     // A choice offered as a submenu at the end of the context menu; null for none.
     void setChoiceMenu(std::shared_ptr<const ChoiceMenu> choice) { choice_ = std::move(choice); }
 
 private:
-    explicit EditBox(HWND hwnd) : hwnd_(hwnd) {}
+    explicit EditBox(HWND hwnd) : hwnd_(hwnd), clipboard_(hwnd), ctl_(*this, clipboard_) {}
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
     // The messages of one kind each: the answer, or none for the system's handling.
@@ -80,66 +83,48 @@ private:
     std::optional<LRESULT> focusMessage(UINT msg, WPARAM wp, LPARAM lp);
     std::optional<LRESULT> paintMessage(UINT msg, WPARAM wp, LPARAM lp);
     std::optional<LRESULT> textMessage(UINT msg, WPARAM wp, LPARAM lp);
+    std::optional<LRESULT> lineMessage(UINT msg, WPARAM wp, LPARAM lp);
     std::optional<LRESULT> windowMessage(UINT msg, WPARAM wp, LPARAM lp);
+
+    // What the controller asks of the box.
+    void fitView() override;
+    void redraw() override { InvalidateRect(hwnd_, nullptr, FALSE); }
+    void callWhenLoopIsBack() override;
+    void settleInSpareTime() override;
+    void dragScrolling(bool on) override;
+    void placeCaret() override;
+    void notifyTextChanged(const EditChange& change, bool byUser) override;
+    void notifySelectionChanged() override;
+    void announce(bool textChanged, bool selectionMoved) override;
 
     // The room for text: the client area less the look's ring and a margin.
     RECT textRect() const;
     void setFont(HFONT font);
-    // Wraps at the width of the room for text and tells the view how many lines fit in it.
-    void fitView();
-    void setFirstLine(Offset line);
-    // Brings the caret's line into view if it is to follow, and puts the system caret there.
-    void ensureLayout();
     // The caret's top-left corner in client coordinates; false when its line is out of view.
     bool caretPoint(POINT* at) const;
-    void placeCaret();
+    // A client point in the room for text.
+    POINT inText(LPARAM lp) const;
 
     void paint(HDC dc, const RECT& dirty);
     // Widths of the line's code units, the second unit of a pair 0, as drawing spaces them.
     void lineWidths(Offset line, std::u16string* shown, std::vector<int>* dx) const;
-    Offset posAtPoint(POINT p, bool* upstream) const;
 
-    void moveCaret(Offset pos, bool extend, bool upstream = false);
-    void move(CaretMove how, bool extend);
-    void moveVertically(Offset lines, bool extend);
-    void caretMoved();
-    template <typename Command>
-    bool edit(Command command);
-    void changed(bool byUser);
-    // The caret or the selection moved: the parent hears it at once, screen readers soon.
-    void selectionMoved();
-    // Screen readers hear of changes once the message loop is back, one event of each kind
-    // however many edits a handler made: a listing appended piece by piece is one change.
-    void announceLater(unsigned what);
-    void announce();
     LRESULT accessibleObject(WPARAM wp);
-    void settleLater();
     void notify(WORD code);
-
     bool key(WPARAM vk);
     void character(wchar_t c);
-    // An action of the shared key and menu table that is not a caret move.
-    void run(EditAction action);
     void commitComposition();
     void placeComposition();
     void fitInputMethod();
     void contextMenu(POINT screen);
 
-    void copy();
-    void cut();
-    void paste();
-    void undo();
-    void redo();
-
     HWND hwnd_;
-    EditBoxModel model_;
-    EditBoxLines& lines_ = model_.lines();
-    MeasuredLines geometry_{model_, nullptr};  // drawn as GDI spaces the characters
-    EditView view_{model_, geometry_};
+    BoxClipboard clipboard_;
+    EditController ctl_;
+    const EditBoxLines& lines() const { return ctl_.lines(); }
     HFONT font_ = nullptr;
     std::shared_ptr<GdiMeasure> measure_;
     std::shared_ptr<const CharWidths> widths_;
-    int lineHeight_ = 1;
     int spaceWidth_ = 2;
     // At the window's DPI: the look's line, the margins inside it, the caret's width.
     int line_ = 1;
@@ -147,19 +132,15 @@ private:
     int marginTop_ = 1;
     int caretWidth_ = 1;
 
-    bool focused_ = false;
-    bool dragging_ = false;
-    POINT dragPoint_{};
     int wheelRest_ = 0;
     wchar_t highSurrogate_ = 0;
     bool sysKeyTaken_ = false;  // the last WM_SYSKEYDOWN was a key of the table
+    bool loopCalled_ = false;   // a call of loopIsBack is posted
 
-    Offset linkedFrom_ = 0, linkedTo_ = 0;
     std::shared_ptr<const ChoiceMenu> choice_;
 
     std::u16string accessibleName_, accessibleDescription_;
     EditBoxAccessible* accessible_ = nullptr;  // made when a reader first asks
-    unsigned unannounced_ = 0;
 };
 
 }  // namespace marvek

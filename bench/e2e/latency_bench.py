@@ -81,6 +81,9 @@ def main():
             dpy.settle(wid)
             ms, cpu = timed(dpy, wid, lambda: dpy.press("x"), app.pid)
             print(f"{label}  a key in 编辑框1             {ms:8.0f} ms  (CPU {cpu:.0f} ms)", flush=True)
+            for key, name in (("Prior", "Page Up"), ("Next", "Page Down")):
+                ms, cpu = timed(dpy, wid, lambda: dpy.press(key), app.pid)
+                print(f"{label}  {name + ' in 编辑框1':<26} {ms:8.0f} ms  (CPU {cpu:.0f} ms)", flush=True)
             print(f"{label}  peak memory                {peak_mib(app.pid):8.0f} MiB", flush=True)
             dpy.request_close(wid)
             app.wait(timeout=30)
