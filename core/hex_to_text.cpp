@@ -10,6 +10,9 @@ namespace marvek {
 
 // The operation, on the best path this processor runs (core/paths.h); the kernels below.
 Text HexToText(const Text& listing, CodePageId codePage) { return HexToTextOn(BestPath(), listing, codePage); }
+Text HexToTextOfBytes(std::string_view listing, CodePageId codePage) {
+    return HexToTextOfBytesOn(BestPath(), listing, codePage);
+}
 
 namespace {
 

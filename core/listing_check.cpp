@@ -6,6 +6,9 @@ namespace marvek {
 
 // The operation, on the best path this processor runs (core/paths.h); the kernels below.
 ListingCheck CheckListing(const Text& listing, CodePageId codePage) { return CheckListingOn(BestPath(), listing, codePage); }
+ListingCheck CheckListingOfBytes(std::string_view listing, CodePageId codePage) {
+    return CheckListingOfBytesOn(BestPath(), listing, codePage);
+}
 
 namespace {
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/pieces.h"
 #include "core/text.h"
@@ -22,5 +23,7 @@ struct ListingCheck {
 
 // Every piece is counted, also those after a decoded zero byte.
 ListingCheck CheckListing(const Text& listing, CodePageId codePage = CodePageId::k936);
+// The same on bytes held elsewhere, up to their first zero byte, without a copy.
+ListingCheck CheckListingOfBytes(std::string_view listing, CodePageId codePage = CodePageId::k936);
 
 }  // namespace marvek

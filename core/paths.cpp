@@ -1,5 +1,8 @@
 #include "core/paths.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "core/detail/kernels.h"
 #include "core/hex_to_text.h"
 #include "core/remove_spaces.h"
@@ -65,10 +68,16 @@ Text Encode(const kernels::Set& set, const Text& text) {
     return out;
 }
 
+// The bytes before the first zero byte, as a Text made of them would hold.
+std::string_view UpToZero(std::string_view bytes) {
+    const void* zero = bytes.empty() ? nullptr : std::memchr(bytes.data(), 0, bytes.size());
+    return zero ? bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data())) : bytes;
+}
+
 // The result of a kernel that writes at most one byte per input byte: every piece takes at
 // least one byte of the listing and gives at most one byte, and removing spaces only shrinks.
 template <typename Kernel>
-Text ShrinkingResult(const Text& input, Kernel&& kernel) {
+Text ShrinkingResult(std::string_view input, Kernel&& kernel) {
     const std::size_t n = input.size();
     Text out = Text::Uninitialized(n);
     out.Shrink(kernel(reinterpret_cast<const std::uint8_t*>(input.data()), n,
@@ -76,7 +85,7 @@ Text ShrinkingResult(const Text& input, Kernel&& kernel) {
     return out;
 }
 
-Text Decode(const kernels::Set& set, const Text& listing, CodePageId codePage) {
+Text Decode(const kernels::Set& set, std::string_view listing, CodePageId codePage) {
     return ShrinkingResult(listing, set.decode[kernels::Index(SteppingOf(codePage))]);
 }
 
@@ -84,12 +93,12 @@ Text Remove(const kernels::Set& set, const Text& text, CodePageId codePage) {
     const CodePageInfo& info = InfoOf(codePage);
     const std::uint8_t space[2] = {info.spaceLead, info.spaceTrail};
     const kernels::Remove kernel = set.removeSpaces[kernels::Index(info.stepping)];
-    return ShrinkingResult(text, [&](const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+    return ShrinkingResult(text.view(), [&](const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
         return kernel(in, n, out, space);
     });
 }
 
-ListingCheck Check(const kernels::Set& set, const Text& listing, CodePageId codePage) {
+ListingCheck Check(const kernels::Set& set, std::string_view listing, CodePageId codePage) {
     return set.checkListing[kernels::Index(SteppingOf(codePage))](reinterpret_cast<const std::uint8_t*>(listing.data()),
                                                                   listing.size());
 }
@@ -97,10 +106,18 @@ ListingCheck Check(const kernels::Set& set, const Text& listing, CodePageId code
 }  // namespace
 
 Text TextToHexOn(Path path, const Text& text) { return Encode(kernels::For(path), text); }
-Text HexToTextOn(Path path, const Text& listing, CodePageId codePage) { return Decode(kernels::For(path), listing, codePage); }
+Text HexToTextOn(Path path, const Text& listing, CodePageId codePage) {
+    return Decode(kernels::For(path), listing.view(), codePage);
+}
+Text HexToTextOfBytesOn(Path path, std::string_view listing, CodePageId codePage) {
+    return Decode(kernels::For(path), UpToZero(listing), codePage);
+}
 Text RemoveSpacesOn(Path path, const Text& text, CodePageId codePage) { return Remove(kernels::For(path), text, codePage); }
 ListingCheck CheckListingOn(Path path, const Text& listing, CodePageId codePage) {
-    return Check(kernels::For(path), listing, codePage);
+    return Check(kernels::For(path), listing.view(), codePage);
+}
+ListingCheck CheckListingOfBytesOn(Path path, std::string_view listing, CodePageId codePage) {
+    return Check(kernels::For(path), UpToZero(listing), codePage);
 }
 
 }  // namespace marvek

@@ -4,6 +4,8 @@
 // of them can be checked to give the same results.
 #pragma once
 
+#include <string_view>
+
 #include "core/listing_check.h"
 #include "core/text.h"
 
@@ -24,5 +26,9 @@ Text TextToHexOn(Path path, const Text& text);
 Text HexToTextOn(Path path, const Text& listing, CodePageId codePage = CodePageId::k936);
 Text RemoveSpacesOn(Path path, const Text& text, CodePageId codePage = CodePageId::k936);
 ListingCheck CheckListingOn(Path path, const Text& listing, CodePageId codePage = CodePageId::k936);
+// The same two on bytes held elsewhere (an edit box's), up to their first zero byte as a
+// Text would hold them, without a copy into a Text first.
+Text HexToTextOfBytesOn(Path path, std::string_view listing, CodePageId codePage = CodePageId::k936);
+ListingCheck CheckListingOfBytesOn(Path path, std::string_view listing, CodePageId codePage = CodePageId::k936);
 
 }  // namespace marvek

@@ -34,13 +34,15 @@ void LinkSession::listingWritten(const Text& source) {
     surface_.setNotice(SubstitutionNotice(subs.count, subs.first, subs.firstChar, InfoOf(id_).number));
 }
 
-void LinkSession::textDecoded(const Text& listing, const Text& decoded) {
+void LinkSession::textDecoded(std::string_view bytes, const Text& decoded) {
+    // Up to a zero byte, as the decoder read them.
+    const std::string_view listing = bytes.substr(0, std::min(bytes.size(), bytes.find('\0')));
     const ByteClasses& classes = ClassesOf(id_);
     const Stepping stepping = classes.info().stepping;
-    const ListingCheck check = CheckListing(listing, id_);
+    const ListingCheck check = CheckListingOfBytes(listing, id_);
     const TextRef listingText = surface_.boxText(Box::编辑框2);
     RunMap listingChars;
-    const bool listingMapped = MapCharactersToBytes(listingText, listing.view(), &listingChars, nullptr, classes);
+    const bool listingMapped = MapCharactersToBytes(listingText, listing, &listingChars, nullptr, classes);
     UnshownBytes unshown;
     // A compact text is ASCII, which the bytes tell alone.
     RunMap decodedChars = MapBytesToCharacters(decoded.view(), surface_.boxText(Box::编辑框3).units(), &unshown, classes);
@@ -51,7 +53,7 @@ void LinkSession::textDecoded(const Text& listing, const Text& decoded) {
         // The first odd piece as the box holds it; the notice quotes its first few characters.
         constexpr std::int64_t kQuoted = 16;
         const std::int64_t start = check.firstOddByte;
-        const std::int64_t end = static_cast<std::int64_t>(PieceAt(listing.view(), static_cast<std::size_t>(start), stepping).end);
+        const std::int64_t end = static_cast<std::int64_t>(PieceAt(listing, static_cast<std::size_t>(start), stepping).end);
         if (listingMapped) {
             const RunMap::Cover c = listingChars.cover(RunMap::kB, {start, std::max(end, start + 1)});
             findings.firstPieceChar = c.runs.from;
@@ -59,7 +61,7 @@ void LinkSession::textDecoded(const Text& listing, const Text& decoded) {
                 findings.firstPiece = listingText.substr(c.a.from, std::min(c.a.to - c.a.from, kQuoted)).toUnits();
         } else {
             findings.firstPieceChar = start;
-            findings.firstPiece = codePage_.decode(id_, Text(listing.view().substr(
+            findings.firstPiece = codePage_.decode(id_, Text(listing.substr(
                 static_cast<std::size_t>(start), static_cast<std::size_t>(std::min(end - start, kQuoted)))));
         }
     }
@@ -73,7 +75,7 @@ void LinkSession::textDecoded(const Text& listing, const Text& decoded) {
     // point beside them.
     if (!listingMapped || decodedChars.total(RunMap::kB) != surface_.boxText(Box::编辑框3).size())
         return;
-    PieceMap pieces = PieceMap::Of(listing.view(), static_cast<std::int64_t>(decoded.size()), check.oddPieces == 0, stepping);
+    PieceMap pieces = PieceMap::Of(listing, static_cast<std::int64_t>(decoded.size()), check.oddPieces == 0, stepping);
     links_.linkDecoded(std::move(listingChars), std::move(pieces), std::move(decodedChars));
 }
 

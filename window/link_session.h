@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "core/text.h"
 #include "links/conversion_links.h"
@@ -23,7 +24,7 @@ public:
     // After the first button wrote the listing of source (编辑框1's text) into 编辑框2.
     void listingWritten(const Text& source);
     // After the second button wrote decoded, the decoding of listing (编辑框2's text), into 编辑框3.
-    void textDecoded(const Text& listing, const Text& decoded);
+    void textDecoded(std::string_view listing, const Text& decoded);
 
     // The content of a box changed, by the user or by a handler.
     void boxChanged(Box box);

@@ -82,8 +82,11 @@ void WindowLogic::OnTextToHexClicked() {
 }
 
 void WindowLogic::OnHexToTextClicked() {
-    const Text listing = GetEditText(Box::编辑框2);
-    const Text decoded = HexToText(listing, codePageId_);
+    // A compact listing is read where the box holds it, which writing 编辑框3 leaves alone.
+    const TextRef box = surface_.boxText(Box::编辑框2);
+    const Text encoded = box.isCompact() ? Text() : GetEditText(Box::编辑框2);
+    const std::string_view listing = box.isCompact() ? box.bytes() : encoded.view();
+    const Text decoded = HexToTextOfBytes(listing, codePageId_);
     SetEditText(Box::编辑框3, decoded);
     // Which piece gave which character, and what in the listing was no pair of hex digits.
     links_.textDecoded(listing, decoded);

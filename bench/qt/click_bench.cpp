@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
                 linked->listingWritten(sourceText);
                 linkHex.push_back(Ms(t));
                 t.restart();
-                linked->textDecoded(listing, decoded);
+                linked->textDecoded(listing.view(), decoded);
                 linkDec.push_back(Ms(t));
             }
             report("  of it 按钮1's links, notice", linkHex);

@@ -70,8 +70,9 @@ private slots:
                                           << AllocMessage("6000") << 0LL << 1;
         QTest::newRow("按钮1, a listing of 36 MB") << QStringList{"click", "1", "core", "2", "1", "中", "6000000"}
                                                 << AllocMessage("36000000") << 0LL << 1;
-        // The decoder asks room for one byte per byte of the listing.
-        QTest::newRow("按钮2, the decoded text") << QStringList{"click", "2", "core", "2", "2", "41 ", "1000"}
+        // The decoder asks room for one byte per byte of the listing, and reads a listing of
+        // ASCII where the box holds it.
+        QTest::newRow("按钮2, the decoded text") << QStringList{"click", "2", "core", "1", "2", "41 ", "1000"}
                                               << AllocMessage("3000") << 0LL << 1;
         // A listing of ASCII loses its spaces in place, in the one copy of the box's bytes.
         QTest::newRow("按钮3, the listing's bytes") << QStringList{"click", "3", "core", "1", "2", "41 ", "1000"}
