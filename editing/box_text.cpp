@@ -261,11 +261,15 @@ void BoxText::replace(Offset pos, Offset length, TextRef with) {
         with.copyTo(units_.data() + p);
         return;
     }
+    if (total == 0) {  // an empty text holds no buffer
+        *this = BoxText();
+        return;
+    }
     reserve(total);
     char* b = bytes_.MutableData();
     if (n != len && used_ > p + len) std::memmove(b + p + n, b + p + len, used_ - p - len);
     if (with.isCompact()) {
-        std::memcpy(b + p, with.bytes().data(), n);
+        if (n != 0) std::memcpy(b + p, with.bytes().data(), n);  // an empty view may hold no pointer
     } else {
         Narrow(with.units().data(), n, b + p);
     }

@@ -115,7 +115,8 @@ void AtCreatedHandler(void (*step)()) {
         void (*step_)();
         bool connected_ = false;
     };
-    qApp->installEventFilter(new Watch(step));
+    static Watch watch(step);  // for the whole run
+    qApp->installEventFilter(&watch);
 }
 
 void Arm(const QString& kind, const QString& value) {
