@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "core/detail/kernels.h"
 #include "core/hex_to_text.h"
@@ -68,6 +69,18 @@ Text Encode(const kernels::Set& set, const Text& text) {
     return out;
 }
 
+Text EncodeInPlace(const kernels::Set& set, Text&& text) {
+    Text out = std::move(text);
+    const std::size_t n = out.size();
+    if (n == 0) return out;
+    out.Grow(std::uint64_t{3} * n);
+    // The bytes move to the last third; the kernel reads each one before its pieces reach it.
+    char* p = out.MutableData();
+    std::memmove(p + 2 * n, p, n);
+    set.encode(reinterpret_cast<const std::uint8_t*>(p + 2 * n), n, reinterpret_cast<std::uint8_t*>(p));
+    return out;
+}
+
 // The bytes before the first zero byte, as a Text made of them would hold.
 std::string_view UpToZero(std::string_view bytes) {
     const void* zero = bytes.empty() ? nullptr : std::memchr(bytes.data(), 0, bytes.size());
@@ -106,6 +119,7 @@ ListingCheck Check(const kernels::Set& set, std::string_view listing, CodePageId
 }  // namespace
 
 Text TextToHexOn(Path path, const Text& text) { return Encode(kernels::For(path), text); }
+Text TextToHexOn(Path path, Text&& text) { return EncodeInPlace(kernels::For(path), std::move(text)); }
 Text HexToTextOn(Path path, const Text& listing, CodePageId codePage) {
     return Decode(kernels::For(path), listing.view(), codePage);
 }

@@ -23,6 +23,7 @@ Path BestPath() noexcept;
 
 // The operations on a chosen path; an unavailable path falls back to kScalar.
 Text TextToHexOn(Path path, const Text& text);
+Text TextToHexOn(Path path, Text&& text);
 Text HexToTextOn(Path path, const Text& listing, CodePageId codePage = CodePageId::k936);
 Text RemoveSpacesOn(Path path, const Text& text, CodePageId codePage = CodePageId::k936);
 ListingCheck CheckListingOn(Path path, const Text& listing, CodePageId codePage = CodePageId::k936);

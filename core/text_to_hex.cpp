@@ -1,5 +1,6 @@
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "core/text_to_hex.h"
 
@@ -9,6 +10,7 @@ namespace marvek {
 
 // The operation, on the best path this processor runs (core/paths.h); the kernels below.
 Text TextToHex(const Text& text) { return TextToHexOn(BestPath(), text); }
+Text TextToHex(Text&& text) { return TextToHexOn(BestPath(), std::move(text)); }
 
 namespace {
 

@@ -157,7 +157,7 @@ EditChange EditBoxModel::replace(Offset pos, Offset length, std::u16string_view 
     length = std::clamp<Offset>(length, 0, size() - pos);
     if (length == 0 && with.empty()) return {};
     EditChange change{pos, BoxText(text().substr(pos, length)), Size(with)};
-    history_.record(pos, change.removed, with, caret_, anchor_, kind, text().isCompact());
+    history_.record(pos, change.removed, Size(with), caret_, anchor_, kind, text().isCompact());
     lines_.replace(pos, length, with);
     caret_ = anchor_ = pos + Size(with);
     upstream_ = false;
@@ -195,7 +195,18 @@ EditChange EditBoxModel::paste(std::u16string_view s) {
     if (s.empty()) return {};
     // Most pastes have only "\r\n" breaks or none: those go in without a copy.
     if (!HasLoneBreaks(s)) return replaceSelection(s, EditKind::Other);
-    return replaceSelection(WithCrLf(s), EditKind::Other);
+    std::u16string withCrLf = WithCrLf(s);
+    if (selectionStart() > 0 || selectionEnd() < size()) return replaceSelection(withCrLf, EditKind::Other);
+    // In place of the whole text the copy itself goes in: a large paste is held once. A wide
+    // text stays wide, as it would for any edit.
+    BoxText with = text().isCompact() ? BoxText(std::move(withCrLf)) : BoxText::Wide(std::move(withCrLf));
+    const bool compact = text().isCompact();
+    const Offset n = with.size();
+    EditChange change{0, lines_.setText(std::move(with)), n};
+    history_.record(0, change.removed, n, caret_, anchor_, EditKind::Other, compact);
+    caret_ = anchor_ = n;
+    upstream_ = false;
+    return change;
 }
 
 EditChange EditBoxModel::drop(Offset pos, bool upstream, std::u16string_view s) {
@@ -215,10 +226,9 @@ EditChange EditBoxModel::commitComposition(Offset from, Offset length, std::u16s
 }
 
 EditChange EditBoxModel::undo() {
-    const UndoHistory::Step* step = history_.undo();
+    UndoHistory::Step* step = history_.undo();
     if (!step) return {};
-    EditChange change{step->pos, step->inserted, step->removed.size()};
-    lines_.replace(step->pos, step->inserted.size(), step->removed);
+    EditChange change = swapIn(*step);
     if (step->compactBefore) lines_.narrow();
     caret_ = std::clamp<Offset>(step->caretBefore, 0, size());
     anchor_ = std::clamp<Offset>(step->anchorBefore, 0, size());
@@ -227,12 +237,20 @@ EditChange EditBoxModel::undo() {
 }
 
 EditChange EditBoxModel::redo() {
-    const UndoHistory::Step* step = history_.redo();
+    UndoHistory::Step* step = history_.redo();
     if (!step) return {};
-    EditChange change{step->pos, step->removed, step->inserted.size()};
-    lines_.replace(step->pos, step->removed.size(), step->inserted);
-    caret_ = anchor_ = std::min(step->pos + step->inserted.size(), size());
+    EditChange change = swapIn(*step);
+    caret_ = anchor_ = std::min(step->pos + change.inserted, size());
     upstream_ = false;
+    return change;
+}
+
+EditChange EditBoxModel::swapIn(UndoHistory::Step& step) {
+    BoxText out(text().substr(step.pos, step.length));
+    EditChange change{step.pos, out, step.held.size()};
+    lines_.replace(step.pos, step.length, step.held);
+    step.length = step.held.size();
+    step.held = std::move(out);
     return change;
 }
 

@@ -129,6 +129,8 @@ public:
 
 private:
     char16_t at(Offset i) const { return text()[i]; }
+    // Puts the step's text in place of what it stands for and keeps that instead.
+    EditChange swapIn(UndoHistory::Step& step);
 
     EditBoxLines lines_;
     Offset caret_ = 0;

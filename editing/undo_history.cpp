@@ -2,32 +2,32 @@
 
 namespace marvek {
 
-void UndoHistory::record(Offset pos, TextRef removed, TextRef inserted, Offset caretBefore,
+void UndoHistory::record(Offset pos, BoxText removed, Offset inserted, Offset caretBefore,
                          Offset anchorBefore, EditKind kind, bool compactBefore) {
     redo_.clear();
     const bool join = mayJoin_ && !undo_.empty() && undo_.back().kind == kind;
     mayJoin_ = kind != EditKind::Other;
     if (join) {
         Step& last = undo_.back();
-        if (kind == EditKind::Typing && removed.empty() && last.pos + last.inserted.size() == pos) {
-            last.inserted.append(inserted);
+        if (kind == EditKind::Typing && removed.empty() && last.pos + last.length == pos) {
+            last.length += inserted;
             return;
         }
-        if (kind == EditKind::Backspace && inserted.empty() && last.inserted.empty() &&
+        if (kind == EditKind::Backspace && inserted == 0 && last.length == 0 &&
             pos + removed.size() == last.pos) {
-            last.removed.insert(0, removed);
+            last.held.insert(0, removed);
             last.pos = pos;
             return;
         }
-        if (kind == EditKind::Delete && inserted.empty() && last.inserted.empty() && pos == last.pos) {
-            last.removed.append(removed);
+        if (kind == EditKind::Delete && inserted == 0 && last.length == 0 && pos == last.pos) {
+            last.held.append(removed);
             return;
         }
     }
-    undo_.push_back({pos, BoxText(removed), BoxText(inserted), caretBefore, anchorBefore, kind, compactBefore});
+    undo_.push_back({pos, std::move(removed), inserted, caretBefore, anchorBefore, kind, compactBefore});
 }
 
-const UndoHistory::Step* UndoHistory::undo() {
+UndoHistory::Step* UndoHistory::undo() {
     mayJoin_ = false;
     if (undo_.empty()) return nullptr;
     redo_.push_back(std::move(undo_.back()));
@@ -35,7 +35,7 @@ const UndoHistory::Step* UndoHistory::undo() {
     return &redo_.back();
 }
 
-const UndoHistory::Step* UndoHistory::redo() {
+UndoHistory::Step* UndoHistory::redo() {
     mayJoin_ = false;
     if (redo_.empty()) return nullptr;
     undo_.push_back(std::move(redo_.back()));

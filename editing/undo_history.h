@@ -16,30 +16,36 @@ enum class EditKind { Typing, Backspace, Delete, Other };
 
 class UndoHistory {
 public:
-    // At `pos`, `removed` gave way to `inserted`; caret and anchor as they were before.
+    // An edit at `pos`. A step holds only the text that is not in the box: what the edit
+    // removed while it can be undone, what it inserted while it can be redone. The other side
+    // is in the box, and the step keeps only its length; so a large paste is held once, by
+    // the box.
     struct Step {
         Offset pos;
-        BoxText removed;    // each in the form the text had
-        BoxText inserted;
+        BoxText held;         // in the form the text had
+        Offset length;        // of the text in the box that `held` goes back in place of
         Offset caretBefore;
         Offset anchorBefore;
         EditKind kind;
-        bool compactBefore;  // the text was compact before it: undo makes it so again
+        bool compactBefore;  // the text was compact before the edit: undo makes it so again
     };
 
-    // Records an edit, as part of the last step when it continues it; forgets what could be
-    // redone. The next edit of a kind other than Other may join this one.
-    void record(Offset pos, TextRef removed, TextRef inserted, Offset caretBefore,
-                Offset anchorBefore, EditKind kind, bool compactBefore);
+    // Records that `removed` at `pos` gave way to `inserted` units, as part of the last step
+    // when it continues it; forgets what could be redone. The next edit of a kind other than
+    // Other may join this one.
+    void record(Offset pos, BoxText removed, Offset inserted, Offset caretBefore, Offset anchorBefore,
+                EditKind kind, bool compactBefore);
     // Typing after this starts a new step.
     void endStep() { mayJoin_ = false; }
 
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }
-    // The step to take back, moved to the redo side; null when there is none.
-    const Step* undo();
-    // The step to redo, moved back to the undo side; null when there is none.
-    const Step* redo();
+    // The step to take back, moved to the redo side, or the step to redo, moved back to the
+    // undo side; null when there is none. The caller puts `held` in place of the `length`
+    // units at `pos` and leaves in the step what it took out, with its length, ready for the
+    // way back.
+    Step* undo();
+    Step* redo();
     void clear();
 
 private:

@@ -26,11 +26,17 @@ void LinkSession::selectionChanged(Box box) {
     }
 }
 
-void LinkSession::listingWritten(const Text& source) {
-    RunMap characters;
-    Substitutions subs;
-    if (!MapCharactersToBytes(surface_.boxText(Box::编辑框1), source.view(), &characters, &subs, ClassesOf(id_))) return;
-    links_.linkListing(std::move(characters));
+LinkSession::ListingLinks LinkSession::mapListing(const Text& source) const {
+    ListingLinks made;
+    made.mapped = MapCharactersToBytes(surface_.boxText(Box::编辑框1), source.view(), &made.characters, &made.subs,
+                                       ClassesOf(id_));
+    return made;
+}
+
+void LinkSession::listingWritten(ListingLinks made) {
+    if (!made.mapped) return;
+    links_.linkListing(std::move(made.characters));
+    const Substitutions& subs = made.subs;
     surface_.setNotice(SubstitutionNotice(subs.count, subs.first, subs.firstChar, InfoOf(id_).number));
 }
 

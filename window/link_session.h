@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/text.h"
+#include "links/char_bytes.h"
 #include "links/conversion_links.h"
 #include "window/code_page.h"
 #include "window/window_surface.h"
@@ -21,8 +22,16 @@ public:
     // The code page of the next conversions; the links made so far end with the boxes' change.
     void setCodePage(CodePageId id) { id_ = id; }
 
-    // After the first button wrote the listing of source (编辑框1's text) into 编辑框2.
-    void listingWritten(const Text& source);
+    // Which bytes of source (编辑框1's text in the code page) came of which character, and
+    // what the code page lacked: made before the listing of source takes its buffer over.
+    struct ListingLinks {
+        bool mapped = false;
+        RunMap characters;
+        Substitutions subs;
+    };
+    ListingLinks mapListing(const Text& source) const;
+    // After the first button wrote the listing of that source into 编辑框2.
+    void listingWritten(ListingLinks links);
     // After the second button wrote decoded, the decoding of listing (编辑框2's text), into 编辑框3.
     void textDecoded(std::string_view listing, const Text& decoded);
 

@@ -73,12 +73,14 @@ void WindowLogic::OnCreated() {
 
 void WindowLogic::OnTextToHexClicked() {
     SetEditText(Box::编辑框2, Text());
-    const Text source = GetEditText(Box::编辑框1);
+    Text source = GetEditText(Box::编辑框1);
+    // Which bytes came of which character, and which characters the code page lacked: found
+    // first, since the listing is then written in the bytes' own buffer.
+    LinkSession::ListingLinks links = links_.mapListing(source);
     // The whole listing goes in with one append: the same bytes as one piece per byte, in
     // time linear in the text instead of re-reading the growing box for every piece.
-    AppendEditText(Box::编辑框2, TextToHex(source));
-    // Which bytes came of which character, and which characters the code page lacked.
-    links_.listingWritten(source);
+    AppendEditText(Box::编辑框2, TextToHex(std::move(source)));
+    links_.listingWritten(std::move(links));
 }
 
 void WindowLogic::OnHexToTextClicked() {

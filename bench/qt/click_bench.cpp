@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
             for (int r = 0; r < runs; ++r) {
                 QElapsedTimer t;
                 t.start();
-                linked->listingWritten(sourceText);
+                linked->listingWritten(linked->mapListing(sourceText));
                 linkHex.push_back(Ms(t));
                 t.restart();
                 linked->textDecoded(listing.view(), decoded);

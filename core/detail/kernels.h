@@ -1,7 +1,9 @@
 // Private to the core: the kernels behind the conversions and the listing check, one set per
 // code path, and the one table that picks a set. Every kernel works on raw bytes; those with
 // a result write into a buffer their caller sized: encode writes 3n bytes; decode and
-// removeSpaces write at most n and return how many. Those that step by characters come in one
+// removeSpaces write at most n and return how many. Encode also runs in place, with its input
+// in the last third of its output (in == out + 2n): it reads a block of bytes before it writes
+// their pieces, which end before the bytes it has yet to read. Those that step by characters come in one
 // version per Stepping, indexed by it.
 #pragma once
 

@@ -103,6 +103,9 @@ bool Same(const std::string& input, const std::string& where) {
     const Op ops[] = {
         {"TextToHex", [](const Text& t, CodePageId) { return reference::TextToHex(t); },
          [](Path p, const Text& t, CodePageId) { return TextToHexOn(p, t); }, false},
+        // In the text's own buffer, where the pieces overtake the bytes not yet read.
+        {"TextToHex in place", [](const Text& t, CodePageId) { return reference::TextToHex(t); },
+         [](Path p, const Text& t, CodePageId) { return TextToHexOn(p, Text(t)); }, false},
         {"HexToText", reference::HexToText, HexToTextOn},
         {"RemoveSpaces", reference::RemoveSpaces, RemoveSpacesOn}};
     for (const CodePageInfo& cp : kCodePages)

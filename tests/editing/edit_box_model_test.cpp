@@ -2,6 +2,7 @@
 // steps and line-break rules, undo and redo of edits of any size, and the lines after each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "editing/edit_box_model.h"
@@ -75,6 +76,7 @@ const CommandCase kCommands[] = {
     {"paste_makes_lone_breaks_crlf", u"ab", 1, 1, [](auto& m) { return m.paste(u"x\ny\rz\r\n"); },
      u"ax\r\ny\r\nz\r\nb", 10},
     {"paste_over_the_selection", u"abcd", 0, 4, [](auto& m) { return m.paste(u"41 42 "); }, u"41 42 ", 6},
+    {"paste_over_the_whole_text", u"a中b", 3, 0, [](auto& m) { return m.paste(u"x\ny"); }, u"x\r\ny", 4},
     {"drop_goes_where_it_lands", u"abcd", 0, 1, [](auto& m) { return m.drop(3, false, u"\n"); }, u"abc\r\nd", 5},
     {"composition_replaces_before_the_caret", u"abc", 3, 3,
      [](auto& m) { return m.commitComposition(-2, 2, u"中文"); }, u"a中文", 3},
@@ -269,12 +271,16 @@ TEST_P(UndoRedo, OfAnySizeAgreesWithFreshWrap) {
             before.push_back(was);
             after.pop_back();
         } else {
-            const Offset pos = rng.below(m.size() + 1);
-            m.select(pos, pos + std::min(m.size() - pos, rng.anySize(m.size() + 1)));
-            const std::u16string with = rng.below(4) == 0 ? std::u16string() : anyText(rng.anySize(2 << 20));
-            what = "replace " + std::to_string(m.selectionEnd() - pos) + " at " + std::to_string(pos) + " by " +
-                   std::to_string(with.size());
-            if (m.replaceSelection(with, EditKind::Other).isEmpty()) continue;
+            const Offset pos = rng.below(6) == 0 ? 0 : rng.below(m.size() + 1);
+            m.select(pos, pos == 0 && rng.below(2) == 0 ? m.size()
+                                                        : pos + std::min(m.size() - pos, rng.anySize(m.size() + 1)));
+            std::u16string with = rng.below(4) == 0 ? std::u16string() : anyText(rng.anySize(2 << 20));
+            // Some as a paste with "\n" breaks, which takes the whole text's place by another way.
+            const bool paste = rng.below(3) == 0;
+            if (paste) std::replace(with.begin(), with.end(), u'\r', u'\n');
+            what = std::string(paste ? "paste " : "replace ") + std::to_string(m.selectionEnd() - pos) + " at " +
+                   std::to_string(pos) + " by " + std::to_string(with.size());
+            if ((paste ? m.paste(with) : m.replaceSelection(with, EditKind::Other)).isEmpty()) continue;
             before.push_back(was);
             after.clear();
         }
