@@ -111,6 +111,15 @@ Text Remove(const kernels::Set& set, const Text& text, CodePageId codePage) {
     });
 }
 
+Text RemoveInPlace(const kernels::Set& set, Text&& text, CodePageId codePage) {
+    const CodePageInfo& info = InfoOf(codePage);
+    const std::uint8_t space[2] = {info.spaceLead, info.spaceTrail};
+    Text out = std::move(text);
+    auto* p = reinterpret_cast<std::uint8_t*>(out.MutableData());
+    out.Shrink(set.removeSpaces[kernels::Index(info.stepping)](p, out.size(), p, space));
+    return out;
+}
+
 ListingCheck Check(const kernels::Set& set, std::string_view listing, CodePageId codePage) {
     return set.checkListing[kernels::Index(SteppingOf(codePage))](reinterpret_cast<const std::uint8_t*>(listing.data()),
                                                                   listing.size());
@@ -127,6 +136,9 @@ Text HexToTextOfBytesOn(Path path, std::string_view listing, CodePageId codePage
     return Decode(kernels::For(path), UpToZero(listing), codePage);
 }
 Text RemoveSpacesOn(Path path, const Text& text, CodePageId codePage) { return Remove(kernels::For(path), text, codePage); }
+Text RemoveSpacesOn(Path path, Text&& text, CodePageId codePage) {
+    return RemoveInPlace(kernels::For(path), std::move(text), codePage);
+}
 ListingCheck CheckListingOn(Path path, const Text& listing, CodePageId codePage) {
     return Check(kernels::For(path), listing.view(), codePage);
 }

@@ -26,6 +26,7 @@ Text TextToHexOn(Path path, const Text& text);
 Text TextToHexOn(Path path, Text&& text);
 Text HexToTextOn(Path path, const Text& listing, CodePageId codePage = CodePageId::k936);
 Text RemoveSpacesOn(Path path, const Text& text, CodePageId codePage = CodePageId::k936);
+Text RemoveSpacesOn(Path path, Text&& text, CodePageId codePage = CodePageId::k936);
 ListingCheck CheckListingOn(Path path, const Text& listing, CodePageId codePage = CodePageId::k936);
 // The same two on bytes held elsewhere (an edit box's), up to their first zero byte as a
 // Text would hold them, without a copy into a Text first.

@@ -1,4 +1,5 @@
 #include <array>
+#include <utility>
 
 #include "core/remove_spaces.h"
 
@@ -8,6 +9,7 @@ namespace marvek {
 
 // The operation, on the best path this processor runs (core/paths.h); the kernels below.
 Text RemoveSpaces(const Text& text, CodePageId codePage) { return RemoveSpacesOn(BestPath(), text, codePage); }
+Text RemoveSpaces(Text&& text, CodePageId codePage) { return RemoveSpacesOn(BestPath(), std::move(text), codePage); }
 namespace {
 
 // The units from in[i] on, while i < end (end <= n); appends the kept bytes at

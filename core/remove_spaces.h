@@ -8,5 +8,7 @@
 namespace marvek {
 
 Text RemoveSpaces(const Text& text, CodePageId codePage = CodePageId::k936);
+// The same in the text's own buffer.
+Text RemoveSpaces(Text&& text, CodePageId codePage = CodePageId::k936);
 
 }  // namespace marvek

@@ -171,6 +171,15 @@ BoxText BoxText::Wide(std::u16string units) {
     return t;
 }
 
+Text BoxText::takeBytes() {
+    Text bytes = compact_ ? std::move(bytes_) : Text();
+    // A Text ends before its first zero byte.
+    const void* zero = used_ > 0 ? std::memchr(bytes.data(), 0, used_) : nullptr;
+    bytes.Shrink(zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data()) : used_);
+    used_ = 0;
+    return bytes;
+}
+
 BoxText BoxText::FromAscii(Text bytes) {
     BoxText t;
     t.used_ = bytes.size();

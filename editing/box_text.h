@@ -99,6 +99,9 @@ public:
     void replace(Offset pos, Offset length, TextRef with);
     void append(TextRef with) { replace(size(), 0, with); }
     void insert(Offset pos, TextRef with) { replace(pos, 0, with); }
+    // The bytes of a compact text up to its first zero byte, as a Text, in the text's own
+    // buffer; the text is left empty.
+    Text takeBytes();
     // Back to bytes when every character is ASCII; whether it is compact now.
     bool narrow();
     // Room for `units` without moving, in either form.

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "core/listing_check.h"
+
 namespace marvek {
 
 namespace {
@@ -38,6 +40,7 @@ void EditBoxLines::setWrapWidth(double width) {
 
 BoxText EditBoxLines::setText(BoxText text) {
     std::swap(text_, text);
+    period_ = 0;
     starts_.assign(1, 0);
     seams_.clear();
     wrapped_ = false;
@@ -47,6 +50,7 @@ BoxText EditBoxLines::setText(BoxText text) {
 
 void EditBoxLines::append(TextRef text) {
     if (text.empty()) return;
+    if (period_ > 0) unfold();
     const Offset end = size();
     text_.append(text);
     if (wrapped_ && tailFrom_ < 0) tailFrom_ = end;
@@ -195,7 +199,39 @@ void EditBoxLines::wrapAll() const {
     seams_.clear();
     tailFrom_ = -1;
     wrapped_ = true;
-    wrapTailFrom(0);
+    period_ = 0;
+    if (!wrapAsListing()) wrapTailFrom(0);
+}
+
+bool EditBoxLines::wrapAsListing() const {
+    const Offset n = size();
+    if (!text_.isCompact() || n < 6 || n % 3 != 0 || text_[n - 1] != u' ') return false;
+    // Every character that may stand in a listing as wide as a space, in both measures.
+    const float* ascii = widths_ ? widths_->ascii() : UnitWidths();
+    const std::int32_t* fixed = widths_ ? widths_->asciiFixed() : UnitWidthsFixed();
+    if (!fixed) return false;
+    for (const char c : std::string_view("0123456789ABCDEFabcdef")) {
+        const auto u = static_cast<unsigned char>(c);
+        if (ascii[u] != ascii[' '] || fixed[u] != fixed[' ']) return false;
+    }
+    // A single space after every pair and nowhere else: n / 3 pairs and n / 3 spaces, the
+    // last byte one of them.
+    const ListingCheck check = CheckListingOfBytes(text_.bytes());
+    if (check.oddPieces != 0 || check.pieces * 3 != n) return false;
+    // Each line then ends after the same number of pieces; the first tells how many.
+    const Break first = breakAfter(0);
+    if (!first.more || first.next % 3 != 0) return false;
+    period_ = first.next;
+    return true;
+}
+
+void EditBoxLines::unfold() const {
+    if (period_ <= 0) return;
+    const Offset n = size();
+    starts_.clear();
+    starts_.reserve(static_cast<std::size_t>(n / period_ + 1));
+    for (Offset start = 0; start < n; start += period_) starts_.push_back(start);
+    period_ = 0;
 }
 
 // Drops the lines from the one before `pos` on and wraps the rest again.
@@ -299,6 +335,7 @@ void EditBoxLines::replace(Offset pos, Offset length, TextRef with) {
     pos = std::clamp<Offset>(pos, 0, size());
     length = std::clamp<Offset>(length, 0, size() - pos);
     if (length == 0 && with.empty()) return;
+    if (period_ > 0) unfold();
     if (!wrapped_) {
         text_.replace(pos, length, with);
         return;
@@ -324,24 +361,28 @@ void EditBoxLines::replace(Offset pos, Offset length, TextRef with) {
 
 Offset EditBoxLines::lineCount() const {
     ensure();
+    if (period_ > 0) return (size() + period_ - 1) / period_;
     return static_cast<Offset>(starts_.size());
 }
 
 bool EditBoxLines::hasLine(Offset line) const {
     if (line < 0) return false;
     ensure();
+    if (period_ > 0) return line < lineCount();
     settleUpTo(-1, line - 1);
     return line < static_cast<Offset>(starts_.size());
 }
 
 Offset EditBoxLines::lineStart(Offset line) const {
     ensure();
+    if (period_ > 0) return std::clamp<Offset>(line, 0, lineCount() - 1) * period_;
     settleUpTo(-1, line);
     return starts_[std::clamp<Offset>(line, 0, starts_.size() - 1)];
 }
 
 Offset EditBoxLines::lineNext(Offset line) const {
     ensure();
+    if (period_ > 0) return std::min(lineStart(line) + period_, size());
     settleUpTo(-1, line + 1);
     line = std::clamp<Offset>(line, 0, starts_.size() - 1);
     return line + 1 < static_cast<Offset>(starts_.size()) ? starts_[line + 1] : size();
@@ -369,6 +410,12 @@ Offset EditBoxLines::lineEnd(Offset line) const {
 
 Offset EditBoxLines::lineAt(Offset pos, bool upstream) const {
     ensure();
+    if (period_ > 0) {
+        // A listing has no line breaks: a position where a line wraps may belong to either.
+        pos = std::clamp<Offset>(pos, 0, size());
+        const Offset line = std::min(pos / period_, lineCount() - 1);
+        return upstream && line > 0 && line * period_ == pos ? line - 1 : line;
+    }
     settleUpTo(pos, -1);
     Offset line = (std::upper_bound(starts_.begin(), starts_.end(), pos) - starts_.begin()) - 1;
     line = std::max<Offset>(0, line);

@@ -27,6 +27,9 @@ namespace marvek {
 // a seam at the end says otherwise. Every query first closes the seams in
 // front of what it reads, so readers only ever see exact lines; the rest are
 // closed by settle() in spare time.
+//
+// A listing (pairs of hex digits, each with its space) whose characters are all as wide has
+// lines all as long: those are counted, not kept, until the text is edited.
 class EditBoxLines {
 public:
     EditBoxLines();
@@ -85,6 +88,10 @@ public:
 private:
     void ensure() const;
     void wrapAll() const;
+    // Whether the text is a listing with lines all as long; then wraps it as such.
+    bool wrapAsListing() const;
+    // Writes out the starts of a listing's lines, before an edit.
+    void unfold() const;
     void wrapTailFrom(Offset pos) const;
     // Makes the wrap points exact at least up to the line after `line` and
     // past `pos`, or for at most `maxLines` lines.
@@ -109,6 +116,8 @@ private:
     // may not run to the end of the text". Every other start follows from
     // the one before it, and the last line ends the text unless it is listed.
     mutable std::vector<std::size_t> seams_;
+    // When above 0, every line is this long but the last, and starts_ holds only the first.
+    mutable Offset period_ = 0;
 };
 
 }  // namespace marvek

@@ -118,13 +118,14 @@ int EditController::highlightsOf(Offset line, Highlight out[2]) const {
 
 // ---- the program's side ----
 
-void EditController::setText(BoxText text) {
+BoxText EditController::setText(BoxText text) {
     clipboard_.keepOffers();
     host_.fitView();
-    const EditChange change = model_.setText(std::move(text));
+    EditChange change = model_.setText(std::move(text));
     view_.forgetGoal();
     view_.showAtTop(0);
     changed(change, false);
+    return std::move(change.removed);
 }
 
 // Both forms of the appended text take one way in.

@@ -124,7 +124,8 @@ public:
 
     // ---- the program's side: these work in a read-only box too ----
     // Caret at the start, view at the top, not undoable.
-    void setText(BoxText text);
+    // Gives back the text it replaces.
+    BoxText setText(BoxText text);
     // Caret after it, view following, not undoable; an empty box takes a buffer over.
     void appendText(std::u16string_view text);
     void appendText(BoxText&& text);

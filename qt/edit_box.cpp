@@ -46,7 +46,7 @@ EditBox::~EditBox() { clipboard_->keepOffers(); }
 // ---- the public interface ----
 
 QString EditBox::text() const { return ToQString(model().text()); }
-void EditBox::setText(BoxText text) { ctl_.setText(std::move(text)); }
+BoxText EditBox::setText(BoxText text) { return ctl_.setText(std::move(text)); }
 void EditBox::setText(const QString& text) { setText(BoxText(std::u16string(Units(text)))); }
 void EditBox::appendText(std::u16string_view text) { ctl_.appendText(text); }
 void EditBox::appendText(BoxText&& text) { ctl_.appendText(std::move(text)); }

@@ -42,7 +42,7 @@ public:
     // The whole content as the user sees it; changes nothing in the box.
     QString text() const;
     // Replaces the content: caret at the start, view at the top, not undoable.
-    void setText(BoxText text);
+    BoxText setText(BoxText text);
     void setText(const QString& text);
     // Adds at the end: caret after it, view following, not undoable.
     void appendText(std::u16string_view text);

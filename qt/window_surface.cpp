@@ -45,9 +45,9 @@ TextRef QtWindowSurface::boxText(Box b) const {
     return box(b).model().text();
 }
 
-void QtWindowSurface::setBoxText(Box b, BoxText text) {
+BoxText QtWindowSurface::setBoxText(Box b, BoxText text) {
     const Writing writing(writing_);
-    box(b).setText(std::move(text));
+    return box(b).setText(std::move(text));
 }
 
 void QtWindowSurface::appendBoxText(Box b, BoxText text) {

@@ -24,7 +24,7 @@ public:
     void reportTo(WindowLogic& logic);
 
     TextRef boxText(Box box) const override;
-    void setBoxText(Box box, BoxText text) override;
+    BoxText setBoxText(Box box, BoxText text) override;
     void appendBoxText(Box box, BoxText text) override;
     Range selection(Box box) const override;
     void setLinkedRange(Box box, Range range, std::u16string_view linkedTo) override;

@@ -121,7 +121,7 @@ void EditBox::setAccessibleText(std::u16string name, std::u16string description)
 }
 
 void EditBox::replaceAllAsUser(std::u16string_view text) { ctl_.replaceAll(text); }
-void EditBox::setText(BoxText text) { ctl_.setText(std::move(text)); }
+BoxText EditBox::setText(BoxText text) { return ctl_.setText(std::move(text)); }
 void EditBox::appendText(BoxText text) { ctl_.appendText(std::move(text)); }
 void EditBox::select(Offset anchor, Offset caret) { ctl_.select(anchor, caret); }
 void EditBox::setLinkedRange(Offset from, Offset to) { ctl_.setLinkedRange(from, to); }

@@ -46,7 +46,7 @@ public:
     TextRef text() const { return model().text(); }
 
     // Replaces the content: caret at the start, view at the top, not undoable.
-    void setText(BoxText text);
+    BoxText setText(BoxText text);
     // Adds at the end: caret after it, view following, not undoable. An empty box takes the
     // text over without a copy.
     void appendText(BoxText text);

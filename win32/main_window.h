@@ -38,7 +38,7 @@ public:
 
     // WindowSurface
     TextRef boxText(Box box) const override { return edit(box).text(); }
-    void setBoxText(Box box, BoxText text) override { edit(box).setText(std::move(text)); }
+    BoxText setBoxText(Box box, BoxText text) override { return edit(box).setText(std::move(text)); }
     void appendBoxText(Box box, BoxText text) override { edit(box).appendText(std::move(text)); }
     Range selection(Box box) const override;
     void setLinkedRange(Box box, Range range, std::u16string_view linkedTo) override;

@@ -107,22 +107,13 @@ void WindowLogic::OnRemoveSpacesUpperClicked() { RemoveListingSpaces(); }
 void WindowLogic::OnRemoveSpacesLowerClicked() { RemoveListingSpaces(); }
 
 void WindowLogic::RemoveListingSpaces() {
-    Text listing = GetEditText(Box::编辑框2);
     if (!surface_.boxText(Box::编辑框2).isCompact()) {
-        SetEditText(Box::编辑框2, RemoveSpaces(listing, codePageId_));
+        SetEditText(Box::编辑框2, RemoveSpaces(GetEditText(Box::编辑框2), codePageId_));
         return;
     }
-    // ASCII has neither two-byte units nor an ideographic space in any code page offered:
-    // the spaces are its 20 bytes, dropped in place from a copy of the box's bytes that the
-    // box then takes over.
-    char* p = listing.MutableData();
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < listing.size(); ++i) {
-        p[kept] = p[i];
-        kept += p[i] != ' ';
-    }
-    listing.Shrink(kept);
-    SetEditText(Box::编辑框2, std::move(listing));
+    // A compact box holds its text's bytes in every code page offered: the spaces go from
+    // the box's own buffer, which the box then takes back.
+    SetEditText(Box::编辑框2, RemoveSpaces(surface_.setBoxText(Box::编辑框2, BoxText()).takeBytes(), codePageId_));
 }
 
 }  // namespace marvek

@@ -27,8 +27,8 @@ public:
     // Valid until that box changes.
     virtual TextRef boxText(Box box) const = 0;
     // Replaces the whole content: caret at the start, nothing selected, view at the top, no
-    // undo. The box takes the text's storage over.
-    virtual void setBoxText(Box box, BoxText text) = 0;
+    // undo. The box takes the text's storage over and gives back the text it held.
+    virtual BoxText setBoxText(Box box, BoxText text) = 0;
     // Adds at the end: caret after it, view following, no undo. An empty box takes the
     // text's storage over.
     virtual void appendBoxText(Box box, BoxText text) = 0;

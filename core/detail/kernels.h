@@ -3,7 +3,8 @@
 // a result write into a buffer their caller sized: encode writes 3n bytes; decode and
 // removeSpaces write at most n and return how many. Encode also runs in place, with its input
 // in the last third of its output (in == out + 2n): it reads a block of bytes before it writes
-// their pieces, which end before the bytes it has yet to read. Those that step by characters come in one
+// their pieces, which end before the bytes it has yet to read. RemoveSpaces runs in place too
+// (out == in): it writes no byte it has yet to read. Those that step by characters come in one
 // version per Stepping, indexed by it.
 #pragma once
 

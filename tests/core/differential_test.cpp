@@ -107,7 +107,9 @@ bool Same(const std::string& input, const std::string& where) {
         {"TextToHex in place", [](const Text& t, CodePageId) { return reference::TextToHex(t); },
          [](Path p, const Text& t, CodePageId) { return TextToHexOn(p, Text(t)); }, false},
         {"HexToText", reference::HexToText, HexToTextOn},
-        {"RemoveSpaces", reference::RemoveSpaces, RemoveSpacesOn}};
+        {"RemoveSpaces", reference::RemoveSpaces, RemoveSpacesOn},
+        {"RemoveSpaces in place", reference::RemoveSpaces,
+         [](Path p, const Text& t, CodePageId cp) { return RemoveSpacesOn(p, Text(t), cp); }}};
     for (const CodePageInfo& cp : kCodePages)
     for (const Op& op : ops) {
         if (!op.perCodePage && cp.id != CodePageId::k936) continue;

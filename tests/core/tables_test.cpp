@@ -216,7 +216,8 @@ TEST(Bytes, JoinAndReadAsText) {
 // RemoveSpaces: both kinds of space, and the two-byte units.
 class RemoveSpacesTable : public ::testing::TestWithParam<Case> {};
 TEST_P(RemoveSpacesTable, DropsSpaces) {
-    CheckCase(GetParam(), RemoveSpacesOn, [](const Text& t) { return RemoveSpaces(t); }, reference::RemoveSpaces);
+    CheckCase(GetParam(), [](Path p, const Text& t, CodePageId cp) { return RemoveSpacesOn(p, t, cp); },
+              [](const Text& t) { return RemoveSpaces(t); }, reference::RemoveSpaces);
 }
 INSTANTIATE_TEST_SUITE_P(EdgeCases, RemoveSpacesTable, ::testing::Values(
     Case{"empty", "", ""},

@@ -103,6 +103,40 @@ EditBoxLines WideCopy(const EditBoxLines& l) {
     return fresh;
 }
 
+// A listing whose characters are all as wide has its lines counted rather than kept: they
+// must be the ones a walk over the same text as UTF-16 finds, at every width, for every
+// position, and after an edit writes them out.
+TEST(EditBoxLines, ListingsCountedAgreeWithTheWalk) {
+    const std::u16string texts[] = {
+        Repeat(u"41 42 D6 D0 ", 250), Repeat(u"4a ", 7), u"41 42 ", Repeat(u"FF ", 1001),
+        // Not listings of whole pieces, walked as any text.
+        Repeat(u"41 ", 30) + u"42", Repeat(u"41 ", 30) + u" 42 ", Repeat(u"41 ", 30) + u"4G ",
+        Repeat(u"414 ", 30), Repeat(u"41\r\n", 30)};
+    for (const std::u16string& text : texts) {
+        for (const double width : {0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.5, 8.0, 17.0, 100.0, 1e9}) {
+            const std::string where = Printable(text.substr(0, 12)) + " width " + std::to_string(width);
+            EditBoxLines l = Wrapped(text, width);
+            ASSERT_TRUE(l.text().isCompact());
+            const EditBoxLines fresh = WideCopy(l);
+            ASSERT_EQ(Starts(l), Starts(fresh)) << where;
+            ASSERT_EQ(l.lineCount(), fresh.lineCount()) << where;
+            for (Offset pos = 0; pos <= l.size(); ++pos) {
+                ASSERT_EQ(l.lineAt(pos), fresh.lineAt(pos)) << where << " at " << pos;
+                ASSERT_EQ(l.lineAt(pos, true), fresh.lineAt(pos, true)) << where << " at " << pos;
+            }
+            for (Offset line = 0; line < l.lineCount(); ++line) {
+                ASSERT_EQ(l.lineEnd(line), fresh.lineEnd(line)) << where << " line " << line;
+                ASSERT_EQ(l.endsWithBreak(line), fresh.endsWithBreak(line)) << where << " line " << line;
+            }
+            ASSERT_FALSE(l.hasLine(l.lineCount())) << where;
+            // An edit in the middle and one at the end.
+            l.replace(l.size() / 2, 1, u"7");
+            l.append(u"8 ");
+            ASSERT_EQ(Starts(l), Starts(WideCopy(l))) << where << " after edits";
+        }
+    }
+}
+
 // Random edits, incremental re-wrapping and lazy settling must give exactly the lines that
 // wrapping the final text from scratch gives. A text of ASCII is kept as bytes until an edit
 // brings in anything else.

@@ -74,16 +74,20 @@ private slots:
         // ASCII where the box holds it.
         QTest::newRow("按钮2, the decoded text") << QStringList{"click", "2", "core", "1", "2", "41 ", "1000"}
                                               << AllocMessage("3000") << 0LL << 1;
-        // A listing of ASCII loses its spaces in place, in the one copy of the box's bytes.
-        QTest::newRow("按钮3, the listing's bytes") << QStringList{"click", "3", "core", "1", "2", "41 ", "1000"}
+        // A listing of ASCII loses its spaces in the box's own bytes and asks for nothing; one
+        // with other characters is encoded, and loses them in that buffer.
+        QTest::newRow("按钮3, the listing's bytes") << QStringList{"click", "3", "core", "1", "2", "中 ", "1000"}
                                                  << AllocMessage("3000") << 0LL << 1;
-        QTest::newRow("按钮4, the listing's bytes") << QStringList{"click", "4", "core", "1", "2", "41 ", "1000"}
+        QTest::newRow("按钮4, the listing's bytes") << QStringList{"click", "4", "core", "1", "2", "中 ", "1000"}
                                                  << AllocMessage("3000") << 0LL << 1;
         // The toolkit's requests while a handler runs: the first of at least so many bytes
         // fails, be it in the converter for the code page, in its buffer for the text of the
         // box, or in the edit box.
         for (int button = 1; button <= 4; ++button) {
-            const QStringList box = button == 1 ? QStringList{"1", "中", "100000"} : QStringList{"2", "41 ", "100000"};
+            // 按钮3 and 按钮4 ask for large blocks only for a listing that is not all ASCII.
+            const QStringList box = button == 1   ? QStringList{"1", "中", "100000"}
+                                    : button == 2 ? QStringList{"2", "41 ", "100000"}
+                                                  : QStringList{"2", "中 ", "100000"};
             for (qint64 s : {1, 256, 65536}) {
                 QTest::addRow("按钮%d, toolkit request of %lld bytes or more", button, static_cast<long long>(s))
                     << QStringList{"click", QString::number(button), "malloc", QString::number(s)} + box << QString()

@@ -87,7 +87,7 @@ TEST(CtypeLocaleTest, LcAllThenLcCtypeThenLangEmptyCountsAsUnset) {
 class QuietWindow : public WindowSurface {
 public:
     TextRef boxText(Box) const override { return {}; }
-    void setBoxText(Box, BoxText) override {}
+    BoxText setBoxText(Box, BoxText) override { return {}; }
     void appendBoxText(Box, BoxText) override {}
     Range selection(Box) const override { return {}; }
     void setLinkedRange(Box, Range, std::u16string_view) override {}

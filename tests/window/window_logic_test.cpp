@@ -66,10 +66,11 @@ public:
     std::int32_t look = 0;
 
     TextRef boxText(Box b) const override { return boxes[Index(b)].text; }
-    void setBoxText(Box b, BoxText text) override {
-        at(b).text = std::move(text);
+    BoxText setBoxText(Box b, BoxText text) override {
+        std::swap(at(b).text, text);
         at(b).selection = {};
         at(b).linked = {};
+        return text;
     }
     void appendBoxText(Box b, BoxText text) override {
         if (at(b).text.empty()) {
