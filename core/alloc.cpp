@@ -21,10 +21,10 @@ std::int64_t g_failAfter = 0;
 #ifndef _WIN32
 // Large buffers are advised to use huge pages: where the memory is fresh, one first-touch
 // fault then serves 2 MiB instead of 4 KiB (a fresh 4 KiB page costs about 11 µs on these
-// machines). Up to 32 MiB, glibc's malloc reuses freed blocks (its largest dynamic mmap
-// threshold), so a block from malloc is often warm already and only its 2 MiB-aligned
-// interior is advised. From 32 MiB on, glibc maps every block fresh: the block is then
-// 2 MiB-aligned so that all of it can use huge pages.
+// machines). Below its mmap threshold (at most 32 MiB) glibc's malloc reuses freed blocks,
+// so a block from malloc may be warm already and only its 2 MiB-aligned interior is advised.
+// From 32 MiB on, glibc maps every block fresh: the block is then 2 MiB-aligned so that all
+// of it can use huge pages.
 constexpr std::uint64_t kAlwaysFreshBytes = std::uint64_t{32} << 20;
 
 void* AllocateLarge(std::uint64_t n) {
