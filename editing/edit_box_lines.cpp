@@ -25,6 +25,11 @@ bool IsIdeographic(char16_t u) {
 
 }  // namespace
 
+// A line ends at most a character and a line break past kMaxLineUnits, and a line start kept
+// across an edit lies within the old line that held it: no two starts lie further apart than
+// twice that.
+static_assert(2 * (EditBoxLines::kMaxLineUnits + 2) <= LineStarts::kMaxDistance);
+
 EditBoxLines::EditBoxLines() = default;
 
 void EditBoxLines::setWidths(std::shared_ptr<const CharWidths> widths) {
@@ -41,7 +46,7 @@ void EditBoxLines::setWrapWidth(double width) {
 BoxText EditBoxLines::setText(BoxText text) {
     std::swap(text_, text);
     period_ = 0;
-    starts_.assign(1, 0);
+    starts_.clear();
     seams_.clear();
     wrapped_ = false;
     tailFrom_ = -1;
@@ -195,7 +200,7 @@ EditBoxLines::Break EditBoxLines::breakAfter(Offset start) const {
 }
 
 void EditBoxLines::wrapAll() const {
-    starts_.assign(1, 0);
+    starts_.clear();
     seams_.clear();
     tailFrom_ = -1;
     wrapped_ = true;
@@ -230,7 +235,7 @@ void EditBoxLines::unfold() const {
     const Offset n = size();
     starts_.clear();
     starts_.reserve(static_cast<std::size_t>(n / period_ + 1));
-    for (Offset start = 0; start < n; start += period_) starts_.push_back(start);
+    for (Offset start = period_; start < n; start += period_) starts_.push_back(start);
     period_ = 0;
 }
 
@@ -239,9 +244,8 @@ void EditBoxLines::unfold() const {
 void EditBoxLines::wrapTailFrom(Offset pos) const {
     tailFrom_ = -1;
     settleUpTo(pos, -1);
-    auto it = std::upper_bound(starts_.begin(), starts_.end(), pos);
-    const Offset line = std::max<Offset>(0, (it - starts_.begin()) - 2);
-    starts_.resize(line + 1);
+    const Offset line = std::max<Offset>(0, static_cast<Offset>(starts_.upperBound(pos)) - 2);
+    starts_.truncate(static_cast<std::size_t>(line) + 1);
     seams_.clear();  // all of them lay behind `pos`
     for (Offset start = starts_.back();;) {
         const Break b = breakAfter(start);
@@ -288,7 +292,7 @@ bool EditBoxLines::rewrap(std::size_t from, std::size_t keptFrom, Offset delta, 
                           Offset maxLines) const {
     const std::size_t size = starts_.size();
     std::vector<Offset> fresh;
-    std::size_t kept = keptFrom;  // first kept wrap point not behind the new ones
+    LineStarts::Cursor kept(starts_, keptFrom);  // first kept wrap point not behind the new ones
     Offset start = starts_[from - 1];
     Offset past = 0;  // lines wrapped past `changedEnd`
     bool met = false, ended = false;
@@ -300,8 +304,8 @@ bool EditBoxLines::rewrap(std::size_t from, std::size_t keptFrom, Offset delta, 
         }
         // From a common wrap point on, the kept ones follow from the text as
         // before: a line's end depends only on the text from its start on.
-        while (kept < size && starts_[kept] + delta < b.next) ++kept;
-        if (kept < size && starts_[kept] + delta == b.next) {
+        while (kept.index() < size && *kept + delta < b.next) ++kept;
+        if (kept.index() < size && *kept + delta == b.next) {
             met = true;
             break;
         }
@@ -310,22 +314,18 @@ bool EditBoxLines::rewrap(std::size_t from, std::size_t keptFrom, Offset delta, 
         if (b.next >= changedEnd && maxLines >= 0 && ++past >= maxLines) break;
     }
     if (ended) {
-        starts_.resize(from);
-        starts_.insert(starts_.end(), fresh.begin(), fresh.end());
+        starts_.truncate(from);
+        for (const Offset f : fresh) starts_.push_back(f);
         seams_.clear();  // none lay before `from`
         return true;
     }
-    starts_.erase(starts_.begin() + from, starts_.begin() + kept);
-    starts_.insert(starts_.begin() + from, fresh.begin(), fresh.end());
+    starts_.replace(from, kept.index(), fresh, delta);
     const std::size_t joint = from + fresh.size();  // where the kept wrap points now begin
-    if (delta != 0) {
-        for (auto i = starts_.begin() + joint; i != starts_.end(); ++i) *i += delta;
-    }
     // Seams among the replaced starts are gone; later ones move with their lines.
     std::vector<std::size_t> seams;
     if (!met) seams.push_back(joint);
     for (std::size_t s : seams_) {
-        if (s > kept) seams.push_back(s - kept + joint);
+        if (s > kept.index()) seams.push_back(s - kept.index() + joint);
     }
     seams_ = std::move(seams);
     return met;
@@ -345,11 +345,11 @@ void EditBoxLines::replace(Offset pos, Offset length, TextRef with) {
     settleUpTo(pos, -1);
     // The line holding `pos`, and the one before it, since a shorter first word
     // may now fit at its end.
-    const Offset hit = (std::upper_bound(starts_.begin(), starts_.end(), pos) - starts_.begin()) - 1;
+    const Offset hit = static_cast<Offset>(starts_.upperBound(pos)) - 1;
     const std::size_t first = std::max<Offset>(0, hit - 1);
     // Old wrap points inside the replaced text are gone; later ones move along.
     const std::size_t keptFrom =
-        std::lower_bound(starts_.begin() + hit + 1, starts_.end(), pos + length) - starts_.begin();
+        starts_.lowerBound(static_cast<std::size_t>(hit) + 1, pos + length);
     text_.replace(pos, length, with);
     // The new text is wrapped whole, which costs what inserting it did. Past
     // it, when the old wrap points do not line up again within this many
@@ -417,7 +417,7 @@ Offset EditBoxLines::lineAt(Offset pos, bool upstream) const {
         return upstream && line > 0 && line * period_ == pos ? line - 1 : line;
     }
     settleUpTo(pos, -1);
-    Offset line = (std::upper_bound(starts_.begin(), starts_.end(), pos) - starts_.begin()) - 1;
+    Offset line = static_cast<Offset>(starts_.upperBound(pos)) - 1;
     line = std::max<Offset>(0, line);
     if (upstream && line > 0 && starts_[line] == pos && !endsWithBreak(line - 1)) --line;
     return line;

@@ -8,6 +8,7 @@
 
 #include "editing/box_text.h"
 #include "editing/char_widths.h"
+#include "editing/line_starts.h"
 #include "editing/utf16.h"
 
 namespace marvek {
@@ -108,7 +109,7 @@ private:
     BoxText text_;
     std::shared_ptr<const CharWidths> widths_;
     double wrapWidth_ = 0;
-    mutable std::vector<Offset> starts_{0};
+    mutable LineStarts starts_;
     mutable bool wrapped_ = false;          // starts_ describes the whole text
     mutable Offset tailFrom_ = -1;       // lines from here on are not wrapped yet
     // Ascending indices i into starts_ where starts_[i] may not be where the
