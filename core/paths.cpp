@@ -1,5 +1,6 @@
 #include "core/paths.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -102,21 +103,22 @@ Text Decode(const kernels::Set& set, std::string_view listing, CodePageId codePa
     return ShrinkingResult(listing, set.decode[kernels::Index(SteppingOf(codePage))]);
 }
 
-Text Remove(const kernels::Set& set, const Text& text, CodePageId codePage) {
+// The code page's kernel, with its ideographic space.
+auto SpaceRemover(const kernels::Set& set, CodePageId codePage) {
     const CodePageInfo& info = InfoOf(codePage);
-    const std::uint8_t space[2] = {info.spaceLead, info.spaceTrail};
-    const kernels::Remove kernel = set.removeSpaces[kernels::Index(info.stepping)];
-    return ShrinkingResult(text.view(), [&](const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
-        return kernel(in, n, out, space);
-    });
+    return [kernel = set.removeSpaces[kernels::Index(info.stepping)],
+            space = std::array<std::uint8_t, 2>{info.spaceLead, info.spaceTrail}](
+               const std::uint8_t* in, std::size_t n, std::uint8_t* out) { return kernel(in, n, out, space.data()); };
+}
+
+Text Remove(const kernels::Set& set, const Text& text, CodePageId codePage) {
+    return ShrinkingResult(text.view(), SpaceRemover(set, codePage));
 }
 
 Text RemoveInPlace(const kernels::Set& set, Text&& text, CodePageId codePage) {
-    const CodePageInfo& info = InfoOf(codePage);
-    const std::uint8_t space[2] = {info.spaceLead, info.spaceTrail};
     Text out = std::move(text);
     auto* p = reinterpret_cast<std::uint8_t*>(out.MutableData());
-    out.Shrink(set.removeSpaces[kernels::Index(info.stepping)](p, out.size(), p, space));
+    out.Shrink(SpaceRemover(set, codePage)(p, out.size(), p));
     return out;
 }
 

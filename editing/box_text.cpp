@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "core/alloc.h"
@@ -65,36 +66,29 @@ void Narrow(const char16_t* in, std::size_t n, char* out) {
 
 }  // namespace
 
-bool AllAscii(std::u16string_view units) {
-    const char16_t* p = units.data();
-    const std::size_t n = units.size();
+namespace {
+
+// Thirty-two bytes a time, without a branch per unit.
+template <typename Unit>
+bool AllBelow0x80(const Unit* p, std::size_t n) {
+    constexpr std::uint64_t kHigh = sizeof(Unit) == 1 ? 0x8080808080808080u : 0xFF80FF80FF80FF80u;
+    constexpr std::size_t kStep = 32 / sizeof(Unit);
     std::size_t i = 0;
-    // Sixteen units a word at a time, without a branch per unit.
-    for (; i + 16 <= n; i += 16) {
+    for (; i + kStep <= n; i += kStep) {
         std::uint64_t w[4];
         std::memcpy(w, p + i, sizeof w);
-        if ((w[0] | w[1] | w[2] | w[3]) & 0xFF80FF80FF80FF80u) return false;
+        if ((w[0] | w[1] | w[2] | w[3]) & kHigh) return false;
     }
     for (; i < n; ++i) {
-        if (p[i] >= 0x80) return false;
+        if (static_cast<std::make_unsigned_t<Unit>>(p[i]) >= 0x80) return false;
     }
     return true;
 }
 
-bool IsAscii(std::string_view bytes) {
-    const char* p = bytes.data();
-    const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        std::uint64_t w[4];
-        std::memcpy(w, p + i, sizeof w);
-        if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080u) return false;
-    }
-    for (; i < n; ++i) {
-        if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
-    }
-    return true;
-}
+}  // namespace
+
+bool AllAscii(std::u16string_view units) { return AllBelow0x80(units.data(), units.size()); }
+bool IsAscii(std::string_view bytes) { return AllBelow0x80(bytes.data(), bytes.size()); }
 
 TextRef TextRef::substr(Offset pos, Offset n) const {
     const Offset size = this->size();

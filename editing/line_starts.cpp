@@ -80,27 +80,24 @@ void LineStarts::replace(std::size_t from, std::size_t to, std::span<const Offse
         steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(first + mid.size()),
                      steps_.begin() + static_cast<std::ptrdiff_t>(first + old));
     }
-    if (mid.size() == old && keeps) {
-        // The same entries from `to` on, each moved by delta: their marks move with them.
-        std::size_t k = (from + kMarkEvery - 1) / kMarkEvery;
-        for (; k < marks_.size() && k * kMarkEvery < to; ++k) {
-            Offset at = marks_[k - 1];
-            for (std::size_t j = (k - 1) * kMarkEvery; j < k * kMarkEvery; ++j) at += steps_[j];
-            marks_[k] = at;
-        }
-        for (; k < marks_.size(); ++k) marks_[k] += delta;
+    if (mid.size() != old || !keeps) {
+        marks_.resize((size() - 1) / kMarkEvery + 1);
+        remark(from, size());
         return;
     }
-    remark(from);
+    // The same entries from `to` on, each moved by delta: their marks move with them.
+    const std::size_t k = remark(from, to);
+    for (std::size_t m = k; m < marks_.size(); ++m) marks_[m] += delta;
 }
 
-void LineStarts::remark(std::size_t i) {
-    marks_.resize((size() - 1) / kMarkEvery + 1);
-    for (std::size_t k = std::max<std::size_t>(1, (i + kMarkEvery - 1) / kMarkEvery); k < marks_.size(); ++k) {
+std::size_t LineStarts::remark(std::size_t from, std::size_t to) {
+    std::size_t k = std::max<std::size_t>(1, (from + kMarkEvery - 1) / kMarkEvery);
+    for (; k < marks_.size() && k * kMarkEvery < to; ++k) {
         Offset at = marks_[k - 1];
         for (std::size_t j = (k - 1) * kMarkEvery; j < k * kMarkEvery; ++j) at += steps_[j];
         marks_[k] = at;
     }
+    return k;
 }
 
 }  // namespace marvek

@@ -64,8 +64,8 @@ public:
     };
 
 private:
-    // The marks from the one of entry i's block on, from the distances.
-    void remark(std::size_t i);
+    // The marks of entries [from, to), from the distances; the index of the first mark after.
+    std::size_t remark(std::size_t from, std::size_t to);
 
     std::vector<std::uint16_t> steps_;  // steps_[i]: entry i + 1 minus entry i
     std::vector<Offset> marks_;         // marks_[k]: entry k * kMarkEvery
