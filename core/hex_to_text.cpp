@@ -51,15 +51,16 @@ inline std::size_t DecodePiece(const std::uint8_t* in, std::size_t n, std::size_
     }
     const std::uint8_t b2 = in[i + 1];
     std::size_t j;  // where the scan goes on after the two bytes that count
-    if (StartsTwoByteUnit(S, b1)) {  // a two-byte unit: its second byte is neither a separator nor upper-cased
+    if (const std::size_t unit = UnitLength<S>(in + i, n - i); unit > 1) {
+        // A unit of several bytes: its second byte is neither a separator nor upper-cased.
         byte = ByteOf(d1, kRawValue[b2]);
-        j = i + 2;
+        j = i + unit;
     } else if (b2 == 0x20) {  // a piece of one byte
         byte = ByteOf(d1, kMissing);
         return i + 2;
     } else {
         byte = ByteOf(d1, kUpperValue[b2]);
-        j = i + (StartsTwoByteUnit(S, b2) ? 3 : 2);
+        j = i + 1 + UnitLength<S>(in + i + 1, n - i - 1);
     }
     // The rest of the piece does not count.
     return PieceAt<S>(in, n, j).next;
@@ -82,6 +83,8 @@ std::size_t kernels::DecodeScalar(const std::uint8_t* in, std::size_t n, std::ui
 }
 template std::size_t kernels::DecodeScalar<Stepping::kHighBit>(const std::uint8_t*, std::size_t, std::uint8_t*);
 template std::size_t kernels::DecodeScalar<Stepping::kShiftJis>(const std::uint8_t*, std::size_t, std::uint8_t*);
+template std::size_t kernels::DecodeScalar<Stepping::kGb18030>(const std::uint8_t*, std::size_t, std::uint8_t*);
+template std::size_t kernels::DecodeScalar<Stepping::kUtf8>(const std::uint8_t*, std::size_t, std::uint8_t*);
 
 #if MARVEK_HAVE_AVX2
 namespace {
@@ -230,6 +233,8 @@ MARVEK_AVX2 std::size_t kernels::DecodeAvx2(const std::uint8_t* in, std::size_t 
 }
 template std::size_t kernels::DecodeAvx2<Stepping::kHighBit>(const std::uint8_t*, std::size_t, std::uint8_t*);
 template std::size_t kernels::DecodeAvx2<Stepping::kShiftJis>(const std::uint8_t*, std::size_t, std::uint8_t*);
+template std::size_t kernels::DecodeAvx2<Stepping::kGb18030>(const std::uint8_t*, std::size_t, std::uint8_t*);
+template std::size_t kernels::DecodeAvx2<Stepping::kUtf8>(const std::uint8_t*, std::size_t, std::uint8_t*);
 #endif
 
 }  // namespace marvek

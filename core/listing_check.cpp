@@ -46,6 +46,8 @@ ListingCheck kernels::CheckListingScalar(const std::uint8_t* in, std::size_t n) 
 }
 template ListingCheck kernels::CheckListingScalar<Stepping::kHighBit>(const std::uint8_t*, std::size_t);
 template ListingCheck kernels::CheckListingScalar<Stepping::kShiftJis>(const std::uint8_t*, std::size_t);
+template ListingCheck kernels::CheckListingScalar<Stepping::kGb18030>(const std::uint8_t*, std::size_t);
+template ListingCheck kernels::CheckListingScalar<Stepping::kUtf8>(const std::uint8_t*, std::size_t);
 
 #if MARVEK_HAVE_AVX2
 namespace {
@@ -128,6 +130,8 @@ MARVEK_AVX2 ListingCheck kernels::CheckListingAvx2(const std::uint8_t* in, std::
 }
 template ListingCheck kernels::CheckListingAvx2<Stepping::kHighBit>(const std::uint8_t*, std::size_t);
 template ListingCheck kernels::CheckListingAvx2<Stepping::kShiftJis>(const std::uint8_t*, std::size_t);
+template ListingCheck kernels::CheckListingAvx2<Stepping::kGb18030>(const std::uint8_t*, std::size_t);
+template ListingCheck kernels::CheckListingAvx2<Stepping::kUtf8>(const std::uint8_t*, std::size_t);
 #endif
 
 }  // namespace marvek

@@ -34,20 +34,23 @@ Path BestPath() noexcept {
 namespace kernels {
 namespace {
 // Each kernel that steps by characters once per Stepping, in the order of its values.
-constexpr Set kScalar{EncodeScalar,
-                      {DecodeScalar<Stepping::kHighBit>, DecodeScalar<Stepping::kShiftJis>},
-                      {RemoveSpacesScalar<Stepping::kHighBit>, RemoveSpacesScalar<Stepping::kShiftJis>},
-                      {CheckListingScalar<Stepping::kHighBit>, CheckListingScalar<Stepping::kShiftJis>}};
-static_assert(Index(Stepping::kHighBit) == 0 && Index(Stepping::kShiftJis) == 1);
+#define MARVEK_PER_STEPPING(kernel)                                                                 \
+    {                                                                                               \
+        kernel<Stepping::kHighBit>, kernel<Stepping::kShiftJis>, kernel<Stepping::kGb18030>,        \
+            kernel<Stepping::kUtf8>                                                                 \
+    }
+constexpr Set kScalar{EncodeScalar, MARVEK_PER_STEPPING(DecodeScalar), MARVEK_PER_STEPPING(RemoveSpacesScalar),
+                      MARVEK_PER_STEPPING(CheckListingScalar)};
+static_assert(Index(Stepping::kHighBit) == 0 && Index(Stepping::kShiftJis) == 1 && Index(Stepping::kGb18030) == 2 &&
+              Index(Stepping::kUtf8) == 3);
 // A set not compiled in is the scalar one.
 #if MARVEK_HAVE_AVX2
-constexpr Set kAvx2{EncodeAvx2,
-                    {DecodeAvx2<Stepping::kHighBit>, DecodeAvx2<Stepping::kShiftJis>},
-                    {RemoveSpacesAvx2<Stepping::kHighBit>, RemoveSpacesAvx2<Stepping::kShiftJis>},
-                    {CheckListingAvx2<Stepping::kHighBit>, CheckListingAvx2<Stepping::kShiftJis>}};
+constexpr Set kAvx2{EncodeAvx2, MARVEK_PER_STEPPING(DecodeAvx2), MARVEK_PER_STEPPING(RemoveSpacesAvx2),
+                    MARVEK_PER_STEPPING(CheckListingAvx2)};
 #else
 constexpr const Set& kAvx2 = kScalar;
 #endif
+#undef MARVEK_PER_STEPPING
 }  // namespace
 
 const Set& For(Path path) noexcept { return path == Path::kAvx2 && PathAvailable(Path::kAvx2) ? kAvx2 : kScalar; }
@@ -106,9 +109,8 @@ Text Decode(const kernels::Set& set, std::string_view listing, CodePageId codePa
 // The code page's kernel, with its ideographic space.
 auto SpaceRemover(const kernels::Set& set, CodePageId codePage) {
     const CodePageInfo& info = InfoOf(codePage);
-    return [kernel = set.removeSpaces[kernels::Index(info.stepping)],
-            space = std::array<std::uint8_t, 2>{info.spaceLead, info.spaceTrail}](
-               const std::uint8_t* in, std::size_t n, std::uint8_t* out) { return kernel(in, n, out, space.data()); };
+    return [kernel = set.removeSpaces[kernels::Index(info.stepping)], &space = info.space](
+               const std::uint8_t* in, std::size_t n, std::uint8_t* out) { return kernel(in, n, out, space); };
 }
 
 Text Remove(const kernels::Set& set, const Text& text, CodePageId codePage) {

@@ -1,8 +1,9 @@
 // How a listing is cut into pieces, for every code that walks one: the decoder, the listing
 // check, the plain reference and the maps of the linked highlight. A single 0x20 separates,
-// and the first byte of a two-byte unit (a byte of 0x80 or above, or in Shift-JIS one of its
-// lead bytes: core/code_pages.h) takes the byte after it along, so a space there is no
-// separator (at the very end such a byte stays in the piece).
+// and a unit of several bytes (core/code_pages.h, UnitLength: in a double-byte code page a
+// byte of 0x80 or above, or in Shift-JIS one of its lead bytes, and the byte after it) is
+// never cut, so a space inside one is no separator (at the very end a lead byte stays in the
+// piece).
 #pragma once
 
 #include <cstddef>
@@ -24,19 +25,25 @@ inline PieceBounds PieceAt(const std::uint8_t* in, std::size_t n, std::size_t st
     for (std::size_t i = start; i < n;) {
         const std::uint8_t b = in[i];
         if (b == 0x20) return {i, i + 1};
-        i += StartsTwoByteUnit(S, b) ? 2 : 1;
+        i += UnitLength<S>(in + i, n - i);
     }
     return {n, n};
 }
 
 inline PieceBounds PieceAt(std::string_view listing, std::size_t start, Stepping s = Stepping::kHighBit) {
     const auto* in = reinterpret_cast<const std::uint8_t*>(listing.data());
-    return s == Stepping::kShiftJis ? PieceAt<Stepping::kShiftJis>(in, listing.size(), start)
-                                    : PieceAt<Stepping::kHighBit>(in, listing.size(), start);
+    switch (s) {
+    case Stepping::kHighBit: return PieceAt<Stepping::kHighBit>(in, listing.size(), start);
+    case Stepping::kShiftJis: return PieceAt<Stepping::kShiftJis>(in, listing.size(), start);
+    case Stepping::kGb18030: return PieceAt<Stepping::kGb18030>(in, listing.size(), start);
+    case Stepping::kUtf8: return PieceAt<Stepping::kUtf8>(in, listing.size(), start);
+    }
+    return {listing.size(), listing.size()};
 }
 
 // The same cut for code that looks at up to 64 bytes at once, as bit masks of a window whose
-// first byte begins a unit (bit k stands for byte k).
+// first byte begins a unit (bit k stands for byte k). Only for the double-byte code pages, and
+// for windows of ASCII in the others, where every byte is a unit of its own.
 //
 // The bytes that begin a two-byte unit, from the bytes that may (high: those >= 0x80, or the
 // lead bytes of Shift-JIS). A byte after one that may not always begins a unit (as does the

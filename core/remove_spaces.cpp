@@ -13,27 +13,29 @@ Text RemoveSpaces(Text&& text, CodePageId codePage) { return RemoveSpacesOn(Best
 namespace {
 
 // The units from in[i] on, while i < end (end <= n); appends the kept bytes at
-// out[o] and returns where the walk stopped (at or just after end, or n).
+// out[o] and returns where the walk stopped (at or just after end, or n). Every unit is kept
+// but a space and the ideographic space; a lead byte cut off at the end is dropped.
 template <Stepping S>
 inline std::size_t RemoveUnits(const std::uint8_t* in, std::size_t n, std::size_t i, std::size_t end,
-                               std::uint8_t* out, std::size_t& o, const std::uint8_t* space) {
+                               std::uint8_t* out, std::size_t& o, const CodePageInfo::Space& space) {
     while (i < end) {
         const std::uint8_t b = in[i];
-        if (!StartsTwoByteUnit(S, b)) {  // one-byte unit: written always, kept unless a space (o <= i < n)
+        const std::size_t unit = UnitLength<S>(in + i, n - i);
+        if (unit == 1) {  // written always, kept unless a space (o <= i < n)
             out[o] = b;
             o += b != 0x20;
             ++i;
-        } else if (i + 1 >= n) {  // unfinished unit: dropped, and the walk ends
-            return n;
-        } else {  // two-byte unit: dropped only if it is the ideographic space
-            const std::uint8_t b2 = in[i + 1];
-            if (!(b == space[0] && b2 == space[1])) {
-                out[o] = b;
-                out[o + 1] = b2;
-                o += 2;
-            }
-            i += 2;
+            continue;
         }
+        if (unit > n - i) return n;
+        const bool ideographic = unit == space.length && b == space.bytes[0] && in[i + 1] == space.bytes[1] &&
+                                 (unit == 2 || in[i + 2] == space.bytes[2]);
+        if (!ideographic) {
+            // Forward, byte by byte: in place, o <= i.
+            for (std::size_t k = 0; k < unit; ++k) out[o + k] = in[i + k];
+            o += unit;
+        }
+        i += unit;
     }
     return i;
 }
@@ -41,13 +43,15 @@ inline std::size_t RemoveUnits(const std::uint8_t* in, std::size_t n, std::size_
 }  // namespace
 
 template <Stepping S>
-std::size_t kernels::RemoveSpacesScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out, const std::uint8_t* space) {
+std::size_t kernels::RemoveSpacesScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out, const CodePageInfo::Space& space) {
     std::size_t o = 0;
     RemoveUnits<S>(in, n, 0, n, out, o, space);
     return o;
 }
-template std::size_t kernels::RemoveSpacesScalar<Stepping::kHighBit>(const std::uint8_t*, std::size_t, std::uint8_t*, const std::uint8_t*);
-template std::size_t kernels::RemoveSpacesScalar<Stepping::kShiftJis>(const std::uint8_t*, std::size_t, std::uint8_t*, const std::uint8_t*);
+template std::size_t kernels::RemoveSpacesScalar<Stepping::kHighBit>(const std::uint8_t*, std::size_t, std::uint8_t*, const CodePageInfo::Space&);
+template std::size_t kernels::RemoveSpacesScalar<Stepping::kShiftJis>(const std::uint8_t*, std::size_t, std::uint8_t*, const CodePageInfo::Space&);
+template std::size_t kernels::RemoveSpacesScalar<Stepping::kGb18030>(const std::uint8_t*, std::size_t, std::uint8_t*, const CodePageInfo::Space&);
+template std::size_t kernels::RemoveSpacesScalar<Stepping::kUtf8>(const std::uint8_t*, std::size_t, std::uint8_t*, const CodePageInfo::Space&);
 
 #if MARVEK_HAVE_AVX2
 namespace {
@@ -72,7 +76,7 @@ constexpr std::array<std::array<std::uint8_t, 8>, 256> kCompact = MakeCompactTab
 // of 0x80 or above goes unit by unit. Stores of 8 bytes stay inside out's n bytes: o <= i.
 template <Stepping S>
 MARVEK_AVX2 std::size_t kernels::RemoveSpacesAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
-                                                  const std::uint8_t* space) {
+                                                  const CodePageInfo::Space& space) {
     const __m256i blank = _mm256_set1_epi8(0x20);
     std::size_t i = 0, o = 0;
     while (n - i >= 32) {
@@ -94,8 +98,10 @@ MARVEK_AVX2 std::size_t kernels::RemoveSpacesAvx2(const std::uint8_t* in, std::s
     if (i < n) RemoveUnits<S>(in, n, i, n, out, o, space);
     return o;
 }
-template std::size_t kernels::RemoveSpacesAvx2<Stepping::kHighBit>(const std::uint8_t*, std::size_t, std::uint8_t*, const std::uint8_t*);
-template std::size_t kernels::RemoveSpacesAvx2<Stepping::kShiftJis>(const std::uint8_t*, std::size_t, std::uint8_t*, const std::uint8_t*);
+template std::size_t kernels::RemoveSpacesAvx2<Stepping::kHighBit>(const std::uint8_t*, std::size_t, std::uint8_t*, const CodePageInfo::Space&);
+template std::size_t kernels::RemoveSpacesAvx2<Stepping::kShiftJis>(const std::uint8_t*, std::size_t, std::uint8_t*, const CodePageInfo::Space&);
+template std::size_t kernels::RemoveSpacesAvx2<Stepping::kGb18030>(const std::uint8_t*, std::size_t, std::uint8_t*, const CodePageInfo::Space&);
+template std::size_t kernels::RemoveSpacesAvx2<Stepping::kUtf8>(const std::uint8_t*, std::size_t, std::uint8_t*, const CodePageInfo::Space&);
 #endif
 
 }  // namespace marvek

@@ -48,11 +48,12 @@ std::vector<Text> SplitAtSpaces(const Text& text, Stepping stepping) {
 
 Text UpperCaseAscii(const Text& text, Stepping stepping) {
     std::string s(text.view());
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(s.data());
     for (std::size_t i = 0; i < s.size(); ++i) {
         const auto c = static_cast<std::uint8_t>(s[i]);
-        if (StartsTwoByteUnit(stepping, c)) {
-            if (i + 1 >= s.size()) break;
-            ++i;
+        if (const std::size_t unit = UnitLength(stepping, bytes + i, s.size() - i); unit > 1) {
+            if (i + unit > s.size()) break;
+            i += unit - 1;
         } else if (c >= 'a' && c <= 'z') {
             s[i] = static_cast<char>(c - 0x20);
         }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/alloc.h"
+#include "core/ascii.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -62,27 +63,6 @@ void Narrow(const char16_t* in, std::size_t n, char* out) {
     }
 #endif
     for (; i < n; ++i) out[i] = static_cast<char>(in[i]);
-}
-
-}  // namespace
-
-namespace {
-
-// Thirty-two bytes a time, without a branch per unit.
-template <typename Unit>
-bool AllBelow0x80(const Unit* p, std::size_t n) {
-    constexpr std::uint64_t kHigh = sizeof(Unit) == 1 ? 0x8080808080808080u : 0xFF80FF80FF80FF80u;
-    constexpr std::size_t kStep = 32 / sizeof(Unit);
-    std::size_t i = 0;
-    for (; i + kStep <= n; i += kStep) {
-        std::uint64_t w[4];
-        std::memcpy(w, p + i, sizeof w);
-        if ((w[0] | w[1] | w[2] | w[3]) & kHigh) return false;
-    }
-    for (; i < n; ++i) {
-        if (static_cast<std::make_unsigned_t<Unit>>(p[i]) >= 0x80) return false;
-    }
-    return true;
 }
 
 }  // namespace

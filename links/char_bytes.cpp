@@ -1,5 +1,7 @@
 #include "links/char_bytes.h"
 
+#include "core/ascii.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -14,20 +16,9 @@
 namespace marvek {
 namespace {
 
-// Whether every byte or code unit is below 0x80, eight bytes at a time.
 template <typename Unit>
 bool AllAscii(std::basic_string_view<Unit> units) {
-    constexpr std::size_t kPerWord = 8 / sizeof(Unit);
-    constexpr std::uint64_t kHigh = sizeof(Unit) == 1 ? 0x8080808080808080ull : 0xFF80FF80FF80FF80ull;
-    std::size_t i = 0;
-    std::uint64_t any = 0;
-    for (; i + kPerWord <= units.size(); i += kPerWord) {
-        std::uint64_t word;
-        std::memcpy(&word, units.data() + i, 8);
-        any |= word;
-    }
-    for (; i < units.size(); ++i) any |= static_cast<std::make_unsigned_t<Unit>>(units[i]);
-    return (any & kHigh) == 0;
+    return AllBelow0x80(units.data(), units.size());
 }
 
 std::int64_t CountQuestionMarks(const std::uint8_t* p, std::size_t n) {
@@ -151,6 +142,147 @@ UnitClasses ClassifyUnits(std::u16string_view units, const ByteClasses& codePage
     return c;
 }
 
+// The bytes of UTF-8 told by the code units alone, 64 units a block: one for ASCII, two below
+// U+0800, three above. Valid only without surrogates, which the caller checks; stops at the
+// first U+0000.
+struct Utf8Classes {
+    std::vector<RunMap::DenseBlock> blocks;  // a is the unit, b its first byte
+    std::vector<RunMap::DenseWide> wide;
+    std::size_t units = 0;
+    std::int64_t bytes = 0;
+    std::int64_t questionMarks = 0, surrogates = 0, replacements = 0;
+};
+
+Utf8Classes ClassifyUtf8Units(std::u16string_view units) {
+    Utf8Classes c;
+    const char16_t* u = units.data();
+    const std::size_t n = units.size();
+    c.blocks.reserve(n / 64 + 1);
+    c.wide.reserve(n / 64 + 1);
+    std::size_t i = 0;
+    bool stop = false;
+    while (i < n && !stop) {
+        const std::size_t end = std::min(n, i + 64);
+        std::uint64_t two = 0, three = 0;
+        std::size_t k = i;
+        for (; k < end; ++k) {
+            const char16_t x = u[k];
+            if (x == 0) {
+                stop = true;
+                break;
+            }
+            c.questionMarks += x == u'?';
+            c.surrogates += (x & 0xF800) == 0xD800;
+            c.replacements += x == kUnshown;
+            two |= static_cast<std::uint64_t>((x >= 0x80) & (x < 0x800)) << (k - i);
+            three |= static_cast<std::uint64_t>(x >= 0x800) << (k - i);
+        }
+        if (k > i) {
+            c.blocks.push_back({static_cast<std::int64_t>(i), c.bytes, 0, two});
+            c.wide.push_back({0, three});
+        }
+        c.bytes += static_cast<std::int64_t>(k - i) + std::popcount(two) + 2 * std::popcount(three);
+        i = k;
+    }
+    c.units = i;
+    return c;
+}
+
+// The runs of a walk over characters, 64 a block: each run's lengths on both sides, one to four.
+class DenseWriter {
+public:
+    explicit DenseWriter(std::size_t runs) {
+        blocks_.reserve(runs / 64 + 1);
+        wide_.reserve(runs / 64 + 1);
+    }
+    void add(unsigned lengthA, unsigned lengthB) {
+        const unsigned a = lengthA - 1, b = lengthB - 1;
+        block_.twoA |= static_cast<std::uint64_t>(a & 1) << r_;
+        block_.twoB |= static_cast<std::uint64_t>(b & 1) << r_;
+        wide_block_.plusA |= static_cast<std::uint64_t>(a >> 1) << r_;
+        wide_block_.plusB |= static_cast<std::uint64_t>(b >> 1) << r_;
+        a_ += lengthA;
+        b_ += lengthB;
+        ++runs_;
+        if (++r_ == 64) flush();
+    }
+    RunMap finish() {
+        if (r_ > 0) flush();
+        return RunMap::Dense(std::move(blocks_), runs_, a_, b_, std::move(wide_));
+    }
+    std::int64_t runs() const { return runs_; }
+
+private:
+    void flush() {
+        blocks_.push_back(block_);
+        wide_.push_back(wide_block_);
+        block_ = {a_, b_, 0, 0};
+        wide_block_ = {0, 0};
+        r_ = 0;
+    }
+    std::vector<RunMap::DenseBlock> blocks_;
+    std::vector<RunMap::DenseWide> wide_;
+    RunMap::DenseBlock block_{0, 0, 0, 0};
+    RunMap::DenseWide wide_block_{0, 0};
+    std::int64_t a_ = 0, b_ = 0, runs_ = 0;
+    unsigned r_ = 0;
+};
+
+// The characters of a text against the bytes GB18030 or UTF-8 made of them, one character at a
+// time: every character is one whole unit of the bytes (a question mark for a lone surrogate).
+template <Stepping S>
+bool MapOwnCharactersToBytes(std::u16string_view units, std::string_view text, RunMap* map, Substitutions* subs) {
+    const std::size_t n = units.size(), m = text.size();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const char16_t* u = units.data();
+    DenseWriter runs(std::min(n, m));
+    std::size_t i = 0, p = 0;
+    std::int64_t written = 0;
+    while (i < n && p < m) {
+        const unsigned pair = IsHighSurrogate(u[i]) & IsLowSurrogate(i + 1 < n ? u[i + 1] : 0);
+        const auto length = static_cast<unsigned>(UnitLength<S>(bytes + p, m - p));
+        if (bytes[p] == '?' && u[i] != u'?') {
+            if (written++ == 0 && subs) {
+                subs->first = u[i];  // a lone surrogate: the only character these lack
+                subs->firstChar = runs.runs();
+                subs->firstUnit = static_cast<std::int64_t>(i);
+            }
+        }
+        runs.add(1 + pair, length);
+        i += 1 + pair;
+        p += length;
+    }
+    if (p != m || (i < n && u[i] != 0)) return false;
+    if (subs) subs->count = written;
+    *map = runs.finish();
+    return true;
+}
+
+// The bytes of a text decoded from GB18030 or UTF-8 against its characters, one character at a
+// time as the decoder reads them.
+template <Stepping S>
+RunMap MapOwnBytesToCharacters(std::string_view text, UnshownBytes* unshown) {
+    const std::size_t m = text.size();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    DenseWriter runs(m);
+    for (std::size_t p = 0; p < m;) {
+        if (bytes[p] < 0x80) {
+            runs.add(1, 1);
+            ++p;
+            continue;
+        }
+        const DecodedCharacter c = CharacterAt<S>(bytes + p, m - p);
+        if (c.unshown && unshown->count++ == 0) {
+            unshown->first = bytes[p];
+            unshown->firstByte = static_cast<std::int64_t>(p);
+            unshown->firstChar = runs.runs();
+        }
+        runs.add(c.bytes, c.units);
+        p += c.bytes;
+    }
+    return runs.finish();
+}
+
 }  // namespace
 
 bool MapCharactersToBytes(TextRef boxText, std::string_view text, RunMap* map, Substitutions* subs,
@@ -186,10 +318,20 @@ bool MapCharactersToBytes(TextRef boxText, std::string_view text, RunMap* map, S
         return true;
     }
 
-    {
+    const Stepping stepping = codePage.info().stepping;
+    if (stepping == Stepping::kUtf8) {
+        // Without surrogates the units tell the bytes exactly.
+        Utf8Classes c = ClassifyUtf8Units(units);
+        if (c.surrogates == 0 && c.bytes == static_cast<std::int64_t>(m)) {
+            *map = RunMap::Dense(std::move(c.blocks), static_cast<std::int64_t>(c.units), static_cast<std::int64_t>(c.units),
+                                 c.bytes, std::move(c.wide));
+            return true;
+        }
+    } else {
         // The units alone tell the bytes when no character was written as 3F and none is a
         // pair: each took two bytes unless it is ASCII or one of the code page's single
-        // bytes above 7F. Whether that holds, the total says.
+        // bytes above 7F. Whether that holds, the total says (in GB18030 a character of four
+        // bytes makes the total larger).
         UnitClasses c = ClassifyUnits(units, codePage);
         if (c.surrogates == 0 && c.bytes == static_cast<std::int64_t>(m) &&
             CountQuestionMarks(bytes, m) == c.questionMarks) {
@@ -197,6 +339,12 @@ bool MapCharactersToBytes(TextRef boxText, std::string_view text, RunMap* map, S
                                  static_cast<std::int64_t>(c.units), c.bytes);
             return true;
         }
+    }
+    if (stepping == Stepping::kUtf8 || stepping == Stepping::kGb18030) {
+        const bool mapped = stepping == Stepping::kUtf8 ? MapOwnCharactersToBytes<Stepping::kUtf8>(units, text, map, subs)
+                                                        : MapOwnCharactersToBytes<Stepping::kGb18030>(units, text, map, subs);
+        if (!mapped && subs) *subs = Substitutions();
+        return mapped;
     }
 
     // One pass without a branch per character: the bytes say how many each character took
@@ -250,6 +398,35 @@ RunMap MapBytesToCharacters(std::string_view text, std::u16string_view shown, Un
     if (AllAscii(text)) {
         map.add(1, 1, static_cast<std::int64_t>(m));
         return map;
+    }
+    const Stepping stepping = codePage.info().stepping;
+    if (stepping == Stepping::kUtf8 || stepping == Stepping::kGb18030) {
+        // Where the characters shown hold neither U+FFFD (for one to four bytes) nor a pair,
+        // they tell their bytes, as below.
+        if (!shown.empty() && stepping == Stepping::kUtf8) {
+            Utf8Classes c = ClassifyUtf8Units(shown);
+            if (c.surrogates == 0 && c.replacements == 0 && c.units == shown.size() && c.bytes == static_cast<std::int64_t>(m)) {
+                for (std::size_t k = 0; k < c.blocks.size(); ++k) {
+                    std::swap(c.blocks[k].a, c.blocks[k].b);
+                    std::swap(c.blocks[k].twoA, c.blocks[k].twoB);
+                    std::swap(c.wide[k].plusA, c.wide[k].plusB);
+                }
+                return RunMap::Dense(std::move(c.blocks), static_cast<std::int64_t>(c.units), c.bytes,
+                                     static_cast<std::int64_t>(c.units), std::move(c.wide));
+            }
+        } else if (!shown.empty()) {
+            UnitClasses c = ClassifyUnits(shown, codePage);
+            if (c.surrogates == 0 && c.replacements == 0 && c.units == shown.size() && c.bytes == static_cast<std::int64_t>(m)) {
+                for (RunMap::DenseBlock& block : c.blocks) {
+                    std::swap(block.a, block.b);
+                    std::swap(block.twoA, block.twoB);
+                }
+                return RunMap::Dense(std::move(c.blocks), static_cast<std::int64_t>(c.units), c.bytes,
+                                     static_cast<std::int64_t>(c.units));
+            }
+        }
+        return stepping == Stepping::kUtf8 ? MapOwnBytesToCharacters<Stepping::kUtf8>(text, unshown)
+                                           : MapOwnBytesToCharacters<Stepping::kGb18030>(text, unshown);
     }
     if (!shown.empty()) {
         // The characters shown tell their bytes: two for each that the code page has above

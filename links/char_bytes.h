@@ -30,10 +30,12 @@ struct Substitutions {
 bool MapCharactersToBytes(TextRef units, std::string_view bytes, RunMap* map, Substitutions* subs,
                           const ByteClasses& codePage = ClassesOf(CodePageId::k936));
 
-// The bytes that the code page cannot show as a character: a lead byte without a fitting
-// trail byte after it. Each is shown as U+FFFD and the byte after it as itself.
+// The bytes that the code page cannot show as a character: in a double-byte code page a lead
+// byte without a fitting trail byte after it, shown as U+FFFD with the byte after it as itself;
+// in GB18030 and UTF-8 each maximal subpart of an ill-formed sequence (and a four-byte GB18030
+// code without a character), shown as one U+FFFD.
 struct UnshownBytes {
-    std::int64_t count = 0;
+    std::int64_t count = 0;          // how many U+FFFD stand for such bytes
     std::uint8_t first = 0;          // the first one's value
     std::int64_t firstByte = -1;     // its offset in the text
     std::int64_t firstChar = -1;     // the index of its character, 0-based
@@ -42,8 +44,9 @@ struct UnshownBytes {
 };
 
 // The bytes of a decoded text against the characters the code page shows for them: one run
-// per character, its bytes on side A and its code units on side B (one each: every
-// character of the code page lies in the first plane). shown, the text as the box shows it,
+// per character, its bytes on side A and its code units on side B (one each in the
+// double-byte code pages, whose characters lie in the first plane; two for a character of
+// GB18030 or UTF-8 beyond it). shown, the text as the box shows it,
 // lets the map be made from the characters, without a walk over the bytes; it may be empty.
 RunMap MapBytesToCharacters(std::string_view bytes, std::u16string_view shown, UnshownBytes* unshown,
                             const ByteClasses& codePage = ClassesOf(CodePageId::k936));

@@ -33,7 +33,9 @@ inline WindowBits BitsOf(const std::uint8_t* p) {
     for (int k = 0; k < 4; ++k) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
         __m128i high = x;
-        if constexpr (S == Stepping::kShiftJis) high = _mm_or_si128(Between(x, 0x81, 0x9F), Between(x, 0xE0, 0xFC));
+        if constexpr (S == Stepping::kShiftJis)
+            high = _mm_or_si128(Between(x, kShiftJisLeads[0][0], kShiftJisLeads[0][1]),
+                                Between(x, kShiftJisLeads[1][0], kShiftJisLeads[1][1]));
         bits.high |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(high))) << (16 * k);
         bits.spaces |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, space))))
                        << (16 * k);
@@ -64,6 +66,49 @@ inline WindowBits BitsOf(const std::uint8_t* p) {
 }
 #endif
 
+// The separators of the 64 bytes from in[i] on (window holds them, zeros after the end) and
+// where the next window starts: past the unit that crosses the window's end.
+struct WindowCut {
+    std::uint64_t separators;
+    std::int64_t next;
+};
+
+template <Stepping S>
+WindowCut CutWindow(const std::uint8_t* window, const std::uint8_t* in, std::int64_t n, std::int64_t i) {
+    if constexpr (IsDoubleByte(S)) {
+        const WindowBits bits = BitsOf<S>(window);
+        return {Separators(bits.high, bits.spaces), i + 64 + static_cast<std::int64_t>(UnitLeads(bits.high) >> 63)};
+    } else {
+        // Bytes of 0x80 or above need the units themselves; a window of ASCII does not.
+        const WindowBits bits = BitsOf<Stepping::kHighBit>(window);
+        if (bits.high == 0) return {bits.spaces, i + 64};
+        std::uint64_t separators = 0;
+        std::int64_t k = i;
+        for (; k < i + 64 && k < n; k += static_cast<std::int64_t>(UnitLength<S>(in + k, static_cast<std::size_t>(n - k))))
+            separators |= static_cast<std::uint64_t>(in[k] == 0x20) << (k - i);
+        return {separators, std::max(k, i + 64)};
+    }
+}
+
+template <Stepping S>
+void MarkStarts(const std::uint8_t* in, std::int64_t n, std::vector<std::uint64_t>& starts) {
+    std::uint8_t last[64];
+    for (std::int64_t i = 0; i < n;) {
+        const std::uint8_t* window = in + i;
+        if (n - i < 64) {  // zeros after the end: neither spaces nor bytes >= 0x80
+            std::memset(last, 0, sizeof last);
+            std::memcpy(last, window, static_cast<std::size_t>(n - i));
+            window = last;
+        }
+        const WindowCut cut = CutWindow<S>(window, in, n, i);
+        const auto w = static_cast<std::size_t>((i + 1) >> 6);
+        const int shift = static_cast<int>((i + 1) & 63);
+        starts[w] |= cut.separators << shift;
+        if (shift != 0) starts[w + 1] |= cut.separators >> (64 - shift);
+        i = cut.next;
+    }
+}
+
 }  // namespace
 
 PieceMap PieceMap::Of(std::string_view listing, std::int64_t decoded, bool allPairs, Stepping stepping) {
@@ -84,22 +129,11 @@ PieceMap PieceMap::Of(std::string_view listing, std::int64_t decoded, bool allPa
     // final space starts none, and those bits are dropped.
     map.starts_.assign(words + 1, 0);
     map.starts_[0] = 1;
-    std::uint8_t last[64];
-    for (std::int64_t i = 0; i < n;) {
-        const std::uint8_t* window = in + i;
-        if (n - i < 64) {  // zeros after the end: neither spaces nor bytes >= 0x80
-            std::memset(last, 0, sizeof last);
-            std::memcpy(last, window, static_cast<std::size_t>(n - i));
-            window = last;
-        }
-        const WindowBits bits =
-            stepping == Stepping::kShiftJis ? BitsOf<Stepping::kShiftJis>(window) : BitsOf<Stepping::kHighBit>(window);
-        const std::uint64_t separators = Separators(bits.high, bits.spaces);
-        const auto w = static_cast<std::size_t>((i + 1) >> 6);
-        const int shift = static_cast<int>((i + 1) & 63);
-        map.starts_[w] |= separators << shift;
-        if (shift != 0) map.starts_[w + 1] |= separators >> (64 - shift);
-        i += 64 + static_cast<std::int64_t>(UnitLeads(bits.high) >> 63);
+    switch (stepping) {
+    case Stepping::kHighBit: MarkStarts<Stepping::kHighBit>(in, n, map.starts_); break;
+    case Stepping::kShiftJis: MarkStarts<Stepping::kShiftJis>(in, n, map.starts_); break;
+    case Stepping::kGb18030: MarkStarts<Stepping::kGb18030>(in, n, map.starts_); break;
+    case Stepping::kUtf8: MarkStarts<Stepping::kUtf8>(in, n, map.starts_); break;
     }
     if (n % 64 != 0) map.starts_[words - 1] &= (std::uint64_t{1} << (n % 64)) - 1;
     map.starts_.resize(words);

@@ -112,10 +112,12 @@ const RunMap::Checkpoint& RunMap::checkpointForRun(std::int64_t run) const {
     return it == checkpoints_.begin() ? *it : *(it - 1);
 }
 
-RunMap RunMap::Dense(std::vector<DenseBlock> blocks, std::int64_t runs, std::int64_t totalA, std::int64_t totalB) {
+RunMap RunMap::Dense(std::vector<DenseBlock> blocks, std::int64_t runs, std::int64_t totalA, std::int64_t totalB,
+                     std::vector<DenseWide> wide) {
     RunMap map;
     map.dense_ = true;
     map.blocks_ = std::move(blocks);
+    map.wide_ = std::move(wide);
     map.runs_ = runs;
     map.totalA_ = totalA;
     map.totalB_ = totalB;
@@ -127,19 +129,24 @@ std::int64_t RunMap::denseRunAt(Side side, std::int64_t pos) const {
         return p < (side == kA ? b.a : b.b);
     });
     const DenseBlock& block = *(it - 1);  // the first block starts at 0 <= pos
+    const auto k = static_cast<std::size_t>(it - 1 - blocks_.begin());
     std::uint64_t two = side == kA ? block.twoA : block.twoB;
+    std::uint64_t plus = wide_.empty() ? 0 : side == kA ? wide_[k].plusA : wide_[k].plusB;
     std::int64_t at = side == kA ? block.a : block.b;
-    for (std::int64_t r = 0;; ++r, two >>= 1) {
-        at += 1 + static_cast<std::int64_t>(two & 1);
-        if (pos < at) return (it - 1 - blocks_.begin()) * kDenseRuns + r;
+    for (std::int64_t r = 0;; ++r, two >>= 1, plus >>= 1) {
+        at += 1 + static_cast<std::int64_t>(two & 1) + 2 * static_cast<std::int64_t>(plus & 1);
+        if (pos < at) return static_cast<std::int64_t>(k) * kDenseRuns + r;
     }
 }
 
 std::int64_t RunMap::denseStartOn(Side side, std::int64_t run) const {
-    const DenseBlock& block = blocks_[static_cast<std::size_t>(run / kDenseRuns)];
+    const auto k = static_cast<std::size_t>(run / kDenseRuns);
+    const DenseBlock& block = blocks_[k];
     const int r = static_cast<int>(run % kDenseRuns);
-    const std::uint64_t below = r == 0 ? 0 : (side == kA ? block.twoA : block.twoB) << (64 - r);
-    return (side == kA ? block.a : block.b) + r + std::popcount(below);
+    if (r == 0) return side == kA ? block.a : block.b;
+    const std::uint64_t below = (side == kA ? block.twoA : block.twoB) << (64 - r);
+    const std::uint64_t plusBelow = wide_.empty() ? 0 : (side == kA ? wide_[k].plusA : wide_[k].plusB) << (64 - r);
+    return (side == kA ? block.a : block.b) + r + std::popcount(below) + 2 * std::popcount(plusBelow);
 }
 
 std::int64_t RunMap::runAt(Side side, std::int64_t pos) const {

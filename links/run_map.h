@@ -16,7 +16,8 @@ namespace marvek {
 //   before, so that ten million runs of one shape take a few bytes;
 // - Dense(): runs of one or two on each side, two bits a run, written by a walk over a text
 //   in one pass without a branch per run, for texts whose runs change length every few
-//   characters.
+//   characters; with a second bit a run on each side, runs of up to four (the characters of
+//   GB18030 and UTF-8).
 class RunMap {
 public:
     enum Side { kA, kB };
@@ -40,8 +41,15 @@ public:
         std::int64_t a, b;
         std::uint64_t twoA, twoB;
     };
-    // The last block may hold fewer runs: runs says how many there are in all.
-    static RunMap Dense(std::vector<DenseBlock> blocks, std::int64_t runs, std::int64_t totalA, std::int64_t totalB);
+    // A block's second bits: a run whose bit is set is two longer on that side. A run is then
+    // 1 + two + 2 * plus long.
+    struct DenseWide {
+        std::uint64_t plusA, plusB;
+    };
+    // The last block may hold fewer runs: runs says how many there are in all. wide is empty
+    // where no run is longer than two, or holds one entry per block.
+    static RunMap Dense(std::vector<DenseBlock> blocks, std::int64_t runs, std::int64_t totalA, std::int64_t totalB,
+                        std::vector<DenseWide> wide = {});
 
     std::int64_t runs() const { return runs_; }
     std::int64_t total(Side side) const { return side == kA ? totalA_ : totalB_; }
@@ -55,7 +63,8 @@ public:
     Cover cover(Side side, Range range) const;
 
     std::size_t bytesUsed() const {
-        return codes_.capacity() + checkpoints_.capacity() * sizeof(Checkpoint) + blocks_.capacity() * sizeof(DenseBlock);
+        return codes_.capacity() + checkpoints_.capacity() * sizeof(Checkpoint) + blocks_.capacity() * sizeof(DenseBlock) +
+               wide_.capacity() * sizeof(DenseWide);
     }
 
 private:
@@ -85,6 +94,7 @@ private:
     std::vector<std::uint8_t> codes_;
     std::vector<Checkpoint> checkpoints_;
     std::vector<DenseBlock> blocks_;
+    std::vector<DenseWide> wide_;
     std::int64_t runs_ = 0, totalA_ = 0, totalB_ = 0;
     std::int64_t lastA_ = 0, lastB_ = 0;
     std::size_t codeCount_ = 0;

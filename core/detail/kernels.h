@@ -19,11 +19,11 @@ namespace marvek::kernels {
 
 using Encode = void (*)(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
 using Shrink = std::size_t (*)(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
-// The ideographic space of the code page is the two bytes space[0] space[1].
-using Remove = std::size_t (*)(const std::uint8_t* in, std::size_t n, std::uint8_t* out, const std::uint8_t* space);
+// space is the code page's ideographic space.
+using Remove = std::size_t (*)(const std::uint8_t* in, std::size_t n, std::uint8_t* out, const CodePageInfo::Space& space);
 using Check = ListingCheck (*)(const std::uint8_t* in, std::size_t n);
 
-inline constexpr int kSteppings = 2;
+inline constexpr int kSteppings = 4;
 constexpr int Index(Stepping s) { return static_cast<int>(s); }
 
 struct Set {
@@ -42,7 +42,7 @@ void EncodeScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
 template <Stepping S>
 std::size_t DecodeScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
 template <Stepping S>
-std::size_t RemoveSpacesScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out, const std::uint8_t* space);
+std::size_t RemoveSpacesScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out, const CodePageInfo::Space& space);
 template <Stepping S>
 ListingCheck CheckListingScalar(const std::uint8_t* in, std::size_t n);
 
@@ -51,7 +51,7 @@ MARVEK_AVX2 void EncodeAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t*
 template <Stepping S>
 MARVEK_AVX2 std::size_t DecodeAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
 template <Stepping S>
-MARVEK_AVX2 std::size_t RemoveSpacesAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out, const std::uint8_t* space);
+MARVEK_AVX2 std::size_t RemoveSpacesAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out, const CodePageInfo::Space& space);
 template <Stepping S>
 MARVEK_AVX2 ListingCheck CheckListingAvx2(const std::uint8_t* in, std::size_t n);
 #endif

@@ -32,21 +32,27 @@ MARVEK_AVX2 inline __m256i Between(__m256i x, char lo, char hi) {
 template <Stepping S>
 MARVEK_AVX2 inline std::uint32_t LeadCandidates(__m256i x) {
     if constexpr (S == Stepping::kShiftJis) {
-        // 81-9F and E0-FC; as signed bytes both ranges lie below zero, so the compares hold.
-        const __m256i leads = _mm256_or_si256(Between(x, static_cast<char>(0x81), static_cast<char>(0x9F)),
-                                              Between(x, static_cast<char>(0xE0), static_cast<char>(0xFC)));
+        // As signed bytes both ranges of lead bytes lie below zero, so the compares hold.
+        const __m256i leads = _mm256_or_si256(
+            Between(x, static_cast<char>(kShiftJisLeads[0][0]), static_cast<char>(kShiftJisLeads[0][1])),
+            Between(x, static_cast<char>(kShiftJisLeads[1][0]), static_cast<char>(kShiftJisLeads[1][1])));
         return static_cast<std::uint32_t>(_mm256_movemask_epi8(leads));
     } else {
         return static_cast<std::uint32_t>(_mm256_movemask_epi8(x));
     }
 }
 
-// The separating spaces among 32 bytes of a listing whose first byte starts a unit.
+// The separating spaces among 32 bytes of a listing whose first byte starts a unit, or 0 where
+// the masks cannot tell them: bytes of 0x80 or above in GB18030 or UTF-8, whose units need the
+// bytes themselves, so that the caller steps through them one piece at a time.
 // The mask is 64 bits wide because a piece may start at bit 31, and asking whether it is one
 // byte long shifts by 32: defined (and 0) in 64 bits, undefined behaviour in 32.
 template <Stepping S>
 MARVEK_AVX2 inline std::uint64_t SeparatorMask(__m256i x) {
     const std::uint32_t high = LeadCandidates<S>(x);
+    if constexpr (!IsDoubleByte(S)) {
+        if (high != 0) return 0;
+    }
     const auto spaces = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x20))));
     return Separators(high, spaces);
 }

@@ -68,7 +68,10 @@ public:
     std::string Messy(int approxBytes) {
         static const char* const kTokens[] = {
             " ", "  ", "   ", "\r\n", "\t", "\xA1\xA1", "\xA1", "\x80 ", "\xB0" "a", "\xD6\xD0",
-            "G", "z", "-", "00", "7a", "FF", "0", "4", "A1", "A1A1", "\xA1\xA1\xA1", "\xB0\xA1\xA1\xB0"};
+            "G", "z", "-", "00", "7a", "FF", "0", "4", "A1", "A1A1", "\xA1\xA1\xA1", "\xB0\xA1\xA1\xB0",
+            // Whole and cut sequences of UTF-8 and GB18030.
+            "\xE3\x80\x80", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xE3\x80", "\xF0\x9F\x98", "\xC3\xA9",
+            "\x94\x39\xFC\x36", "\x81\x30\x81", "\x81\x30", "\x81\x30\x81\x30"};
         std::string s;
         while (static_cast<int>(s.size()) < approxBytes) {
             switch (Below(5)) {
@@ -211,7 +214,8 @@ TEST(Differential, OneDisturbanceAtEveryOffset) {
     const std::uint64_t seed = BaseSeed() + 7;
     Generator g(seed);
     const std::string base = g.Listing(200, false);
-    static const char* const kDisturbances[] = {" ", "00 ", "\xB0", "\xA1\xA1", "\xD6\xD0", "a", "\r\n", "G", "\x81\x40", "\xB1"};
+    static const char* const kDisturbances[] = {" ", "00 ", "\xB0", "\xA1\xA1", "\xD6\xD0", "a", "\r\n", "G", "\x81\x40", "\xB1",
+                                                "\xE3\x80\x80", "\xF0\x9F\x98\x80", "\xE3\x80", "\x94\x39\xFC\x36", "\x81\x30"};
     int round = 0;
     for (const char* d : kDisturbances) {
         for (std::size_t at = 0; at < 200; ++at, ++round) {

@@ -45,20 +45,20 @@ Text RemoveSpaces(const Text& text, CodePageId codePage) {
     const auto n = static_cast<std::int32_t>(text.size());
     std::string result;
     std::int32_t i = 1;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     while (i <= n) {  // until the end of the text
         const std::int32_t c = ByteCodeAt(text, i);
-        if (!StartsTwoByteUnit(info.stepping, static_cast<std::uint8_t>(c))) {  // a one-byte unit: kept unless a space
+        const auto unit = static_cast<std::int32_t>(
+            UnitLength(info.stepping, bytes + (i - 1), static_cast<std::size_t>(n - i + 1)));
+        if (unit == 1) {  // a one-byte unit: kept unless a space
             if (c != 0x20) result += static_cast<char>(c);
             i += 1;
-        } else if (i == n) {  // an unfinished unit at the end: dropped
+        } else if (i + unit - 1 > n) {  // an unfinished unit at the end: dropped
             break;
-        } else {  // a two-byte unit: dropped if it is the ideographic space
-            const std::int32_t c2 = ByteCodeAt(text, i + 1);
-            if (!(static_cast<std::uint8_t>(c) == info.spaceLead && static_cast<std::uint8_t>(c2) == info.spaceTrail)) {
-                result += static_cast<char>(c);
-                result += static_cast<char>(c2);
-            }
-            i += 2;
+        } else {  // a unit of several bytes: dropped if it is the ideographic space
+            const std::string_view bytesOfUnit = text.view().substr(static_cast<std::size_t>(i - 1), static_cast<std::size_t>(unit));
+            if (bytesOfUnit != info.space.view()) result += bytesOfUnit;
+            i += unit;
         }
     }
     return Text(result);

@@ -236,9 +236,9 @@ INSTANTIATE_TEST_SUITE_P(EdgeCases, RemoveSpacesTable, ::testing::Values(
     Case{"A1 then A1 A1", "\xA1\x41\xA1\xA1", "\xA1\x41"},
     Case{"A1 A1 after a one-byte unit", "A\xA1\xA1" "B", "AB"}));
 
-// What differs between the code pages: their ideographic space, and in Shift-JIS the
-// one-byte katakana A1-DF, which neither take the next byte along nor keep it from being
-// upper-cased or cut at.
+// What differs between the code pages: their ideographic space; in Shift-JIS the one-byte
+// katakana A1-DF, which neither take the next byte along nor keep it from being upper-cased or
+// cut at; in GB18030 and UTF-8 the units that are whole sequences.
 struct CodePageCase {
     const char* name;
     CodePageId codePage;
@@ -268,7 +268,30 @@ INSTANTIATE_TEST_SUITE_P(CodePages, CodePageCases, ::testing::Values(
     // After a katakana a letter is upper-cased, and "ｱa" is a piece of its own.
     CodePageCase{"katakana then a letter 932", CodePageId::k932, "\xB1" "a 41", "\xB1" "a41", "\x1A\x41"},
     CodePageCase{"lead byte keeps its second 932", CodePageId::k932, "\x81 \x41", "\x81 \x41", ""},
-    CodePageCase{"A0 and FD are one byte 932", CodePageId::k932, "\xA0 \xFD ", "\xA0\xFD", "\xD0\xA0"}));
+    CodePageCase{"A0 and FD are one byte 932", CodePageId::k932, "\xA0 \xFD ", "\xA0\xFD", "\xD0\xA0"},
+    // GB18030: units of two and four bytes only where they are whole; any other byte stands by
+    // itself, so the space or letter after it is neither taken along nor kept from upper-casing.
+    CodePageCase{"ideographic space GB18030", CodePageId::k54936, "\xA1\xA1\xA1\x40 ", "\xA1\x40", "\x81"},
+    CodePageCase{"four bytes are one unit GB18030", CodePageId::k54936, "\x94\x39\xFC\x36 41", "\x94\x39\xFC\x36" "41", "\x49\x41"},
+    CodePageCase{"a lead before a space GB18030", CodePageId::k54936, "\x81 41", "\x81" "41", "\xE0\x41"},
+    CodePageCase{"a lead and a digit only GB18030", CodePageId::k54936, "\x81\x30 41", "\x81\x30" "41", "\x10\x41"},
+    CodePageCase{"three of four GB18030", CodePageId::k54936, "\x81\x30\x81 41", "\x81\x30\x81" "41", "\x10\x41"},
+    CodePageCase{"a space as the fourth GB18030", CodePageId::k54936, "\x81\x30\x81\x20" "41", "\x81\x30\x81" "41", "\x10\x41"},
+    CodePageCase{"the same by the high bit 936", CodePageId::k936, "\x81\x30\x81\x20" "41", "\x81\x30\x81\x20" "41", "\x10"},
+    CodePageCase{"80 and FF stand alone GB18030", CodePageId::k54936, "\x80 \xFF a", "\x80\xFF" "a", "\xD0\xC0\x70"},
+    CodePageCase{"a letter as a second byte GB18030", CodePageId::k54936, "\x81" "a 41", "\x81" "a41", "\x41\x41"},
+    // UTF-8: the well-formed sequences of two to four bytes are units; the bytes of a cut or
+    // ill-formed one stand by themselves.
+    CodePageCase{"ideographic space UTF-8", CodePageId::k65001, "41\xE3\x80\x80" "42 ", "4142", "\x41"},
+    CodePageCase{"a cut ideographic space stays UTF-8", CodePageId::k65001, "41 \xE3\x80", "41\xE3\x80", "\x41\x80"},
+    CodePageCase{"a cut sequence before a space UTF-8", CodePageId::k65001, "\xE3\x80 41", "\xE3\x80" "41", "\x80\x41"},
+    CodePageCase{"four bytes are one unit UTF-8", CodePageId::k65001, "\xF0\x9F\x98\x80 41", "\xF0\x9F\x98\x80" "41", "\x6F\x41"},
+    CodePageCase{"three of four UTF-8", CodePageId::k65001, "\xF0\x9F\x98 41", "\xF0\x9F\x98" "41", "\x6F\x41"},
+    CodePageCase{"two bytes UTF-8", CodePageId::k65001, "\xC3\xA9 41", "\xC3\xA9" "41", "\xA9\x41"},
+    CodePageCase{"a letter after a lone second byte UTF-8", CodePageId::k65001, "\x80" "a 41", "\x80" "a41", "\x0A\x41"},
+    CodePageCase{"overlong form UTF-8", CodePageId::k65001, "\xC0\xAF" "a 41", "\xC0\xAF" "a41", "\x7F\x41"},
+    CodePageCase{"surrogate UTF-8", CodePageId::k65001, "\xED\xA0\x80 ", "\xED\xA0\x80", "\x40"},
+    CodePageCase{"beyond U+10FFFF UTF-8", CodePageId::k65001, "\xF4\x90\x80\x80 41", "\xF4\x90\x80\x80" "41", "\xA0\x41"}));
 
 }  // namespace
 }  // namespace marvek

@@ -1,7 +1,9 @@
 // RemoveSpaces on every path and in every code page against the reference: it never grows a
-// text, a second pass changes nothing, and walked by the code page's units the result has no
-// space, no ideographic space and no unfinished unit; a 0x20 may stay only as the second byte
-// of a two-byte unit.
+// text, and in the double-byte code pages a second pass changes nothing, and walked by the
+// code page's units the result has no space, no ideographic space and no unfinished unit; a
+// 0x20 may stay only as the second byte of a two-byte unit. In GB18030 and UTF-8 the bytes on
+// either side of a removed space may join into a unit (E3 80 20 80 leaves E3 80 80, an
+// ideographic space), which a second pass then removes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,7 +27,7 @@ bool HasDroppableUnit(std::string_view t, const CodePageInfo& cp) {
         } else if (i + 1 == t.size()) {
             return true;  // unfinished unit
         } else {
-            if (b == cp.spaceLead && static_cast<std::uint8_t>(t[i + 1]) == cp.spaceTrail) return true;
+            if (t.substr(i, 2) == cp.space.view()) return true;
             i += 2;
         }
     }
@@ -46,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             MARVEK_FUZZ_CHECK(result == expected, input, name);
             MARVEK_FUZZ_CHECK(result.size() <= text.size(), input, name);
             MARVEK_FUZZ_CHECK(!fuzz::HoldsZeroByte(result), input, name);
+            if (!IsDoubleByte(cp.stepping)) continue;
             MARVEK_FUZZ_CHECK(!HasDroppableUnit(result.view(), cp), input, name);
             for (Path again : testing::AvailablePaths()) {
                 MARVEK_FUZZ_CHECK(RemoveSpacesOn(again, result, cp.id) == result, input, testing::PathName(again));

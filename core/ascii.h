@@ -1,0 +1,30 @@
+// Whether every byte or UTF-16 unit is below 0x80: the one scan by which the layers above tell
+// a text that every code page writes as itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+namespace marvek {
+
+// Thirty-two bytes a time, without a branch per unit.
+template <typename Unit>
+bool AllBelow0x80(const Unit* p, std::size_t n) {
+    static_assert(sizeof(Unit) == 1 || sizeof(Unit) == 2);
+    constexpr std::uint64_t kHigh = sizeof(Unit) == 1 ? 0x8080808080808080u : 0xFF80FF80FF80FF80u;
+    constexpr std::size_t kStep = 32 / sizeof(Unit);
+    std::size_t i = 0;
+    for (; i + kStep <= n; i += kStep) {
+        std::uint64_t w[4];
+        std::memcpy(w, p + i, sizeof w);
+        if ((w[0] | w[1] | w[2] | w[3]) & kHigh) return false;
+    }
+    for (; i < n; ++i) {
+        if (static_cast<std::make_unsigned_t<Unit>>(p[i]) >= 0x80) return false;
+    }
+    return true;
+}
+
+}  // namespace marvek
