@@ -272,10 +272,13 @@ RunMap MapOwnBytesToCharacters(std::string_view text, UnshownBytes* unshown) {
             continue;
         }
         const DecodedCharacter c = CharacterAt<S>(bytes + p, m - p);
-        if (c.unshown && unshown->count++ == 0) {
-            unshown->first = bytes[p];
-            unshown->firstByte = static_cast<std::int64_t>(p);
-            unshown->firstChar = runs.runs();
+        if (c.unshown) {
+            if (unshown->count == 0) {
+                unshown->first = bytes[p];
+                unshown->firstByte = static_cast<std::int64_t>(p);
+                unshown->firstChar = runs.runs();
+            }
+            unshown->count += c.bytes;
         }
         runs.add(c.bytes, c.units);
         p += c.bytes;

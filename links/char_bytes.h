@@ -35,7 +35,7 @@ bool MapCharactersToBytes(TextRef units, std::string_view bytes, RunMap* map, Su
 // in GB18030 and UTF-8 each maximal subpart of an ill-formed sequence (and a four-byte GB18030
 // code without a character), shown as one U+FFFD.
 struct UnshownBytes {
-    std::int64_t count = 0;          // how many U+FFFD stand for such bytes
+    std::int64_t count = 0;          // how many such bytes
     std::uint8_t first = 0;          // the first one's value
     std::int64_t firstByte = -1;     // its offset in the text
     std::int64_t firstChar = -1;     // the index of its character, 0-based
