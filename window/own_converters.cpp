@@ -1,0 +1,307 @@
+#include "window/own_converters.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "core/alloc.h"
+#include "editing/utf16.h"
+
+namespace marvek {
+namespace {
+
+#include "window/gb18030_tables.inc"
+
+constexpr char16_t kReplacement = u'\uFFFD';
+
+// The four-byte codes beyond the first plane: U+10000 is pointer 189000 (90 30 81 30), and
+// they run on linearly to U+10FFFF (E3 32 9A 35).
+constexpr std::uint32_t kSupplementaryPointer = 189000;
+
+// Whether four UTF-16 units, read as one 64-bit word, are all ASCII characters other than
+// U+0000: each lane below 0x80, and each lane plus 0x7F reaching 0x80.
+bool FourAscii(const char16_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return (v & 0xFF80FF80FF80FF80u) == 0 && ((v + 0x007F007F007F007Fu) & 0x0080008000800080u) == 0x0080008000800080u;
+}
+
+// Walks the text up to its first U+0000: calls ascii for four ASCII characters in a row, and
+// character with each other character's code point, a lone surrogate's as "?".
+template <typename Ascii, typename Character>
+void ForEachCharacter(std::u16string_view text, Ascii&& ascii, Character&& character) {
+    const char16_t* p = text.data();
+    const char16_t* const end = p + text.size();
+    while (p < end) {
+        if (end - p >= 4 && FourAscii(p)) {
+            ascii(p);
+            p += 4;
+            continue;
+        }
+        const char16_t u = *p++;
+        if (u == 0) return;
+        if (!IsSurrogate(u)) {
+            character(char32_t{u});
+        } else if (IsHighSurrogate(u) && p < end && IsLowSurrogate(*p)) {
+            character(CodePointOf(u, *p));
+            ++p;
+        } else {
+            character(U'?');
+        }
+    }
+}
+
+// Where an encoder's bytes go: counted first, so that the Text is made at its final size, then
+// written.
+template <bool kWrite>
+class ByteSink {
+public:
+    explicit ByteSink(char* out = nullptr) : out_(out) {}
+    void put(std::uint32_t b) {
+        if constexpr (kWrite) *out_++ = static_cast<char>(b);
+        else ++count_;
+    }
+    void ascii(const char16_t* four) {
+        if constexpr (kWrite) {
+            for (int i = 0; i < 4; ++i) *out_++ = static_cast<char>(four[i]);
+        } else {
+            count_ += 4;
+        }
+    }
+    std::uint64_t count() const { return count_; }
+
+private:
+    char* out_;
+    std::uint64_t count_ = 0;
+};
+
+template <typename Encode>
+Text EncodeCounted(Encode&& encode) {
+    ByteSink<false> counter;
+    encode(counter);
+    Text result = Text::Uninitialized(counter.count());
+    ByteSink<true> writer(result.MutableData());
+    encode(writer);
+    return result;
+}
+
+// Collects a decoder's units in a small buffer that is appended to the string a block at a
+// time: the string is written only by appending, and never grows past what it reserved, since
+// no byte gives more than one unit.
+class UnitSink {
+public:
+    explicit UnitSink(std::size_t n) {
+        s_.reserve(n + n / 16 + 64);
+        // Advised before it is written: fresh pages, touched one by one, cost more than the work.
+        AdviseHugePages(s_.data(), s_.capacity() * sizeof(char16_t));
+    }
+    // Room for eight more units, the most one step of a decoder puts.
+    void room() {
+        if (used_ > std::size(buffer_) - 8) flush();
+    }
+    void put(char16_t u) { buffer_[used_++] = u; }
+    void put(char32_t c) {
+        if (c < 0x10000) {
+            put(static_cast<char16_t>(c));
+        } else {
+            put(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            put(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        }
+    }
+    void putAscii8(const unsigned char* b) {
+        for (int i = 0; i < 8; ++i) buffer_[used_ + i] = b[i];
+        used_ += 8;
+    }
+    std::u16string finish() {
+        flush();
+        return std::move(s_);
+    }
+
+private:
+    void flush() {
+        s_.append(buffer_, used_);
+        used_ = 0;
+    }
+
+    std::u16string s_;
+    char16_t buffer_[4096];
+    std::size_t used_ = 0;
+};
+
+// Widens the run of ASCII bytes that starts at b[i], eight at a time while all eight are;
+// returns where the run ends.
+std::size_t PutAscii(const unsigned char* b, std::size_t i, std::size_t n, UnitSink& out) {
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, b + i, sizeof v);
+        if (v & 0x8080808080808080u) break;
+        out.room();
+        out.putAscii8(b + i);
+    }
+    // Fewer than eight are left of the run.
+    out.room();
+    while (i < n && b[i] < 0x80) out.put(static_cast<char16_t>(b[i++]));
+    return i;
+}
+
+constexpr bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+constexpr bool IsDigit(unsigned char b) { return b >= 0x30 && b <= 0x39; }
+// A four-byte GB18030 code's first and third byte.
+constexpr bool IsGbLead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+
+}  // namespace
+
+Text Utf8Converter::encode(std::u16string_view text) const {
+    return EncodeCounted([text](auto& out) {
+        ForEachCharacter(
+            text, [&out](const char16_t* four) { out.ascii(four); },
+            [&out](char32_t c) {
+                if (c < 0x80) {
+                    out.put(c);
+                } else if (c < 0x800) {
+                    out.put(0xC0 | c >> 6);
+                    out.put(0x80 | (c & 0x3F));
+                } else if (c < 0x10000) {
+                    out.put(0xE0 | c >> 12);
+                    out.put(0x80 | (c >> 6 & 0x3F));
+                    out.put(0x80 | (c & 0x3F));
+                } else {
+                    out.put(0xF0 | c >> 18);
+                    out.put(0x80 | (c >> 12 & 0x3F));
+                    out.put(0x80 | (c >> 6 & 0x3F));
+                    out.put(0x80 | (c & 0x3F));
+                }
+            });
+    });
+}
+
+std::u16string Utf8Converter::decode(std::string_view bytes) const {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    UnitSink out(n);
+    for (std::size_t i = 0; i < n;) {
+        out.room();
+        const unsigned char c = b[i];
+        if (c < 0x80) {
+            i = PutAscii(b, i, n, out);
+            continue;
+        }
+        // Leads of no well-formed sequence: continuation bytes, the overlong C0 and C1, and
+        // F5-FF beyond U+10FFFF.
+        if (c < 0xC2 || c > 0xF4) {
+            out.put(kReplacement);
+            ++i;
+            continue;
+        }
+        const std::size_t length = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        // The second byte's range keeps out overlongs (E0, F0), surrogates (ED) and what lies
+        // beyond U+10FFFF (F4).
+        const unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+        if (i + 1 >= n || b[i + 1] < low || b[i + 1] > high) {
+            out.put(kReplacement);
+            ++i;
+            continue;
+        }
+        char32_t code = (c & (0x7F >> length)) << 6 | (b[i + 1] & 0x3F);
+        std::size_t k = 2;
+        for (; k < length && i + k < n && IsContinuation(b[i + k]); ++k) code = code << 6 | (b[i + k] & 0x3F);
+        // A sequence cut short is one U+FFFD for all its bytes so far.
+        out.put(k == length ? code : char32_t{kReplacement});
+        i += k;
+    }
+    return out.finish();
+}
+
+Gb18030Converter::Gb18030Converter()
+    : bytes_(new std::uint32_t[0x10000]), fourByte_(new char16_t[kGb18030BmpFourByteCodes]) {
+    for (std::uint32_t c = 0; c < 0x80; ++c) bytes_[c] = c;
+    // Never read: the encoder takes surrogates apart before it looks here.
+    for (std::uint32_t c = 0xD800; c < 0xE000; ++c) bytes_[c] = '?';
+    for (std::uint32_t p = 0; p < std::size(kGb18030TwoByte); ++p) {
+        const std::uint32_t lead = 0x81 + p / 190, t = p % 190;
+        bytes_[kGb18030TwoByte[p]] = lead << 8 | (t + (t < 0x3F ? 0x40 : 0x41));
+    }
+    // The generated table holds every other character once, as the generator checks.
+    constexpr std::size_t kRanges = std::size(kGb18030Ranges);
+    for (std::size_t r = 0; r < kRanges; ++r) {
+        const std::uint32_t first = kGb18030Ranges[r][0];
+        const std::uint32_t end = r + 1 < kRanges ? kGb18030Ranges[r + 1][0] : kGb18030BmpFourByteCodes;
+        for (std::uint32_t p = first; p < end; ++p) {
+            const auto c = static_cast<char16_t>(kGb18030Ranges[r][1] + (p - first));
+            fourByte_[p] = c;
+            bytes_[c] = (0x81 + p / 12600) << 24 | (0x30 + p / 1260 % 10) << 16 | (0x81 + p / 10 % 126) << 8 | (0x30 + p % 10);
+        }
+    }
+}
+
+Text Gb18030Converter::encode(std::u16string_view text) const {
+    const std::uint32_t* const table = bytes_.get();
+    return EncodeCounted([text, table](auto& out) {
+        ForEachCharacter(
+            text, [&out](const char16_t* four) { out.ascii(four); },
+            [&out, table](char32_t c) {
+                if (c < 0x10000) {
+                    const std::uint32_t v = table[c];
+                    if (v > 0xFFFF) {
+                        out.put(v >> 24);
+                        out.put(v >> 16 & 0xFF);
+                    }
+                    if (v > 0xFF) out.put(v >> 8 & 0xFF);
+                    out.put(v & 0xFF);
+                } else {
+                    const std::uint32_t p = kSupplementaryPointer + (c - 0x10000);
+                    out.put(0x81 + p / 12600);
+                    out.put(0x30 + p / 1260 % 10);
+                    out.put(0x81 + p / 10 % 126);
+                    out.put(0x30 + p % 10);
+                }
+            });
+    });
+}
+
+std::u16string Gb18030Converter::decode(std::string_view bytes) const {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    UnitSink out(n);
+    for (std::size_t i = 0; i < n;) {
+        out.room();
+        const unsigned char c = b[i];
+        if (c < 0x80) {
+            i = PutAscii(b, i, n, out);
+            continue;
+        }
+        if (c != 0x80 && c != 0xFF && i + 1 < n) {
+            const unsigned char t = b[i + 1];
+            if (t >= 0x40 && t != 0x7F && t != 0xFF) {
+                out.put(kGb18030TwoByte[(c - 0x81) * 190 + t - (t < 0x7F ? 0x40 : 0x41)]);
+                i += 2;
+                continue;
+            }
+            if (IsDigit(t)) {
+                // The longest start of a four-byte code is one U+FFFD, and so is a whole code
+                // that no character has.
+                if (i + 2 >= n || !IsGbLead(b[i + 2])) {
+                    out.put(kReplacement);
+                    i += 2;
+                } else if (i + 3 >= n || !IsDigit(b[i + 3])) {
+                    out.put(kReplacement);
+                    i += 3;
+                } else {
+                    const std::uint32_t p = ((c - 0x81) * 10 + (t - 0x30)) * 1260 + (b[i + 2] - 0x81) * 10 + (b[i + 3] - 0x30);
+                    if (p < kGb18030BmpFourByteCodes) out.put(fourByte_[p]);
+                    else if (p - kSupplementaryPointer < 0x100000) out.put(char32_t{0x10000 + (p - kSupplementaryPointer)});
+                    else out.put(kReplacement);
+                    i += 4;
+                }
+                continue;
+            }
+        }
+        // 80 and FF, and a lead byte that nothing fitting follows: the byte after it stands
+        // for itself.
+        out.put(kReplacement);
+        ++i;
+    }
+    return out.finish();
+}
+
+}  // namespace marvek

@@ -1,0 +1,43 @@
+// The encodings Marvek converts with its own code instead of a platform's: UTF-8, and GB18030
+// as GB 18030-2022 maps it (window/gb18030_tables.inc). Both front ends give the same bytes by
+// construction, where platforms' GB18030 converters follow different editions of the standard.
+//
+// Both encoders take a box's text: it ends at its first U+0000; a surrogate pair is one
+// character, a lone surrogate becomes "?" (3F), and every other character has bytes. Both
+// decoders show every ill-formed byte: each maximal subpart (the longest start of a well-formed
+// sequence, or a single byte) becomes one U+FFFD, and decoding goes on after it. Their result
+// has room to grow beyond it, so that an edit box can take it over and the first keystroke in
+// it copies nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/text.h"
+
+namespace marvek {
+
+class Utf8Converter {
+public:
+    Text encode(std::u16string_view text) const;
+    std::u16string decode(std::string_view bytes) const;
+};
+
+class Gb18030Converter {
+public:
+    // Builds the encoding table from the generated one, a few milliseconds.
+    Gb18030Converter();
+    Text encode(std::u16string_view text) const;
+    std::u16string decode(std::string_view bytes) const;
+
+private:
+    // Each code unit of the first plane as its bytes, the first in the highest byte used: below
+    // 0x100 one byte, below 0x10000 two, else four (a lead byte is never below 0x81). 0 for U+0000.
+    std::unique_ptr<std::uint32_t[]> bytes_;
+    // The character of each four-byte code of the first plane, by its pointer.
+    std::unique_ptr<char16_t[]> fourByte_;
+};
+
+}  // namespace marvek
