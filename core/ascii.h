@@ -27,4 +27,13 @@ bool AllBelow0x80(const Unit* p, std::size_t n) {
     return true;
 }
 
+// Whether four UTF-16 units, read as one 64-bit word, are all ASCII characters other than
+// U+0000: each lane below 0x80, and each lane plus 0x7F reaching 0x80. The converters' step
+// over runs of ASCII, which stops at a U+0000 as a Text ends there.
+inline bool FourAscii(const char16_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return (v & 0xFF80FF80FF80FF80u) == 0 && ((v + 0x007F007F007F007Fu) & 0x0080008000800080u) == 0x0080008000800080u;
+}
+
 }  // namespace marvek

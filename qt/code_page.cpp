@@ -52,6 +52,8 @@ const char* QtCodePageName(CodePageId id) {
     case CodePageId::k950: return "windows-950";
     case CodePageId::k932: return "windows-31j";
     case CodePageId::k949: return "windows-949";
+    case CodePageId::k54936:
+    case CodePageId::k65001: break;  // converted by the project's own code, on every platform
     }
     return "CP936";
 }

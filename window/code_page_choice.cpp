@@ -23,6 +23,7 @@ constexpr Named kCodeSets[] = {
     {"gbk", CodePageId::k936},      {"gb2312", CodePageId::k936}, {"cp936", CodePageId::k936},
     {"big5", CodePageId::k950},     {"shiftjis", CodePageId::k932}, {"sjis", CodePageId::k932},
     {"cp932", CodePageId::k932},    {"euckr", CodePageId::k949},  {"cp949", CodePageId::k949},
+    {"gb18030", CodePageId::k54936},
 };
 
 // Chinese by territory as Windows' locales take their ANSI code page; Japanese and Korean have one each.
@@ -34,8 +35,11 @@ constexpr Named kChineseTerritories[] = {
 }  // namespace
 
 CodePageId CodePageOfAnsi(unsigned number) {
+    // 54936 is never an ANSI code page; 65001 is, where Windows is set to use UTF-8 for
+    // programs that are not Unicode.
+    if (number == 65001) return CodePageId::k65001;
     for (const CodePageInfo& info : kCodePages)
-        if (info.number == number) return info.id;
+        if (info.number == number && !info.ownConverter()) return info.id;
     return CodePageId::k936;
 }
 

@@ -5,20 +5,14 @@
 #include <iterator>
 
 #include "core/alloc.h"
+#include "core/ascii.h"
 #include "editing/utf16.h"
+#include "window/own_converters.h"
 
 namespace marvek {
 namespace {
 
 constexpr std::uint16_t kQuestionMark = '?';
-
-// Whether four UTF-16 units, read as one 64-bit word, are all ASCII characters other than
-// U+0000: each lane below 0x80, and each lane plus 0x7F reaching 0x80.
-bool FourAscii(const char16_t* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return (v & 0xFF80FF80FF80FF80u) == 0 && ((v + 0x007F007F007F007Fu) & 0x0080008000800080u) == 0x0080008000800080u;
-}
 
 // Walks the text as the code page sees it: calls put with the bytes of each character, up to
 // the first U+0000 (a Text ends at its zero byte), and putAscii for four ASCII characters in a
@@ -108,7 +102,29 @@ CodePageTable::CodePageTable(CodePageId id, const EncodeUnit& encodeUnit, const 
     }
 }
 
+namespace {
+template <typename Converter>
+class Own final : public OwnConversion {
+public:
+    Text encode(std::u16string_view text) const override { return converter_.encode(text); }
+    std::u16string decode(std::string_view bytes) const override { return converter_.decode(bytes); }
+
+private:
+    Converter converter_;
+};
+}  // namespace
+
+CodePageTable::CodePageTable(CodePageId id) : classes_(&ClassesOf(id)) {
+    if (SteppingOf(id) == Stepping::kUtf8)
+        own_ = std::make_unique<Own<Utf8Converter>>();
+    else
+        own_ = std::make_unique<Own<Gb18030Converter>>();
+}
+
+CodePageTable::~CodePageTable() = default;
+
 Text CodePageTable::encode(std::u16string_view text) const {
+    if (own_) return own_->encode(text);
     if (text.empty()) return Text();
     // Counted first, so the Text is made at its final size.
     std::uint64_t n = 0;
@@ -129,6 +145,7 @@ Text CodePageTable::encode(std::u16string_view text) const {
 }
 
 std::u16string CodePageTable::decode(std::string_view bytes) const {
+    if (own_) return own_->decode(bytes);
     std::u16string s;
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
@@ -176,7 +193,8 @@ std::u16string CodePageTable::decode(std::string_view bytes) const {
 const CodePageTable& CodePageTables::operator[](CodePageId id) const {
     std::size_t k = 0;
     while (k + 1 < kCodePages.size() && kCodePages[k].id != id) ++k;
-    if (!tables_[k]) tables_[k] = make_(kCodePages[k].id);
+    if (!tables_[k])
+        tables_[k] = kCodePages[k].ownConverter() ? std::make_unique<CodePageTable>(kCodePages[k].id) : make_(kCodePages[k].id);
     return *tables_[k];
 }
 

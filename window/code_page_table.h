@@ -1,7 +1,8 @@
-// One code page in both directions, by tables taken once from a platform's converter: both
-// front ends walk texts and bytes by the same rules, and only the converter that fills the
-// tables is their own. A table costs 128 KiB for encoding and 64 KiB for decoding, and is
-// made when the code page is first used.
+// One code page in both directions. A double-byte code page goes by tables taken once from a
+// platform's converter: both front ends walk texts and bytes by the same rules, and only the
+// converter that fills the tables is their own. A table costs 128 KiB for encoding and 64 KiB
+// for decoding, and is made when the code page is first used. GB18030 and UTF-8 go by the
+// project's own converters (window/own_converters.h), the same on every platform.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,14 @@
 #include "core/text.h"
 
 namespace marvek {
+
+// The project's own converter of a code page, behind a table.
+class OwnConversion {
+public:
+    virtual ~OwnConversion() = default;
+    virtual Text encode(std::u16string_view text) const = 0;
+    virtual std::u16string decode(std::string_view bytes) const = 0;
+};
 
 class CodePageTable {
 public:
@@ -29,6 +38,9 @@ public:
     // platform: ASCII is itself, the single bytes are those core/code_pages.h lists, an
     // unassigned pair shows the code page's stand-in.
     CodePageTable(CodePageId id, const EncodeUnit& encodeUnit, const DecodeBytes& decodeBytes);
+    // GB18030 or UTF-8, by the project's own converter.
+    explicit CodePageTable(CodePageId id);
+    ~CodePageTable();
 
     CodePageId id() const { return classes_->info().id; }
 
@@ -50,6 +62,7 @@ public:
 
 private:
     const ByteClasses* classes_;
+    std::unique_ptr<const OwnConversion> own_;
     // One byte in the low eight bits, or lead byte and trail byte as a 16-bit value (a lead
     // byte is never below 0x81); 0 only for U+0000.
     std::unique_ptr<std::uint16_t[]> bytes_;
@@ -58,7 +71,8 @@ private:
     std::unique_ptr<char16_t[]> pairs_;
 };
 
-// The tables of every code page a front end offers, each made on first use.
+// The tables of every code page a front end offers, each made on first use: the double-byte
+// ones by make, from the platform's converter, the others by the project's own.
 class CodePageTables {
 public:
     using Make = std::function<std::unique_ptr<CodePageTable>(CodePageId)>;
@@ -68,7 +82,7 @@ public:
 
 private:
     Make make_;
-    mutable std::unique_ptr<CodePageTable> tables_[4];
+    mutable std::unique_ptr<CodePageTable> tables_[kCodePages.size()];
 };
 
 }  // namespace marvek

@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "core/alloc.h"
+#include "core/ascii.h"
+#include "core/code_pages.h"
 #include "editing/utf16.h"
 
 namespace marvek {
@@ -16,14 +18,6 @@ constexpr char16_t kReplacement = u'\uFFFD';
 // The four-byte codes beyond the first plane: U+10000 is pointer 189000 (90 30 81 30), and
 // they run on linearly to U+10FFFF (E3 32 9A 35).
 constexpr std::uint32_t kSupplementaryPointer = 189000;
-
-// Whether four UTF-16 units, read as one 64-bit word, are all ASCII characters other than
-// U+0000: each lane below 0x80, and each lane plus 0x7F reaching 0x80.
-bool FourAscii(const char16_t* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return (v & 0xFF80FF80FF80FF80u) == 0 && ((v + 0x007F007F007F007Fu) & 0x0080008000800080u) == 0x0080008000800080u;
-}
 
 // Walks the text up to its first U+0000: calls ascii for four ASCII characters in a row, and
 // character with each other character's code point, a lone surrogate's as "?".
@@ -143,11 +137,6 @@ std::size_t PutAscii(const unsigned char* b, std::size_t i, std::size_t n, UnitS
     return i;
 }
 
-constexpr bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-constexpr bool IsDigit(unsigned char b) { return b >= 0x30 && b <= 0x39; }
-// A four-byte GB18030 code's first and third byte.
-constexpr bool IsGbLead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
-
 }  // namespace
 
 Text Utf8Converter::encode(std::u16string_view text) const {
@@ -180,34 +169,21 @@ std::u16string Utf8Converter::decode(std::string_view bytes) const {
     UnitSink out(n);
     for (std::size_t i = 0; i < n;) {
         out.room();
-        const unsigned char c = b[i];
-        if (c < 0x80) {
+        if (b[i] < 0x80) {
             i = PutAscii(b, i, n, out);
             continue;
         }
-        // Leads of no well-formed sequence: continuation bytes, the overlong C0 and C1, and
-        // F5-FF beyond U+10FFFF.
-        if (c < 0xC2 || c > 0xF4) {
+        // Where the sequence ends, and whether it is one, by the rule everything that steps
+        // through UTF-8 follows.
+        const DecodedCharacter c = CharacterAt<Stepping::kUtf8>(b + i, n - i);
+        if (c.unshown) {
             out.put(kReplacement);
-            ++i;
-            continue;
+        } else {
+            char32_t code = b[i] & (0x7F >> c.bytes);
+            for (std::size_t k = 1; k < c.bytes; ++k) code = code << 6 | (b[i + k] & 0x3F);
+            out.put(code);
         }
-        const std::size_t length = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        // The second byte's range keeps out overlongs (E0, F0), surrogates (ED) and what lies
-        // beyond U+10FFFF (F4).
-        const unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
-        const unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
-        if (i + 1 >= n || b[i + 1] < low || b[i + 1] > high) {
-            out.put(kReplacement);
-            ++i;
-            continue;
-        }
-        char32_t code = (c & (0x7F >> length)) << 6 | (b[i + 1] & 0x3F);
-        std::size_t k = 2;
-        for (; k < length && i + k < n && IsContinuation(b[i + k]); ++k) code = code << 6 | (b[i + k] & 0x3F);
-        // A sequence cut short is one U+FFFD for all its bytes so far.
-        out.put(k == length ? code : char32_t{kReplacement});
-        i += k;
+        i += c.bytes;
     }
     return out.finish();
 }
@@ -270,36 +246,18 @@ std::u16string Gb18030Converter::decode(std::string_view bytes) const {
             i = PutAscii(b, i, n, out);
             continue;
         }
-        if (c != 0x80 && c != 0xFF && i + 1 < n) {
+        const DecodedCharacter ch = CharacterAt<Stepping::kGb18030>(b + i, n - i);
+        if (ch.unshown) {
+            out.put(kReplacement);
+        } else if (ch.bytes == 2) {
             const unsigned char t = b[i + 1];
-            if (t >= 0x40 && t != 0x7F && t != 0xFF) {
-                out.put(kGb18030TwoByte[(c - 0x81) * 190 + t - (t < 0x7F ? 0x40 : 0x41)]);
-                i += 2;
-                continue;
-            }
-            if (IsDigit(t)) {
-                // The longest start of a four-byte code is one U+FFFD, and so is a whole code
-                // that no character has.
-                if (i + 2 >= n || !IsGbLead(b[i + 2])) {
-                    out.put(kReplacement);
-                    i += 2;
-                } else if (i + 3 >= n || !IsDigit(b[i + 3])) {
-                    out.put(kReplacement);
-                    i += 3;
-                } else {
-                    const std::uint32_t p = ((c - 0x81) * 10 + (t - 0x30)) * 1260 + (b[i + 2] - 0x81) * 10 + (b[i + 3] - 0x30);
-                    if (p < kGb18030BmpFourByteCodes) out.put(fourByte_[p]);
-                    else if (p - kSupplementaryPointer < 0x100000) out.put(char32_t{0x10000 + (p - kSupplementaryPointer)});
-                    else out.put(kReplacement);
-                    i += 4;
-                }
-                continue;
-            }
+            out.put(kGb18030TwoByte[(c - 0x81) * 190 + t - (t < 0x7F ? 0x40 : 0x41)]);
+        } else {
+            const std::uint32_t p = ((c - 0x81) * 10 + (b[i + 1] - 0x30)) * 1260 + (b[i + 2] - 0x81) * 10 + (b[i + 3] - 0x30);
+            if (p < kGb18030BmpFourByteCodes) out.put(fourByte_[p]);
+            else out.put(char32_t{0x10000 + (p - kSupplementaryPointer)});
         }
-        // 80 and FF, and a lead byte that nothing fitting follows: the byte after it stands
-        // for itself.
-        out.put(kReplacement);
-        ++i;
+        i += ch.bytes;
     }
     return out.finish();
 }

@@ -4,6 +4,9 @@
 //   U+XXXX HH [HH]          the bytes of each code point of the basic plane, as one text
 //   HH [HH] U+XXXX ...      the UTF-16 units of each one- and two-byte text (no zero byte),
 //                           undecodable ones included
+// and for GB18030 and UTF-8, whose characters reach beyond the basic plane, also
+//   U+XXXXXX HH HH HH HH U+XXXX U+XXXX   the bytes of each code point above it, as a pair of
+//                           units, and the units those bytes decode to
 // Usage: code_page_dump FILE
 #include <cstdio>
 #include <string>
@@ -79,6 +82,15 @@ int main(int argc, char** argv) {
                 const char two[] = {static_cast<char>(a), static_cast<char>(b)};
                 DecodeLine(out, table, std::string_view(two, 2));
             }
+        }
+        if (!info.ownConverter()) continue;
+        for (char32_t c = 0x10000; c <= 0x10FFFF; ++c) {
+            const char16_t pair[] = {static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)),
+                                     static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF))};
+            char hex[12];
+            std::snprintf(hex, sizeof hex, "U+%06X ", static_cast<unsigned>(c));
+            out += hex;
+            DecodeLine(out, table, table.encode(std::u16string_view(pair, 2)).view());
         }
     }
     // Binary, so that Windows writes the same line ends as Linux.

@@ -151,6 +151,38 @@ private slots:
             QCOMPARE(TextToQString(Text(std::string_view(bytes.constData(), bytes.size()))), expected);
         }
     }
+
+    // GB18030's two-byte part is code page 936's, but where GB 18030 gives a standard character
+    // to a code that 936 leaves to the private-use area or to nothing (the euro sign at A2E3,
+    // A8BC's ḿ, the radicals and vertical forms at A6xx, A8xx, A9xx and FE5x-FEAx, among them
+    // the 2022 edition's changes). 0x80, the euro sign of 936, is no character in GB18030.
+    void gb18030TwoBytesAreCodePage936s() {
+        const QtCodePage codePage;
+        const CodePageTable& gbk = codePage.table(CodePageId::k936);
+        const CodePageTable& gb18030 = codePage.table(CodePageId::k54936);
+        const auto privateUse = [](char16_t u) { return u >= 0xE000 && u <= 0xF8FF; };
+        int differences = 0;
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail == 0x7F) continue;
+                const char two[] = {static_cast<char>(lead), static_cast<char>(trail)};
+                const std::u16string a = gbk.decode(std::string_view(two, 2));
+                const std::u16string b = gb18030.decode(std::string_view(two, 2));
+                QCOMPARE(b.size(), std::size_t{1});
+                if (a == b) continue;
+                ++differences;
+                const QString where = QStringLiteral("%1%2: 936 U+%3, GB18030 U+%4")
+                                          .arg(lead, 2, 16).arg(trail, 2, 16).arg(uint(a[0]), 4, 16).arg(uint(b[0]), 4, 16);
+                QVERIFY2(a.size() == 1 && (privateUse(a[0]) || a[0] == u'?'), qPrintable(where));
+                QVERIFY2(!privateUse(b[0]), qPrintable(where));
+            }
+        }
+        // 80 of them since 2000 and 2005, the 18 of 2022, A2E3 and A8BC.
+        QCOMPARE(differences, 100);
+        QCOMPARE(gbk.decode("\x80"), std::u16string(u"\u20AC"));
+        QCOMPARE(gb18030.decode("\x80"), std::u16string(u"\uFFFD"));
+        QCOMPARE(gb18030.decode("\xA2\xE3\xA8\xBC"), std::u16string(u"\u20AC\u1E3F"));
+    }
 };
 
 QTEST_APPLESS_MAIN(CodePageTest)

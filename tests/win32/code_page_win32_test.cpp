@@ -110,8 +110,8 @@ TEST(CodePageWin32, ByteRulesAreWindows) {
                 }
             }
         }
-        const char space[] = {static_cast<char>(c.info().spaceLead), static_cast<char>(c.info().spaceTrail)};
-        ASSERT_EQ(MultiByteToWideChar(number, 0, space, 2, out, 4), 1);
+        const std::string_view space = c.info().space.view();
+        ASSERT_EQ(MultiByteToWideChar(number, 0, space.data(), static_cast<int>(space.size()), out, 4), 1);
         EXPECT_EQ(out[0], L'\u3000');
         EXPECT_EQ(boundary.encode(id, u"\u4E2D").view(), bytes);
         EXPECT_EQ(boundary.decode(id, Text(bytes)), u"\u4E2D");

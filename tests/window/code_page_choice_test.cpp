@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Otherwise language and territory, as Windows maps them, modifiers aside.
         LocaleCase{"zh_CN.UTF-8", k936}, LocaleCase{"zh_SG.UTF-8", k936}, LocaleCase{"zh_TW.UTF-8", k950},
         LocaleCase{"zh_HK.UTF-8", k950}, LocaleCase{"zh_MO", k950}, LocaleCase{"zh_TW.UTF-8@radical", k950},
-        LocaleCase{"zh_HK.BIG5-HKSCS", k950}, LocaleCase{"zh_CN.GB18030", k936}, LocaleCase{"ja_JP.UTF-8", k932},
+        LocaleCase{"zh_HK.BIG5-HKSCS", k950}, LocaleCase{"zh_CN.GB18030", CodePageId::k54936}, LocaleCase{"en_US.gb-18030", CodePageId::k54936}, LocaleCase{"ja_JP.UTF-8", k932},
         LocaleCase{"ja", k932}, LocaleCase{"ja_JP.eucJP", k932}, LocaleCase{"ko_KR.UTF-8", k949},
         LocaleCase{"ZH_tw.utf8", k950},
         // Anything else, and what is no locale at all, is 936.
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AnsiCodePageTest, TheFourAreThemselvesAnyOtherIs936) {
     const std::pair<unsigned, CodePageId> cases[] = {
         {932, k932}, {936, k936}, {949, k949}, {950, k950}, {1252, k936}, {437, k936}, {54936, k936},
-        {65001, k936}, {0, k936}, {0xFFFFFFFF, k936},
+        {65001, CodePageId::k65001}, {0, k936}, {0xFFFFFFFF, k936},
     };
     for (const auto& [number, want] : cases) EXPECT_EQ(CodePageOfAnsi(number), want) << number;
 }
@@ -128,13 +128,15 @@ protected:
     std::vector<CodePageId> told;
 };
 
-TEST_F(CodePageMenuTest, ListsTheFourInOrderWithTheOneInUseChecked) {
-    const std::pair<CodePageId, std::size_t> starts[] = {{k936, 0}, {k950, 1}, {k932, 2}, {k949, 3}};
+TEST_F(CodePageMenuTest, ListsTheSixInOrderWithTheOneInUseChecked) {
+    const std::pair<CodePageId, std::size_t> starts[] = {{k936, 0},           {k950, 1}, {k932, 2}, {k949, 3},
+                                                         {CodePageId::k54936, 4}, {CodePageId::k65001, 5}};
     for (const auto& [start, checked] : starts) {
         WindowLogic logic(window, codePage, start);
         const ChoiceMenu menu = CodePageMenu(logic);
         EXPECT_EQ(menu.title, u"代码页");
-        EXPECT_EQ(menu.items, (std::vector<std::u16string>{u"936 (GBK)", u"950 (Big5)", u"932 (Shift-JIS)", u"949 (UHC)"}));
+        EXPECT_EQ(menu.items, (std::vector<std::u16string>{u"936 (GBK)", u"950 (Big5)", u"932 (Shift-JIS)", u"949 (UHC)",
+                                                           u"54936 (GB18030)", u"65001 (UTF-8)"}));
         EXPECT_EQ(menu.current(), checked);
     }
 }
@@ -150,7 +152,7 @@ TEST_F(CodePageMenuTest, ChoosingOneSetsItForTheRunAndTellsTheFrontEnd) {
     EXPECT_EQ(logic.codePage(), k936);
     // The one in use again, or an item the menu does not have: nothing changes, nobody is told.
     menu.choose(0);
-    menu.choose(4);
+    menu.choose(6);
     menu.choose(static_cast<std::size_t>(-1));
     EXPECT_EQ(logic.codePage(), k936);
     EXPECT_EQ(told, (std::vector<CodePageId>{k950, k949, k936}));
@@ -170,7 +172,7 @@ TEST(AccessibleDescriptionTest, NamesTheCodePageInUseAndNoOther) {
             EXPECT_NE(text.find(named), std::string::npos) << text;
             for (const CodePageInfo& other : kCodePages)
                 if (other.id != info.id) {
-                    EXPECT_EQ(text.find(std::to_string(other.number)), std::string::npos) << text;
+                    EXPECT_EQ(text.find(" " + std::to_string(other.number) + " ("), std::string::npos) << text;
                 }
         }
     }

@@ -1,5 +1,5 @@
 // The code-page tables both front ends share, made from a stand-in converter: the decoding
-// walk in every code page, and Windows' rules where a converter parts from them.
+// walk in every double-byte code page, and Windows' rules where a converter parts from them.
 #include "window/code_page_table.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +67,7 @@ class Decoding : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Decoding, ReadsEveryByteInEveryCodePage) {
     for (const CodePageInfo& info : kCodePages) {
+        if (info.ownConverter()) continue;  // no platform converter behind them
         const CodePageTable table = StandIn(info.id);
         EXPECT_EQ(table.decode(GetParam().bytes), Expected(ClassesOf(info.id), GetParam().bytes)) << info.number;
     }
@@ -97,6 +98,7 @@ TEST(Decoding, RandomPiecesAgreeWithReadingByteByByte) {
                                           "\xA4\x40", "\xC8\x41"};
     std::mt19937 rng(936);
     for (const CodePageInfo& info : kCodePages) {
+        if (info.ownConverter()) continue;  // no platform converter behind them
         const CodePageTable table = StandIn(info.id);
         for (int round = 0; round < 100; ++round) {
             std::string bytes;
@@ -119,6 +121,7 @@ TEST(Decoding, LeavesRoomToGrow) {
 // converter's own (5C for ¥) becomes a question mark, as a character the code page lacks.
 TEST(Encoding, KeepsOnlyBytesThatDecodeToTheCharacter) {
     for (const CodePageInfo& info : kCodePages) {
+        if (info.ownConverter()) continue;  // no platform converter behind them
         const CodePageTable table = StandIn(info.id);
         // 88 A1 is a pair in every code page.
         const std::u16string pair(1, PairChar(0x88, 0xA1));
@@ -132,6 +135,7 @@ TEST(Encoding, KeepsOnlyBytesThatDecodeToTheCharacter) {
 // U+FFFD, ASCII control codes swapped. Windows' rules hold.
 TEST(Converters, PartingFromWindowsFollowWindows) {
     for (const CodePageInfo& info : kCodePages) {
+        if (info.ownConverter()) continue;  // no platform converter behind them
         const ByteClasses& c = ClassesOf(info.id);
         const CodePageTable table(
             info.id,

@@ -29,7 +29,7 @@ private:
         const char* zhong = id == CodePageId::k950 ? "\xA4\xA4" : id == CodePageId::k932 ? "\x92\x86" : id == CodePageId::k949 ? "\xF1\xE9" : "\xD6\xD0";
         const CodePageInfo& info = InfoOf(id);
         pairs = {{u'中', zhong}, {u'文', "\xCE\xC4"}, {u'ｱ', "\xB1"}, {u'ｲ', "\xB2"},
-                 {u'\u3000', {static_cast<char>(info.spaceLead), static_cast<char>(info.spaceTrail)}}};
+                 {u'\u3000', std::string(info.space.view())}};
         char trail = '\xA1';
         for (char16_t c : std::u16string_view(u"代码页本与十六进制互转")) pairs.push_back({c, std::string("\xB0") + trail++});
         return std::make_unique<CodePageTable>(
