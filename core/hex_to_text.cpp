@@ -8,10 +8,18 @@
 
 namespace marvek {
 
-// The operation, on the best path this processor runs (core/paths.h); the kernels below.
+// The operation, on the best path this processor runs (core/code_paths.h); the kernels below.
 Text HexToText(const Text& listing, CodePageId codePage) { return HexToTextOn(BestPath(), listing, codePage); }
 Text HexToTextOfBytes(std::string_view listing, CodePageId codePage) {
     return HexToTextOfBytesOn(BestPath(), listing, codePage);
+}
+
+Text HexToTextOn(Path path, const Text& listing, CodePageId codePage) {
+    return kernels::ShrinkingResult(listing.view(), kernels::For(path).decode[kernels::Index(SteppingOf(codePage))]);
+}
+Text HexToTextOfBytesOn(Path path, std::string_view listing, CodePageId codePage) {
+    return kernels::ShrinkingResult(kernels::UpToZero(listing),
+                                    kernels::For(path).decode[kernels::Index(SteppingOf(codePage))]);
 }
 
 namespace {

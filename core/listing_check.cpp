@@ -4,10 +4,19 @@
 
 namespace marvek {
 
-// The operation, on the best path this processor runs (core/paths.h); the kernels below.
+// The operation, on the best path this processor runs (core/code_paths.h); the kernels below.
 ListingCheck CheckListing(const Text& listing, CodePageId codePage) { return CheckListingOn(BestPath(), listing, codePage); }
 ListingCheck CheckListingOfBytes(std::string_view listing, CodePageId codePage) {
     return CheckListingOfBytesOn(BestPath(), listing, codePage);
+}
+
+ListingCheck CheckListingOn(Path path, const Text& listing, CodePageId codePage) {
+    return CheckListingOfBytesOn(path, listing.view(), codePage);
+}
+ListingCheck CheckListingOfBytesOn(Path path, std::string_view listing, CodePageId codePage) {
+    const std::string_view bytes = kernels::UpToZero(listing);
+    return kernels::For(path).checkListing[kernels::Index(SteppingOf(codePage))](
+        reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 namespace {

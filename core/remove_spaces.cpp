@@ -7,9 +7,30 @@
 
 namespace marvek {
 
-// The operation, on the best path this processor runs (core/paths.h); the kernels below.
+// The operation, on the best path this processor runs (core/code_paths.h); the kernels below.
 Text RemoveSpaces(const Text& text, CodePageId codePage) { return RemoveSpacesOn(BestPath(), text, codePage); }
 Text RemoveSpaces(Text&& text, CodePageId codePage) { return RemoveSpacesOn(BestPath(), std::move(text), codePage); }
+
+namespace {
+// The code page's kernel, with its ideographic space.
+auto SpaceRemover(Path path, CodePageId codePage) {
+    const CodePageInfo& info = InfoOf(codePage);
+    return [kernel = kernels::For(path).removeSpaces[kernels::Index(info.stepping)], &space = info.space](
+               const std::uint8_t* in, std::size_t n, std::uint8_t* out) { return kernel(in, n, out, space); };
+}
+}  // namespace
+
+Text RemoveSpacesOn(Path path, const Text& text, CodePageId codePage) {
+    return kernels::ShrinkingResult(text.view(), SpaceRemover(path, codePage));
+}
+// 去空格 on a listing it takes over: the kernels write no byte they have yet to read.
+Text RemoveSpacesOn(Path path, Text&& text, CodePageId codePage) {
+    Text out = std::move(text);
+    auto* p = reinterpret_cast<std::uint8_t*>(out.MutableData());
+    out.Shrink(SpaceRemover(path, codePage)(p, out.size(), p));
+    return out;
+}
+
 namespace {
 
 // The units from in[i] on, while i < end (end <= n); appends the kept bytes at

@@ -8,9 +8,32 @@
 
 namespace marvek {
 
-// The operation, on the best path this processor runs (core/paths.h); the kernels below.
+// The operation, on the best path this processor runs (core/code_paths.h); the kernels below.
 Text TextToHex(const Text& text) { return TextToHexOn(BestPath(), text); }
 Text TextToHex(Text&& text) { return TextToHexOn(BestPath(), std::move(text)); }
+
+Text TextToHexOn(Path path, const Text& text) {
+    const std::size_t n = text.size();
+    // n is at most kMaxTextBytes, so 3n is exact in 64 bits; a listing longer than
+    // kMaxTextBytes fails in AllocateBytes with its full size.
+    Text out = Text::Uninitialized(std::uint64_t{3} * n);
+    kernels::For(path).encode(reinterpret_cast<const std::uint8_t*>(text.data()), n,
+                              reinterpret_cast<std::uint8_t*>(out.MutableData()));
+    return out;
+}
+
+// 按钮1's listing is written here, in the text's own buffer.
+Text TextToHexOn(Path path, Text&& text) {
+    Text out = std::move(text);
+    const std::size_t n = out.size();
+    if (n == 0) return out;
+    out.Grow(std::uint64_t{3} * n);
+    // The bytes move to the last third; the kernel reads each one before its pieces reach it.
+    char* p = out.MutableData();
+    std::memmove(p + 2 * n, p, n);
+    kernels::For(path).encode(reinterpret_cast<const std::uint8_t*>(p + 2 * n), n, reinterpret_cast<std::uint8_t*>(p));
+    return out;
+}
 
 namespace {
 

@@ -175,13 +175,6 @@ std::int64_t PieceMap::runAt(Side side, std::int64_t pos) const {
     return before_[w] + std::popcount(starts_[w] & upTo) - 1;
 }
 
-RunMap::Cover PieceMap::cover(Side side, Range range) const {
-    const std::int64_t from = std::max<std::int64_t>(range.from, 0);
-    const std::int64_t to = std::min(range.to, total(side));
-    if (from >= to) return {};
-    const std::int64_t first = runAt(side, from);
-    const std::int64_t last = runAt(side, to - 1) + 1;
-    return {{first, last}, {startOn(RunMap::kA, first), startOn(RunMap::kA, last)}, {first, last}};
-}
+RunMap::Cover PieceMap::cover(Side side, Range range) const { return CoverOf(*this, side, range); }
 
 }  // namespace marvek

@@ -183,13 +183,6 @@ std::int64_t RunMap::startOn(Side side, std::int64_t run) const {
     }
 }
 
-RunMap::Cover RunMap::cover(Side side, Range range) const {
-    const std::int64_t from = std::max<std::int64_t>(range.from, 0);
-    const std::int64_t to = std::min(range.to, total(side));
-    if (from >= to) return {};
-    const std::int64_t first = runAt(side, from);
-    const std::int64_t last = runAt(side, to - 1) + 1;
-    return {{first, last}, {startOn(kA, first), startOn(kA, last)}, {startOn(kB, first), startOn(kB, last)}};
-}
+RunMap::Cover RunMap::cover(Side side, Range range) const { return CoverOf(*this, side, range); }
 
 }  // namespace marvek

@@ -102,4 +102,18 @@ private:
     bool lastIsShort_ = false;  // it is a short repetition that may still grow
 };
 
+// The runs of a map (a RunMap, or a PieceMap) that meet [from, to) on one side, and all that
+// they cover on both sides. Nothing meets an empty range.
+template <typename Map>
+RunMap::Cover CoverOf(const Map& map, RunMap::Side side, RunMap::Range range) {
+    const std::int64_t from = range.from < 0 ? 0 : range.from;
+    const std::int64_t to = range.to < map.total(side) ? range.to : map.total(side);
+    if (from >= to) return {};
+    const std::int64_t first = map.runAt(side, from);
+    const std::int64_t last = map.runAt(side, to - 1) + 1;
+    return {{first, last},
+            {map.startOn(RunMap::kA, first), map.startOn(RunMap::kA, last)},
+            {map.startOn(RunMap::kB, first), map.startOn(RunMap::kB, last)}};
+}
+
 }  // namespace marvek

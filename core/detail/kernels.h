@@ -10,10 +10,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "core/detail/simd.h"
 #include "core/listing_check.h"
-#include "core/paths.h"
+#include "core/code_paths.h"
+#include "core/text.h"
 
 namespace marvek::kernels {
 
@@ -35,8 +38,23 @@ struct Set {
 
 // The set of a path; a path this processor or build cannot run gives the scalar set.
 const Set& For(Path path) noexcept;
-// The set of BestPath(), chosen once.
-const Set& Best() noexcept;
+
+// The bytes before the first zero byte, as a Text made of them would hold.
+inline std::string_view UpToZero(std::string_view bytes) {
+    const void* zero = bytes.empty() ? nullptr : std::memchr(bytes.data(), 0, bytes.size());
+    return zero ? bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data())) : bytes;
+}
+
+// The result of a kernel that writes at most one byte per input byte: every piece takes at
+// least one byte of the listing and gives at most one byte, and removing spaces only shrinks.
+template <typename Kernel>
+Text ShrinkingResult(std::string_view input, Kernel&& kernel) {
+    const std::size_t n = input.size();
+    Text out = Text::Uninitialized(n);
+    out.Shrink(kernel(reinterpret_cast<const std::uint8_t*>(input.data()), n,
+                      reinterpret_cast<std::uint8_t*>(out.MutableData())));
+    return out;
+}
 
 void EncodeScalar(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
 template <Stepping S>

@@ -9,7 +9,7 @@
 
 #include "core/hex_to_text.h"
 #include "core/listing_check.h"
-#include "core/paths.h"
+#include "core/code_paths.h"
 #include "core/remove_spaces.h"
 #include "core/text_to_hex.h"
 #include "reference.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/hex_to_text.h"
-#include "core/paths.h"
+#include "core/code_paths.h"
 #include "core/remove_spaces.h"
 #include "core/small_ops.h"
 #include "core/text_to_hex.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/paths.h"
+#include "core/code_paths.h"
 #include "core/text.h"
 
 namespace marvek::testing {

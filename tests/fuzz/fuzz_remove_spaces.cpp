@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/paths.h"
+#include "core/code_paths.h"
 #include "core/remove_spaces.h"
 #include "fuzz_check.h"
 #include "reference.h"

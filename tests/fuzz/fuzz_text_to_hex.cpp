@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/hex_to_text.h"
-#include "core/paths.h"
+#include "core/code_paths.h"
 #include "core/text_to_hex.h"
 #include "fuzz_check.h"
 #include "reference.h"

@@ -1,7 +1,9 @@
-// The code paths of the fast operations. The operations themselves (TextToHex, HexToText,
-// RemoveSpaces, CheckListing, each in its own file) run on the best path this processor
-// supports, chosen once at run time; tests and benchmarks run each path directly, so that all
-// of them can be checked to give the same results.
+// The code paths of the fast operations, for the tests and benchmarks that run each path
+// directly, so that all of them can be checked to give the same results. Callers use the
+// operations' own headers (text_to_hex.h, hex_to_text.h, remove_spaces.h, listing_check.h),
+// which run on the best path this processor supports, chosen once at run time. The kernel
+// sets behind the paths are in core/kernel_sets.cpp; each operation's file holds its kernels
+// and its entry points.
 #pragma once
 
 #include <string_view>
