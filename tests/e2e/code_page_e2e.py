@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """The code page of a run in the real marvek window, on its own Xvfb with openbox and an AT-SPI
-bus, as a person meets it: started under each of five locales (LANG and LC_ALL set for the
-program), 中 pasted through the X clipboard into 编辑框1 gives the bytes of that locale's code
-page, and 按钮2 gives 中 back; then, under C.UTF-8, the 代码页 submenu of the context menu reached
-by keys alone (Shift+F10, Up, Right, Down, Return) switches to 950, the same menu back to 936,
-and a click on the status bar offers the list too. The boxes, the status bar (whose banner
-names the code page) and the window's description are read through the accessibility bus. Set MARVEK_E2E_SHOT=path.png to keep
-screenshots of the open submenu and the status bar's list (path-submenu.png, path-status.png)."""
+bus, as a person meets it: started under each of six locales (LANG and LC_ALL set for the
+program; zh_CN.GB18030 starts in GB18030), 中 pasted through the X clipboard into 编辑框1 gives
+the bytes of that locale's code page, and 按钮2 gives 中 back; then, under C.UTF-8, the 代码页
+submenu of the context menu reached by keys alone (Shift+F10, Up, Right, Down, Return) switches
+to 950, the same menu back to 936, and a click on the status bar offers the list too. Last, the
+same submenu to GB18030 and to UTF-8, each with a text beyond the first plane and an
+ideographic space both ways, and 去空格 on an ideographic space put into the listing. The boxes,
+the status bar (whose banner names the code page) and the window's description are read through
+the accessibility bus. Set MARVEK_E2E_SHOT=path.png to keep screenshots of the open submenu, on
+950 and on GB18030, and of the status bar's list (path-submenu.png, path-submenu-gb18030.png,
+path-status.png)."""
 
 import os
 import subprocess
@@ -16,10 +20,15 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, HERE)
 import x11 as e  # noqa: E402
-from code_page_locales import LOCALES  # noqa: E402
-from linked_e2e import BOX_AT, DECODED, HEX_TO_TEXT, LISTING, SOURCE, TEXT_TO_HEX, atspi_python, read_state  # noqa: E402
+from code_page_locales import LOCALES, WIDE, WIDE_CODE_PAGES  # noqa: E402
+from linked_e2e import (BOX_AT, DECODED, HEX_TO_TEXT, LISTING, REMOVE_SPACES, SOURCE, TEXT_TO_HEX,  # noqa: E402
+                        atspi_python, read_state)
 
 BINARY = sys.argv[1]
+
+# Linux takes GB18030 from the locale's code set; Wine maps the same locale to its ANSI code
+# page 936, so the Windows test cannot share this one.
+LINUX_ONLY_LOCALES = [("zh_CN.GB18030", "D6 D0 ", "54936 (GB18030)")]
 
 STATUS_BAR_AT = (200, -8)  # from the bottom of the client area
 
@@ -78,18 +87,37 @@ def box(env, name):
     return state["boxes"][name]["text"] if state else None
 
 
-def convert(env, w, what, want):
-    """按钮1 on 中: want in 编辑框2; then 按钮2: 中 in 编辑框3."""
-    e.set_clipboard(env, "中")
-    e.poll("the clipboard", lambda: e.get_clipboard(env) == "中")
+def put_clipboard(env, text):
+    e.set_clipboard(env, text)
+    e.poll("the clipboard", lambda: e.get_clipboard(env) == text)
+
+
+def convert(env, w, what, want, text="中"):
+    """按钮1 on text: want in 编辑框2; then 按钮2: text in 编辑框3."""
+    put_clipboard(env, text)
     e.click(env, w.wid, *BOX_AT[SOURCE])
     keys(env, "ctrl+a", "ctrl+v")
     e.click(env, w.wid, *TEXT_TO_HEX)
-    e.check_until(f"{what}: 中 gives {want!r}", lambda: box(env, LISTING) == want, lambda: repr(box(env, LISTING)),
-                  timeout=15)
+    e.check_until(f"{what}: {text!r} gives {want!r}", lambda: box(env, LISTING) == want,
+                  lambda: repr(box(env, LISTING)), timeout=15)
     e.click(env, w.wid, *HEX_TO_TEXT)
-    e.check_until(f"{what}: 按钮2 gives 中 back", lambda: box(env, DECODED) == "中", lambda: repr(box(env, DECODED)),
-                  timeout=15)
+    e.check_until(f"{what}: 按钮2 gives {text!r} back", lambda: box(env, DECODED) == text,
+                  lambda: repr(box(env, DECODED)), timeout=15)
+
+
+def remove_ideographic_space(env, w, what, listing):
+    """An ideographic space pasted at the end of the listing in 编辑框2, then the upper 去空格:
+    the hex digits alone are left."""
+    put_clipboard(env, "\u3000")
+    e.click(env, w.wid, *BOX_AT[LISTING])
+    keys(env, "ctrl+End", "ctrl+v")
+    # Without the space in the box, 去空格 would give the same digits and prove nothing.
+    e.check_until(f"{what}: the ideographic space at the end of 编辑框2",
+                  lambda: box(env, LISTING) == listing + "\u3000", lambda: repr(box(env, LISTING)), timeout=15)
+    e.click(env, w.wid, *REMOVE_SPACES)
+    want = listing.replace(" ", "")
+    e.check_until(f"{what}: 去空格 leaves {want!r}", lambda: box(env, LISTING) == want,
+                  lambda: repr(box(env, LISTING)), timeout=15)
 
 
 def status(env):
@@ -128,10 +156,15 @@ def main():
         e.start_openbox(env)
         env = e.start_accessibility_bus(env)
         w = None
-        for locale, want, label in LOCALES:
+        # C.UTF-8, the shared list's last, stays open for the menus.
+        for locale, want, label in LINUX_ONLY_LOCALES + LOCALES:
             w = Window(env, locale)
             names(env, label, f"under {locale}")
             convert(env, w, f"under {locale}", want)
+            # 中 alone has the same bytes in GBK: the wide text tells the converters apart.
+            for _, wide_label, wide_listing, _ in WIDE_CODE_PAGES:
+                if label == wide_label:
+                    convert(env, w, f"under {locale}", wide_listing, WIDE)
             if locale != "C.UTF-8":
                 w.close()
 
@@ -154,6 +187,12 @@ def main():
         keys(env, "Return")
         names(env, "932 (Shift-JIS)", "a click on the status bar, then Down three times and Return")
         convert(env, w, "after choosing 932 from the status bar", "92 86 ")
+
+        # The two of the project's own converters, by keys alone.
+        for downs, label, listing, shot_name in WIDE_CODE_PAGES:
+            switch_by_keys(env, w, downs, label, shot_name)
+            convert(env, w, f"after switching to {label}", listing, WIDE)
+            remove_ideographic_space(env, w, f"in {label}", listing)
         w.close()
     finally:
         e.stop_all()
