@@ -3,11 +3,13 @@
 Xvfb + openbox, a text pasted into 编辑框1 through the X clipboard, then each button clicked,
 every step timed from the XTest input until the window answers a _NET_WM_PING (it has then
 handled the input and painted). Prints the figures and the process's peak memory; checks
-nothing. Numbered lines of ASCII and Chinese, as people paste.
+nothing but a --code-page switch. Numbered lines of ASCII and Chinese, as people paste.
 
-    bench/e2e/latency_bench.py build/bin/marvek [--locale=LOCALE] [BYTES...]     default: 1 MiB and 10 MiB
+    bench/e2e/latency_bench.py build/bin/marvek [--locale=LOCALE] [--code-page=N] [BYTES...]   (1 and 10 MiB)
 
-The locale (C.UTF-8 unless given) decides the code page the program starts in.
+The locale (C.UTF-8 unless given) decides the code page the program starts in; --code-page=N
+then switches to code page N (936, 950, 932, 949, 54936 or 65001) through the 代码页 submenu by
+keys before the measurements.
 
 Keys go through XTest from this process; a click's figure includes the pointer's move and
 xdotool's own start (about 10-30 ms)."""
@@ -17,12 +19,40 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "support"))
-from x11 import (Display, click, cpu_seconds, find_window, numbered_lines, run, set_clipboard,  # noqa: E402
-                 start, start_openbox, start_xvfb, stop_all)
+from x11 import (Display, click, cpu_seconds, find_window, get_clipboard, numbered_lines, poll, run,  # noqa: E402
+                 set_clipboard, start, start_openbox, start_xvfb, stop_all)
+from code_page_locales import MENU  # noqa: E402
 
 # Client-area points inside the controls.
 EDIT1 = (200, 70)
 BUTTONS = {"按钮1 text to hex": (158, 165), "按钮2 hex to text": (158, 342), "按钮3 remove spaces": (356, 342)}
+
+
+def switch_code_page(env, dpy, wid, number):
+    """To code page number through the 代码页 submenu by keys, as the tests go (Shift+F10 in
+    编辑框1, Up to the submenu, Right, Down to the entry, Return); checked by 按钮1 on a probe
+    read back through the clipboard, since figures of the wrong code page would pass unnoticed.
+    编辑框1 is left empty."""
+    downs, codec = MENU[number]
+    probe = "中\U0001F600"
+    want = "".join(f"{b:02X} " for b in probe.encode(codec, errors="replace"))
+
+    def keys(*names):
+        for name in names:
+            dpy.press(name)
+            dpy.settle(wid)
+    set_clipboard(env, probe)
+    poll("the probe on the clipboard", lambda: get_clipboard(env) == probe)
+    click(env, wid, *EDIT1)
+    keys("shift+F10", "Up", "Right", *["Down"] * downs, "Return", "ctrl+a", "ctrl+v")
+    click(env, wid, *BUTTONS["按钮1 text to hex"])
+    click(env, wid, 200, 250)  # 编辑框2
+    keys("ctrl+a", "ctrl+c")
+    got = poll("the listing on the clipboard", lambda: (lambda t: t if t != probe else None)(get_clipboard(env)))
+    if got != want:
+        raise SystemExit(f"not in code page {number}: 按钮1 listed {got!r} for the probe, not {want!r}")
+    click(env, wid, *EDIT1)
+    keys("ctrl+a", "BackSpace")
 
 
 def timed(dpy, wid, action, pid):
@@ -56,6 +86,7 @@ def main():
     binary = sys.argv[1]
     # The locale decides the code page the program starts in: ja_JP.UTF-8 gives 932.
     locale = next((a.split("=", 1)[1] for a in sys.argv[2:] if a.startswith("--locale=")), "C.UTF-8")
+    code_page = next((int(a.split("=", 1)[1]) for a in sys.argv[2:] if a.startswith("--code-page=")), None)
     sizes = [int(n) for n in sys.argv[2:] if not n.startswith("--")] or [1 << 20, 10 << 20]
     env = start_xvfb()
     try:
@@ -65,6 +96,8 @@ def main():
             wid = find_window(env, pid=app.pid)
             run(["xdotool", "windowactivate", "--sync", str(wid)], env, check=False)
             dpy = Display(env)
+            if code_page:
+                switch_code_page(env, dpy, wid, code_page)
             text = numbered_lines(size)
             set_clipboard(env, text)
             click(env, wid, *EDIT1)

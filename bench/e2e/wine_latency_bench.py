@@ -5,10 +5,12 @@ the window's thread), and the CPU time the process spent on it. Keys go through 
 process, so no tool's start is in their figures. Before each paste, clipboard_read.exe (built
 beside marvek.exe) reads the same clipboard once: Wine's own share of a paste, the import from
 the X clipboard, with no edit box behind it. Prints the figures; checks
-nothing.
-    wine_latency_bench.py MARVEK_EXE [--locale=LOCALE] [SIZE_MIB ...]     (default sizes: 1 10)
+nothing but a --code-page switch.
+    wine_latency_bench.py MARVEK_EXE [--locale=LOCALE] [--code-page=N] [SIZE_MIB ...]     (default sizes: 1 10)
 The locale (C.UTF-8 unless given) decides the ANSI code page, and so the code page the
-program starts in: ja_JP.UTF-8 gives 932, zh_TW.UTF-8 950, ko_KR.UTF-8 949."""
+program starts in: ja_JP.UTF-8 gives 932, zh_TW.UTF-8 950, ko_KR.UTF-8 949. --code-page=N then
+switches to code page N (936, 950, 932, 949, 54936 or 65001) through the 代码页 submenu by keys
+before the measurements."""
 
 import os
 import sys
@@ -20,6 +22,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "win32"))
 import wine_window as w  # noqa: E402
 import x11  # noqa: E402
 from x11 import Display, cpu_seconds, find_window, start, start_openbox, start_xvfb  # noqa: E402
+from code_page_locales import MENU  # noqa: E402
 
 
 def text_of(mib):
@@ -33,9 +36,29 @@ def text_of(mib):
     return "".join(lines)
 
 
+def switch_code_page(s, number):
+    """To code page number through the 代码页 submenu by keys, as the tests go (Shift+F10 in
+    编辑框1, Up to the submenu, Right, Down to the entry, Return); checked by 按钮1 on a probe
+    read back through the clipboard, since figures of the wrong code page would pass unnoticed.
+    编辑框1 is left empty."""
+    downs, codec = MENU[number]
+    probe = "中\U0001F600"
+    want = "".join(f"{b:02X} " for b in probe.encode(codec, errors="replace"))
+    s.click(w.BOX[1])
+    s.keys("shift+F10", "Up", "Right", *["Down"] * downs, "Return")
+    s.paste_into(1, probe)
+    s.click(w.BUTTON[1])
+    got = s.read(2)
+    if got != want:
+        raise SystemExit(f"not in code page {number}: 按钮1 listed {got!r} for the probe, not {want!r}")
+    s.click(w.BOX[1])
+    s.keys("ctrl+a", "BackSpace")
+
+
 def main():
     exe = os.path.abspath(sys.argv[1])
     locale = next((a.split("=", 1)[1] for a in sys.argv[2:] if a.startswith("--locale=")), "C.UTF-8")
+    code_page = next((int(a.split("=", 1)[1]) for a in sys.argv[2:] if a.startswith("--code-page=")), None)
     sizes = [int(s) for s in sys.argv[2:] if not s.startswith("--")] or [1, 10]
     env = w.wine_env(start_xvfb(), locale)
     start_openbox(env)
@@ -46,6 +69,8 @@ def main():
         dpy = Display(env)
         dpy.settle(wid)
         s = w.Session(env, dpy, wid)
+        if code_page:
+            switch_code_page(s, code_page)
 
         def step(what, action):
             cpu, t = cpu_seconds(app.pid), time.monotonic()

@@ -1,6 +1,7 @@
 """The locales the end-to-end tests start both builds under: each with the bytes 按钮1 lists for
 中 there and the label of the code page the run starts in. And the text that tells GB18030 and
-UTF-8 from GBK, with its listing in each and where each is in the 代码页 submenu."""
+UTF-8 from GBK, with its listing in each and where each is in the 代码页 submenu; and the order
+of that submenu, for the benchmarks that switch through it."""
 
 LOCALES = [
     ("ja_JP.UTF-8", "92 86 ", "932 (Shift-JIS)"),
@@ -18,3 +19,8 @@ WIDE_CODE_PAGES = [
     (4, "54936 (GB18030)", "D6 D0 94 39 FC 36 A1 A1 61 ", "submenu-gb18030"),
     (5, "65001 (UTF-8)", "E4 B8 AD F0 9F 98 80 E3 80 80 61 ", None),
 ]
+
+# Each code page by number: its place in the 代码页 submenu from the top, and Python's codec for
+# the bytes 按钮1 lists there ("?" for a character outside it, as the window writes 3F).
+MENU = {936: (0, "gbk"), 950: (1, "cp950"), 932: (2, "cp932"), 949: (3, "cp949"), 54936: (4, "gb18030"),
+        65001: (5, "utf-8")}
