@@ -5,7 +5,7 @@ every step timed from the XTest input until the window answers a _NET_WM_PING (i
 handled the input and painted). Prints the figures and the process's peak memory; checks
 nothing but a --code-page switch. Numbered lines of ASCII and Chinese, as people paste.
 
-    bench/e2e/latency_bench.py build/bin/marvek [--locale=LOCALE] [--code-page=N] [BYTES...]     default: 1 MiB and 10 MiB
+    bench/e2e/latency_bench.py build/bin/marvek [--locale=LOCALE] [--code-page=N] [BYTES...]   (1 and 10 MiB)
 
 The locale (C.UTF-8 unless given) decides the code page the program starts in; --code-page=N
 then switches to code page N (936, 950, 932, 949, 54936 or 65001) through the 代码页 submenu by
