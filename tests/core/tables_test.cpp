@@ -7,9 +7,9 @@
 #include "core/hex_to_text.h"
 #include "core/paths.h"
 #include "core/remove_spaces.h"
-#include "core/small_ops.h"
 #include "core/text_to_hex.h"
 #include "reference.h"
+#include "rule_ops.h"
 #include "test_util.h"
 
 namespace marvek {

@@ -13,12 +13,12 @@
 
 #include "core/hex_to_text.h"
 #include "core/listing_check.h"
-#include "core/small_ops.h"
 #include "core/text_to_hex.h"
 #include "links/char_bytes.h"
 #include "links/conversion_links.h"
 #include "links/notices.h"
 #include "links/piece_map.h"
+#include "tests/core/rule_ops.h"
 #include "window/code_page_table.h"
 
 namespace marvek {
