@@ -44,11 +44,9 @@ public:
     // Replaces the content: caret at the start, view at the top, not undoable.
     BoxText setText(BoxText text);
     void setText(const QString& text);
-    // Adds at the end: caret after it, view following, not undoable.
-    void appendText(std::u16string_view text);
-    // The same, taking over the text's buffer when the box is empty.
+    // Adds at the end: caret after it, view following, not undoable; takes over the text's
+    // buffer when the box is empty.
     void appendText(BoxText&& text);
-    void appendText(const QString& text);
 
     // Caret and selection as offsets into text(), so a line break counts two.
     qsizetype caretPosition() const;
@@ -58,23 +56,12 @@ public:
     void setSelection(qsizetype start, qsizetype length);
     qsizetype selectionStart() const;
     qsizetype selectionEnd() const;
-    // Whether the caret's line is inside the visible part of the box.
-    bool isCaretInView() const;
-
-    // Index of the first visible line and the number of wrapped lines. These
-    // getters report the view as the next paint shows it and change nothing.
-    qsizetype firstVisibleLine() const;
-    qsizetype lineCount() const;
-    qsizetype lineStart(qsizetype line) const;
     // The caret's rectangle in viewport coordinates.
     QRect caretRect() const;
 
     // A read-only box takes no edits from the user; setText and appendText still work.
     bool isReadOnly() const { return ctl_.isReadOnly(); }
     void setReadOnly(bool readOnly);
-
-    bool isUndoAvailable() const { return model().canUndo(); }
-    bool isRedoAvailable() const { return model().canRedo(); }
 
     // What the box edits: text, lines, caret and history. Read-only access;
     // edits go through the box, which shows and announces them.
@@ -105,6 +92,19 @@ public:
     qsizetype positionAt(const QPoint& point) const;
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // For the tests and the benchmarks, which drive and read the box as a whole; the program
+    // itself goes through the controller.
+    void appendText(const QString& text);
+    // Whether the caret's line is inside the visible part of the box.
+    bool isCaretInView() const;
+    // Index of the first visible line and the number of wrapped lines. These getters report
+    // the view as the next paint shows it and change nothing.
+    qsizetype firstVisibleLine() const;
+    qsizetype lineCount() const;
+    qsizetype lineStart(qsizetype line) const;
+    bool isUndoAvailable() const { return model().canUndo(); }
+    bool isRedoAvailable() const { return model().canRedo(); }
 
 public slots:
     void undo();
