@@ -9,8 +9,6 @@
 namespace marvek {
 namespace {
 constexpr std::int32_t kLookScheme = 3;
-// The program's own texts are code page 936 texts, whichever code page the conversions use.
-constexpr CodePageId kOwnTexts = CodePageId::k936;
 }  // namespace
 
 std::string CodePageLabel(CodePageId id) {
@@ -57,18 +55,18 @@ void WindowLogic::AppendEditText(Box box, Text&& text) {
     links_.boxChanged(box);
 }
 
-void WindowLogic::SetWindowCaption(const Text& caption) { surface_.setCaption(codePage_.decode(kOwnTexts, caption)); }
+void WindowLogic::SetWindowCaption(const Text& caption) { surface_.setCaption(codePage_.decodeOwn(caption)); }
 
 std::int32_t WindowLogic::GetWindowWidth() const { return surface_.windowWidth(); }
 
 void WindowLogic::AddStatusPane(const Text& text, std::int32_t width) {
-    surface_.addStatusPane(codePage_.decode(kOwnTexts, text), width < -1 ? -1 : width);
+    surface_.addStatusPane(codePage_.decodeOwn(text), width < -1 ? -1 : width);
 }
 
 void WindowLogic::OnCreated() {
     surface_.setLook(kLookScheme);
-    SetWindowCaption(codePage_.encode(kOwnTexts, u"Marvek"));
-    AddStatusPane(codePage_.encode(kOwnTexts, Utf8ToUtf16(Banner(codePageId_))), GetWindowWidth());
+    SetWindowCaption(codePage_.encodeOwn(u"Marvek"));
+    AddStatusPane(codePage_.encodeOwn(Utf8ToUtf16(Banner(codePageId_))), GetWindowWidth());
 }
 
 void WindowLogic::OnTextToHexClicked() {

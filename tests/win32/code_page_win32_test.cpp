@@ -122,7 +122,7 @@ TEST(CodePageWin32, ByteRulesAreWindows) {
 }
 
 TEST(CodePageWin32, FixedTextsFromUtf8) {
-    const Text own = CodePageWin32().encode(CodePageId::k936, Utf8ToUtf16("\xE9\x94\x99\xE8\xAF\xAF"));
+    const Text own = CodePageWin32().encodeOwn(Utf8ToUtf16("\xE9\x94\x99\xE8\xAF\xAF"));
     EXPECT_EQ(own.view(), "\xB4\xED\xCE\xF3");  // 错误
 }
 
