@@ -35,25 +35,15 @@ BoxText WindowLogic::ForBox(Text&& text) const {
     return BoxText(codePage_.decode(codePageId_, text));
 }
 
-void WindowLogic::SetEditText(Box box, const Text& text) {
-    surface_.setBoxText(box, ForBox(text));
+void WindowLogic::put(Box box, BoxText text, Put how) {
+    if (how == Put::kAppend) surface_.appendBoxText(box, std::move(text));
+    else surface_.setBoxText(box, std::move(text));
     links_.boxChanged(box);
 }
 
-void WindowLogic::SetEditText(Box box, Text&& text) {
-    surface_.setBoxText(box, ForBox(std::move(text)));
-    links_.boxChanged(box);
-}
+void WindowLogic::SetEditText(Box box, Text text) { put(box, ForBox(std::move(text)), Put::kReplace); }
 
-void WindowLogic::AppendEditText(Box box, const Text& text) {
-    surface_.appendBoxText(box, ForBox(text));
-    links_.boxChanged(box);
-}
-
-void WindowLogic::AppendEditText(Box box, Text&& text) {
-    surface_.appendBoxText(box, ForBox(std::move(text)));
-    links_.boxChanged(box);
-}
+void WindowLogic::AppendEditText(Box box, Text text) { put(box, ForBox(std::move(text)), Put::kAppend); }
 
 void WindowLogic::SetWindowCaption(const Text& caption) { surface_.setCaption(codePage_.decodeOwn(caption)); }
 
@@ -87,7 +77,8 @@ void WindowLogic::OnHexToTextClicked() {
     const Text encoded = box.isCompact() ? Text() : GetEditText(Box::编辑框2);
     const std::string_view listing = box.isCompact() ? box.bytes() : encoded.view();
     const Text decoded = HexToTextOfBytes(listing, codePageId_);
-    SetEditText(Box::编辑框3, decoded);
+    // Kept for the links: the box copies it when it takes it as it is.
+    put(Box::编辑框3, ForBox(decoded), Put::kReplace);
     // Which piece gave which character, and what in the listing was no pair of hex digits.
     links_.textDecoded(listing, decoded);
 }
