@@ -88,7 +88,7 @@ void WindowLogic::setCodePage(CodePageId id) {
     codePageId_ = id;
     links_.setCodePage(id);
     for (Box box : kBoxes) links_.boxChanged(box);
-    surface_.setStatusPaneText(0, Utf8ToUtf16(Banner(id)));
+    surface_.showCodePage(id, Utf8ToUtf16(Banner(id)));
 }
 
 // Both buttons act on the listing alike.

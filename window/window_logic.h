@@ -48,7 +48,7 @@ public:
     void AddStatusPane(const Text& text, std::int32_t width);
 
     // The code page the conversions use, for this run only. A change keeps the boxes' texts,
-    // ends the linked highlight and any notice as an edit does, and names the new one in the banner.
+    // ends the linked highlight and any notice as an edit does, and tells the surface once.
     CodePageId codePage() const { return codePageId_; }
     void setCodePage(CodePageId id);
 
