@@ -13,7 +13,7 @@
 #include "win32/dpi.h"
 #include "editing/choice_menu.h"
 #include "win32/edit_box.h"
-#include "window/code_page_choice.h"
+#include "window/start_code_page.h"
 #include "window/window_description.h"
 #include "window/window_keys.h"
 #include "window/window_logic.h"

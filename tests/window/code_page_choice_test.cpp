@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "window/code_page_choice.h"
 #include "window/code_page_menu.h"
+#include "window/start_code_page.h"
 #include "window/window_description.h"
 #include "window/window_logic.h"
 
