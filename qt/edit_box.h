@@ -20,17 +20,16 @@ namespace marvek {
 
 class BoxClipboard;
 
-// A word-wrapping plain-text box without scroll bars, built for texts of many
-// megabytes: it keeps the text in one string, wraps it from cached character
-// widths and lays out and paints only the lines in view.
+// A word-wrapping plain-text box without scroll bars, built for texts of many megabytes. Its
+// text, one byte a character while every character is ASCII (editing/box_text.h), is the
+// shared EditController's, which wraps it from cached character widths and lists the lines in
+// view; the box translates Qt's events into the controller's calls, lays out and paints only
+// those lines and does for it what only Qt can (EditHost).
 //
 // The text is held exactly as given. "\r\n" is a line break and Enter inserts
 // one; a lone "\r" or "\n" also breaks the line and is given back unchanged.
 // Offsets count UTF-16 code units of text(), so a "\r\n" counts two, and the
 // caret never stops inside a "\r\n" or a surrogate pair.
-//
-// What it does is the shared EditController's; the box translates Qt's events into its calls,
-// draws the lines its view lists and does for it what only Qt can (EditHost).
 class EditBox : public QAbstractScrollArea, private EditHost {
     Q_OBJECT
     // The look draws a read-only box's inner ring in the button face colour.
