@@ -22,6 +22,7 @@ set(MARVEK_GTEST_DISCOVER_OPTIONS DISCOVERY_TIMEOUT 120 PROPERTIES ${MARVEK_WINE
 
 add_subdirectory(tests/core)
 add_subdirectory(tests/editing)
+add_subdirectory(tests/links)
 add_subdirectory(tests/window)
 add_subdirectory(tests/code_page)
 add_subdirectory(tests/win32)

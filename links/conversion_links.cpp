@@ -86,9 +86,4 @@ ConversionLinks::Highlights ConversionLinks::linked(Box box, Range selection, Te
     return h;
 }
 
-std::size_t ConversionLinks::bytesUsed() const {
-    return sourceCharacters_.bytesUsed() + listingCharacters_.bytesUsed() + pieces_.bytesUsed() +
-           decodedCharacters_.bytesUsed();
-}
-
 }  // namespace marvek

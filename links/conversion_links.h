@@ -42,8 +42,6 @@ public:
     };
     Highlights linked(Box box, Range selection, TextRef listingText) const;
 
-    std::size_t bytesUsed() const;
-
 private:
     // Box 2's code units against box 1's characters, and against box 3's.
     Range listingToSource(Range units) const;

@@ -5,6 +5,7 @@
 #include <QStringEncoder>
 #include <new>
 
+#include "qt/qstring_units.h"
 
 namespace marvek {
 namespace {
@@ -41,9 +42,6 @@ const CodePageTables& Tables() {
     return tables;
 }
 
-// The program's own fixed texts are code page 936 texts.
-constexpr CodePageId kOwnTexts = CodePageId::k936;
-
 }  // namespace
 
 const char* QtCodePageName(CodePageId id) {
@@ -60,13 +58,10 @@ const char* QtCodePageName(CodePageId id) {
 
 const CodePageTable& QtCodePage::table(CodePageId id) const { return Tables()[id]; }
 
-QString TextToQString(const Text& text) {
-    const std::u16string s = Tables()[kOwnTexts].decode(text.view());
-    return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
-}
+QString TextToQString(const Text& text) { return ToQString(QtCodePage().decodeOwn(text)); }
 
 Text QStringToText(QStringView text) {
-    return Tables()[kOwnTexts].encode(std::u16string_view(text.utf16(), static_cast<std::size_t>(text.size())));
+    return QtCodePage().encodeOwn(std::u16string_view(text.utf16(), static_cast<std::size_t>(text.size())));
 }
 
 Text Utf8ToText(std::string_view utf8) {

@@ -1,5 +1,5 @@
 // The code pages and the toolkit's own strings, converted by the toolkit's converters; the
-// functions below convert the program's own fixed texts, which are code page 936 texts.
+// functions below convert the program's own fixed texts (CodePage::kOwnTexts).
 #pragma once
 
 #include <QString>

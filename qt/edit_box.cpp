@@ -48,9 +48,8 @@ EditBox::~EditBox() { clipboard_->keepOffers(); }
 QString EditBox::text() const { return ToQString(model().text()); }
 BoxText EditBox::setText(BoxText text) { return ctl_.setText(std::move(text)); }
 void EditBox::setText(const QString& text) { setText(BoxText(std::u16string(Units(text)))); }
-void EditBox::appendText(std::u16string_view text) { ctl_.appendText(text); }
 void EditBox::appendText(BoxText&& text) { ctl_.appendText(std::move(text)); }
-void EditBox::appendText(const QString& text) { appendText(Units(text)); }
+void EditBox::appendText(const QString& text) { ctl_.appendText(Units(text)); }
 void EditBox::replace(qsizetype pos, qsizetype length, const QString& with) { ctl_.replace(pos, length, Units(with)); }
 
 qsizetype EditBox::caretPosition() const { return model().caret(); }

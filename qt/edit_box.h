@@ -20,17 +20,16 @@ namespace marvek {
 
 class BoxClipboard;
 
-// A word-wrapping plain-text box without scroll bars, built for texts of many
-// megabytes: it keeps the text in one string, wraps it from cached character
-// widths and lays out and paints only the lines in view.
+// A word-wrapping plain-text box without scroll bars, built for texts of many megabytes. Its
+// text, one byte a character while every character is ASCII (editing/box_text.h), is the
+// shared EditController's, which wraps it from cached character widths and lists the lines in
+// view; the box translates Qt's events into the controller's calls, lays out and paints only
+// those lines and does for it what only Qt can (EditHost).
 //
 // The text is held exactly as given. "\r\n" is a line break and Enter inserts
 // one; a lone "\r" or "\n" also breaks the line and is given back unchanged.
 // Offsets count UTF-16 code units of text(), so a "\r\n" counts two, and the
 // caret never stops inside a "\r\n" or a surrogate pair.
-//
-// What it does is the shared EditController's; the box translates Qt's events into its calls,
-// draws the lines its view lists and does for it what only Qt can (EditHost).
 class EditBox : public QAbstractScrollArea, private EditHost {
     Q_OBJECT
     // The look draws a read-only box's inner ring in the button face colour.
@@ -44,11 +43,9 @@ public:
     // Replaces the content: caret at the start, view at the top, not undoable.
     BoxText setText(BoxText text);
     void setText(const QString& text);
-    // Adds at the end: caret after it, view following, not undoable.
-    void appendText(std::u16string_view text);
-    // The same, taking over the text's buffer when the box is empty.
+    // Adds at the end: caret after it, view following, not undoable; takes over the text's
+    // buffer when the box is empty.
     void appendText(BoxText&& text);
-    void appendText(const QString& text);
 
     // Caret and selection as offsets into text(), so a line break counts two.
     qsizetype caretPosition() const;
@@ -58,23 +55,12 @@ public:
     void setSelection(qsizetype start, qsizetype length);
     qsizetype selectionStart() const;
     qsizetype selectionEnd() const;
-    // Whether the caret's line is inside the visible part of the box.
-    bool isCaretInView() const;
-
-    // Index of the first visible line and the number of wrapped lines. These
-    // getters report the view as the next paint shows it and change nothing.
-    qsizetype firstVisibleLine() const;
-    qsizetype lineCount() const;
-    qsizetype lineStart(qsizetype line) const;
     // The caret's rectangle in viewport coordinates.
     QRect caretRect() const;
 
     // A read-only box takes no edits from the user; setText and appendText still work.
     bool isReadOnly() const { return ctl_.isReadOnly(); }
     void setReadOnly(bool readOnly);
-
-    bool isUndoAvailable() const { return model().canUndo(); }
-    bool isRedoAvailable() const { return model().canRedo(); }
 
     // What the box edits: text, lines, caret and history. Read-only access;
     // edits go through the box, which shows and announces them.
@@ -105,6 +91,19 @@ public:
     qsizetype positionAt(const QPoint& point) const;
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // For the tests and the benchmarks, which drive and read the box as a whole; the program
+    // itself goes through the controller.
+    void appendText(const QString& text);
+    // Whether the caret's line is inside the visible part of the box.
+    bool isCaretInView() const;
+    // Index of the first visible line and the number of wrapped lines. These getters report
+    // the view as the next paint shows it and change nothing.
+    qsizetype firstVisibleLine() const;
+    qsizetype lineCount() const;
+    qsizetype lineStart(qsizetype line) const;
+    bool isUndoAvailable() const { return model().canUndo(); }
+    bool isRedoAvailable() const { return model().canRedo(); }
 
 public slots:
     void undo();

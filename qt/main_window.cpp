@@ -22,9 +22,9 @@
 #include "qt/push_button.h"
 #include "qt/status_bar.h"
 #include "qt/window_surface.h"
-#include "window/code_page_choice.h"
 #include "window/code_page_menu.h"
 #include "window/event_gate.h"
+#include "window/start_code_page.h"
 #include "window/window_description.h"
 #include "window/window_keys.h"
 #include "window/window_logic.h"
@@ -199,14 +199,15 @@ bool MainWindow::build() {
 
     statusBar_->dock();
 
-    surface_ = std::make_unique<QtWindowSurface>(*this, editBoxes_, *statusBar_);
+    surface_ = std::make_unique<QtWindowSurface>(*this, editBoxes_, *statusBar_,
+                                                 [this](CodePageId id) { describe(id); });
     // The code page of the user's locale, as Windows would take it for that locale.
     logic_ = std::make_unique<WindowLogic>(*surface_, codePage_, CodePageOfLocale(CtypeLocale(std::getenv)));
     surface_->reportTo(*logic_);
-    codePageMenu_ = std::make_shared<const ChoiceMenu>(CodePageMenu(*logic_, [this](CodePageId) { describe(); }));
+    codePageMenu_ = std::make_shared<const ChoiceMenu>(CodePageMenu(*logic_));
     for (EditBox* box : editBoxes_) box->setChoiceMenu(codePageMenu_);
     connect(statusBar_, &StatusBar::clicked, this, &MainWindow::statusBarClicked);
-    describe();
+    describe(logic_->codePage());
 
     // Every control is shown; the window stays hidden.
     for (const auto& [entry, widget] : controls_) widget->show();
@@ -216,8 +217,7 @@ bool MainWindow::build() {
     return true;
 }
 
-void MainWindow::describe() {
-    const CodePageId id = logic_->codePage();
+void MainWindow::describe(CodePageId id) {
     setAccessibleDescription(FromUtf8(AccessibleDescription(description_.window.accessible, id)));
     for (const auto& [entry, widget] : controls_)
         widget->setAccessibleDescription(FromUtf8(AccessibleDescription(entry->accessible, id)));

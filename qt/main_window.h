@@ -65,8 +65,8 @@ private:
     // Whether a point of the client area lies on no control.
     bool onBackground(QPoint pos) const;
     void fitOuterSize();
-    // What a screen reader hears of the window and its controls, for the code page in use.
-    void describe();
+    // What a screen reader hears of the window and its controls, for a code page.
+    void describe(CodePageId id);
     void statusBarClicked(QPoint globalPos);
 
     const WindowDescription& description_;

@@ -21,8 +21,9 @@ private:
 
 }  // namespace
 
-QtWindowSurface::QtWindowSurface(QWidget& window, std::array<EditBox*, kBoxCount> boxes, StatusBar& statusBar)
-    : window_(window), boxes_(boxes), statusBar_(statusBar) {}
+QtWindowSurface::QtWindowSurface(QWidget& window, std::array<EditBox*, kBoxCount> boxes, StatusBar& statusBar,
+                                 std::function<void(CodePageId)> describe)
+    : window_(window), boxes_(boxes), statusBar_(statusBar), describe_(std::move(describe)) {}
 
 // The boxes outlive the surface and the logic: what they announce while they are destroyed
 // reaches neither.
@@ -70,8 +71,9 @@ void QtWindowSurface::addStatusPane(std::u16string_view text, std::int32_t width
     statusBar_.addPane(pane);
 }
 
-void QtWindowSurface::setStatusPaneText(std::int32_t index, std::u16string_view text) {
-    statusBar_.setPaneText(index, ToQString(text));
+void QtWindowSurface::showCodePage(CodePageId id, std::u16string_view banner) {
+    statusBar_.setPaneText(0, ToQString(banner));
+    describe_(id);
 }
 
 void QtWindowSurface::setCaption(std::u16string_view caption) { window_.setWindowTitle(ToQString(caption)); }

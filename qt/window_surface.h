@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "window/window_surface.h"
@@ -17,7 +18,9 @@ class WindowLogic;
 
 class QtWindowSurface : public WindowSurface {
 public:
-    QtWindowSurface(QWidget& window, std::array<EditBox*, kBoxCount> boxes, StatusBar& statusBar);
+    // describe: names a code page in what a screen reader hears of the window and its controls.
+    QtWindowSurface(QWidget& window, std::array<EditBox*, kBoxCount> boxes, StatusBar& statusBar,
+                    std::function<void(CodePageId)> describe);
     ~QtWindowSurface() override;
     // The boxes' changes and selections go to logic from now on, except those the surface
     // makes itself.
@@ -30,7 +33,7 @@ public:
     void setLinkedRange(Box box, Range range, std::u16string_view linkedTo) override;
     void setNotice(std::u16string_view notice) override;
     void addStatusPane(std::u16string_view text, std::int32_t width) override;
-    void setStatusPaneText(std::int32_t index, std::u16string_view text) override;
+    void showCodePage(CodePageId id, std::u16string_view banner) override;
     void setCaption(std::u16string_view caption) override;
     std::int32_t windowWidth() const override;
     void setLook(std::int32_t scheme) override;
@@ -41,6 +44,7 @@ private:
     QWidget& window_;
     std::array<EditBox*, kBoxCount> boxes_;
     StatusBar& statusBar_;
+    std::function<void(CodePageId)> describe_;
     std::vector<QMetaObject::Connection> reports_;
     bool writing_ = false;  // a change the surface makes is not the user's
 };

@@ -17,6 +17,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <span>
 
 #include "window/xp_colours.h"
 
@@ -81,29 +82,19 @@ void Corners(QPainter* p, const QRect& r, const QColor& c) {
         p->fillRect(QRect(pt, QSize(1, 1)), c);
 }
 
-// The face of a push button by state: a vertical gradient and an optional 2-px inner edge glow.
-struct Face {
-    QGradientStops stops;
-    QRgb edgeTop = 0, edgeMidTop = 0, edgeMidBottom = 0, edgeBottom = 0;  // 0: no glow
-};
-
-const Face& FaceFor(const QStyleOptionButton& b) {
-    static const Face normal{{{0.0, QColor(255, 255, 255)}, {0.6, QColor(245, 244, 239)},
-                              {0.85, QColor(236, 235, 230)}, {1.0, QColor(214, 208, 197)}}};
-    static const Face pressed{{{0.0, QColor(200, 195, 183)}, {0.25, QColor(220, 217, 208)},
-                               {1.0, QColor(240, 239, 234)}}};
-    static const Face checked{{{0.0, QColor(214, 210, 199)}, {0.3, QColor(230, 228, 221)},
-                               {1.0, QColor(246, 245, 241)}}};
-    static const Face hover{normal.stops, qRgb(255, 240, 207), qRgb(253, 216, 137), qRgb(248, 178, 48),
-                            qRgb(229, 151, 0)};
-    static const Face focused{normal.stops, qRgb(206, 231, 255), qRgb(188, 212, 246), qRgb(137, 173, 228),
-                              qRgb(105, 130, 238)};
+XpFace FaceFor(const QStyleOptionButton& b) {
     const QStyle::State s = b.state;
-    if (s & QStyle::State_Sunken) return pressed;
-    if (s & QStyle::State_MouseOver) return hover;
-    if (s & QStyle::State_On) return checked;
-    if ((s & QStyle::State_HasFocus) || (b.features & QStyleOptionButton::DefaultButton)) return focused;
-    return normal;
+    return XpButtonFace({.pressed = (s & QStyle::State_Sunken) != 0,
+                         .hot = (s & QStyle::State_MouseOver) != 0,
+                         .checked = (s & QStyle::State_On) != 0,
+                         .focused = (s & QStyle::State_HasFocus) != 0,
+                         .isDefault = (b.features & QStyleOptionButton::DefaultButton) != 0});
+}
+
+QGradientStops Stops(std::span<const XpStop> stops) {
+    QGradientStops g;
+    for (const XpStop& s : stops) g.append({s.at, QColor(Rgb(s.colour))});
+    return g;
 }
 
 class XpLookStyle : public QProxyStyle {
@@ -205,23 +196,21 @@ private:
             if (!enabled) {
                 p->fillRect(face, QColor(kDisabledFace));
             } else {
-                const Face& f = FaceFor(b);
+                const XpFace f = FaceFor(b);
                 QLinearGradient g(0, face.top(), 0, face.bottom() + 1);
-                g.setStops(f.stops);
+                g.setStops(Stops(f.gradient));
                 p->fillRect(face, g);
-                if (f.edgeTop != 0 && face.width() > 4 && face.height() > 4) {
+                if (!f.glow.empty() && face.width() > 4 && face.height() > 4) {
+                    const auto row = [&f](std::size_t i) { return QColor(Rgb(f.glow[i].colour)); };
+                    const std::size_t last = f.glow.size() - 1;
                     QLinearGradient side(0, face.top(), 0, face.bottom() + 1);
-                    side.setColorAt(0.0, QColor(f.edgeTop));
-                    side.setColorAt(0.2, QColor(f.edgeMidTop));
-                    side.setColorAt(0.8, QColor(f.edgeMidBottom));
-                    side.setColorAt(1.0, QColor(f.edgeBottom));
+                    side.setStops(Stops(f.glow));
                     p->fillRect(QRect(face.left(), face.top(), 2, face.height()), side);
                     p->fillRect(QRect(face.right() - 1, face.top(), 2, face.height()), side);
-                    p->fillRect(QRect(face.left() + 1, face.top(), face.width() - 2, 1), QColor(f.edgeTop));
-                    p->fillRect(QRect(face.left() + 2, face.top() + 1, face.width() - 4, 1), QColor(f.edgeMidTop));
-                    p->fillRect(QRect(face.left() + 2, face.bottom() - 1, face.width() - 4, 1),
-                                QColor(f.edgeMidBottom));
-                    p->fillRect(QRect(face.left() + 1, face.bottom(), face.width() - 2, 1), QColor(f.edgeBottom));
+                    p->fillRect(QRect(face.left() + 1, face.top(), face.width() - 2, 1), row(0));
+                    p->fillRect(QRect(face.left() + 2, face.top() + 1, face.width() - 4, 1), row(1));
+                    p->fillRect(QRect(face.left() + 2, face.bottom() - 1, face.width() - 4, 1), row(last - 1));
+                    p->fillRect(QRect(face.left() + 1, face.bottom(), face.width() - 2, 1), row(last));
                 }
             }
         }

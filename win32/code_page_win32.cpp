@@ -8,9 +8,6 @@
 namespace marvek {
 namespace {
 
-// The program's own fixed texts are code page 936 texts.
-constexpr CodePageId kOwnTexts = CodePageId::k936;
-
 // Taken from the platform's converter by the code page's number, one character at a time.
 // No best-fit mappings: a best fit would silently turn a character into another (∞ into 8, é
 // into e), and the bytes shown must be those of the character itself; where the converter has
@@ -41,26 +38,5 @@ const CodePageTables& Tables() {
 }  // namespace
 
 const CodePageTable& CodePageWin32::table(CodePageId id) const { return Tables()[id]; }
-
-std::u16string DecodeText(const Text& text) { return Tables()[kOwnTexts].decode(text.view()); }
-
-std::wstring TextToWide(const Text& text) {
-    const std::u16string s = DecodeText(text);
-    return std::wstring(s.begin(), s.end());
-}
-
-Text WideToText(std::wstring_view text) {
-    // wchar_t is a UTF-16 unit on Windows.
-    return Tables()[kOwnTexts].encode(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
-}
-
-Text Utf8ToText(std::string_view utf8) {
-    if (utf8.empty()) return Text();
-    const int n = static_cast<int>(utf8.size());
-    std::wstring wide(utf8.size(), L'\0');
-    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), n, wide.data(), n);
-    wide.resize(static_cast<std::size_t>(units));
-    return WideToText(wide);
-}
 
 }  // namespace marvek

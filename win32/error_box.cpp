@@ -6,7 +6,6 @@
 #include <string>
 
 #include "win32/alloc_failure.h"
-#include "win32/code_page_win32.h"
 
 namespace marvek {
 namespace {
@@ -32,9 +31,5 @@ void ErrorBoxSteps::showErrorBox(std::u16string_view text) {
 }
 
 void ErrorBoxSteps::endProcess(std::int32_t exitCode) { ExitProcess(static_cast<UINT>(exitCode)); }
-
-void ReportRuntimeError(std::int32_t code, const Text& message) {
-    ReportRuntimeErrorWith(code, [&message] { return DecodeText(message); });
-}
 
 }  // namespace marvek

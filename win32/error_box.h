@@ -3,13 +3,9 @@
 
 #include <cstdint>
 
-#include "core/text.h"
 #include "window/program_shell.h"
 
 namespace marvek {
-
-// Shows the error box, then ends the process with exit code -1; the exit routine does not run.
-[[noreturn]] void ReportRuntimeError(std::int32_t code, const Text& message);
 
 // The box's part of the shell's steps.
 class ErrorBoxSteps : public ShellSteps {

@@ -86,9 +86,9 @@ bool MainWindow::Create(HINSTANCE instance) {
         hwnd_ = nullptr;
         return false;
     }
-    codePageMenu_ = std::make_shared<const ChoiceMenu>(CodePageMenu(logic_, [this](CodePageId) { describe(); }));
+    codePageMenu_ = std::make_shared<const ChoiceMenu>(CodePageMenu(logic_));
     for (HWND box : boxes_) EditBox::Of(box)->setChoiceMenu(codePageMenu_);
-    describe();
+    describe(logic_.codePage());
     (logic_.*entry.onCreated)();
     if (!IsWindow(hwnd_)) return false;
     ShowWindow(hwnd_, SW_SHOW);
@@ -344,14 +344,13 @@ void MainWindow::statusBarClicked(POINT screen) {
 // objects: their descriptions are annotations on those (the edit boxes answer for themselves).
 // A button's name is one too, where the reader's system honours it (win32/button_accessible.h
 // names the buttons where it does not).
-void MainWindow::describe() {
+void MainWindow::describe(CodePageId id) {
     static const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     (void)com;
     IAccPropServices* props = nullptr;
     if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
                                 reinterpret_cast<void**>(&props))) || !props)
         return;
-    const CodePageId id = logic_.codePage();
     auto annotate = [&](HWND h, const Accessible& a) {
         props->SetHwndPropStr(h, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_DESCRIPTION,
                               Wide(AccessibleDescription(a, id)).c_str());
@@ -400,10 +399,12 @@ void MainWindow::addStatusPane(std::u16string_view text, std::int32_t width) {
     if (setPanes()) showPanes();
 }
 
-void MainWindow::setStatusPaneText(std::int32_t index, std::u16string_view text) {
-    if (index < 0 || static_cast<std::size_t>(index) >= panes_.size()) return;
-    panes_[static_cast<std::size_t>(index)].text = Wide(text);
-    showPanes();
+void MainWindow::showCodePage(CodePageId id, std::u16string_view banner) {
+    if (!panes_.empty()) {
+        panes_.front().text = Wide(banner);
+        showPanes();
+    }
+    describe(id);
 }
 
 bool MainWindow::setPanes() {

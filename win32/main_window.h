@@ -13,7 +13,7 @@
 #include "win32/dpi.h"
 #include "editing/choice_menu.h"
 #include "win32/edit_box.h"
-#include "window/code_page_choice.h"
+#include "window/start_code_page.h"
 #include "window/window_description.h"
 #include "window/window_keys.h"
 #include "window/window_logic.h"
@@ -44,7 +44,7 @@ public:
     void setLinkedRange(Box box, Range range, std::u16string_view linkedTo) override;
     void setNotice(std::u16string_view notice) override;
     void addStatusPane(std::u16string_view text, std::int32_t width) override;
-    void setStatusPaneText(std::int32_t index, std::u16string_view text) override;
+    void showCodePage(CodePageId id, std::u16string_view banner) override;
     void setCaption(std::u16string_view caption) override;
     std::int32_t windowWidth() const override;
     void setLook(std::int32_t scheme) override;
@@ -74,8 +74,8 @@ private:
     void showPanes();
     // The code pages offered at the point of a click on the status bar.
     void statusBarClicked(POINT screen);
-    // What a screen reader hears of the window and its controls, for the code page in use.
-    void describe();
+    // What a screen reader hears of the window and its controls, for a code page.
+    void describe(CodePageId id);
 
     EditBox& edit(Box box) const { return *EditBox::Of(boxes_[Index(box)]); }
     HWND statusBar() const;

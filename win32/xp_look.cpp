@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <span>
 #include <cwchar>
 #include <string>
 
@@ -64,36 +65,21 @@ void Corners(HDC dc, const RECT& r, COLORREF c, int t) {
 
 RECT Inset(const RECT& r, int d) { return RECT{r.left + d, r.top + d, r.right - d, r.bottom - d}; }
 
-// The face of a push button by state: a vertical gradient and an optional 2-pixel glow at
-// its edges, as in the Linux build's look.
-struct Stop {
-    double at;
-    COLORREF colour;
-};
-struct Face {
-    const Stop* stops;
-    int count;
-    COLORREF edgeTop = CLR_INVALID, edgeMidTop = 0, edgeMidBottom = 0, edgeBottom = 0;
-};
-constexpr Stop kNormal[] = {{0.0, RGB(255, 255, 255)}, {0.6, RGB(245, 244, 239)}, {0.85, RGB(236, 235, 230)}, {1.0, RGB(214, 208, 197)}};
-constexpr Stop kPressed[] = {{0.0, RGB(200, 195, 183)}, {0.25, RGB(220, 217, 208)}, {1.0, RGB(240, 239, 234)}};
-constexpr Stop kChecked[] = {{0.0, RGB(214, 210, 199)}, {0.3, RGB(230, 228, 221)}, {1.0, RGB(246, 245, 241)}};
-
-COLORREF At(const Stop* stops, int count, double t) {
-    if (t <= stops[0].at) return stops[0].colour;
-    for (int i = 1; i < count; ++i) {
+COLORREF At(std::span<const XpStop> stops, double t) {
+    if (t <= stops[0].at) return Rgb(stops[0].colour);
+    for (std::size_t i = 1; i < stops.size(); ++i) {
         if (t <= stops[i].at) {
             const double span = stops[i].at - stops[i - 1].at;
-            return Mix(stops[i].colour, stops[i - 1].colour, span > 0 ? (t - stops[i - 1].at) / span : 1.0);
+            return Mix(Rgb(stops[i].colour), Rgb(stops[i - 1].colour), span > 0 ? (t - stops[i - 1].at) / span : 1.0);
         }
     }
-    return stops[count - 1].colour;
+    return Rgb(stops.back().colour);
 }
 
 // Rows of a vertical gradient over [x, x + w) x [top, bottom).
-void Gradient(HDC dc, int x, int w, int top, int bottom, const Stop* stops, int count) {
+void Gradient(HDC dc, int x, int w, int top, int bottom, std::span<const XpStop> stops) {
     const int h = bottom - top;
-    for (int y = top; y < bottom; ++y) Fill(dc, x, y, w, 1, At(stops, count, h > 1 ? double(y - top) / (h - 1) : 0.0));
+    for (int y = top; y < bottom; ++y) Fill(dc, x, y, w, 1, At(stops, h > 1 ? double(y - top) / (h - 1) : 0.0));
 }
 
 struct ButtonState {
@@ -142,22 +128,18 @@ void DrawButton(HWND button, HDC dc, const ButtonState& state) {
         if (!enabled) {
             Fill(dc, face.left, face.top, fw, fh, kDisabledFace);
         } else {
-            static const Face normal{kNormal, 4};
-            static const Face pressedFace{kPressed, 3};
-            static const Face checkedFace{kChecked, 3};
-            static const Face hover{kNormal, 4, RGB(255, 240, 207), RGB(253, 216, 137), RGB(248, 178, 48), RGB(229, 151, 0)};
-            static const Face focusedFace{kNormal, 4, RGB(206, 231, 255), RGB(188, 212, 246), RGB(137, 173, 228), RGB(105, 130, 238)};
-            const Face& f = pressed ? pressedFace : state.hot ? hover : checked ? checkedFace
-                          : (focused || isDefault) ? focusedFace : normal;
-            Gradient(dc, face.left, fw, face.top, face.bottom, f.stops, f.count);
-            if (f.edgeTop != CLR_INVALID && fw > 4 * t && fh > 4 * t) {
-                const Stop side[] = {{0.0, f.edgeTop}, {0.2, f.edgeMidTop}, {0.8, f.edgeMidBottom}, {1.0, f.edgeBottom}};
-                Gradient(dc, face.left, 2 * t, face.top, face.bottom, side, 4);
-                Gradient(dc, face.right - 2 * t, 2 * t, face.top, face.bottom, side, 4);
-                Fill(dc, face.left + t, face.top, fw - 2 * t, t, f.edgeTop);
-                Fill(dc, face.left + 2 * t, face.top + t, fw - 4 * t, t, f.edgeMidTop);
-                Fill(dc, face.left + 2 * t, face.bottom - 2 * t, fw - 4 * t, t, f.edgeMidBottom);
-                Fill(dc, face.left + t, face.bottom - t, fw - 2 * t, t, f.edgeBottom);
+            const XpFace f = XpButtonFace(
+                {.pressed = pressed, .hot = state.hot, .checked = checked, .focused = focused, .isDefault = isDefault});
+            Gradient(dc, face.left, fw, face.top, face.bottom, f.gradient);
+            if (!f.glow.empty() && fw > 4 * t && fh > 4 * t) {
+                const auto row = [&f](std::size_t i) { return Rgb(f.glow[i].colour); };
+                const std::size_t last = f.glow.size() - 1;
+                Gradient(dc, face.left, 2 * t, face.top, face.bottom, f.glow);
+                Gradient(dc, face.right - 2 * t, 2 * t, face.top, face.bottom, f.glow);
+                Fill(dc, face.left + t, face.top, fw - 2 * t, t, row(0));
+                Fill(dc, face.left + 2 * t, face.top + t, fw - 4 * t, t, row(1));
+                Fill(dc, face.left + 2 * t, face.bottom - 2 * t, fw - 4 * t, t, row(last - 1));
+                Fill(dc, face.left + t, face.bottom - t, fw - 2 * t, t, row(last));
             }
         }
     }

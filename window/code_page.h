@@ -1,7 +1,5 @@
 // The code pages between a front end's UTF-16 text and the core's Text. Each platform brings
-// its own converter; the window's logic only asks through this. The program's own fixed texts
-// are code page 936 texts whichever code page the conversions use: several of their
-// characters exist in no other.
+// its own converter; the window's logic only asks through this.
 #pragma once
 
 #include <string>
@@ -25,6 +23,13 @@ public:
     // A lead byte without a trail byte after it becomes U+FFFD, and the byte after it stands
     // for itself, on every platform.
     std::u16string decode(CodePageId id, const Text& text) const { return table(id).decode(text.view()); }
+
+    // The program's own fixed texts (its caption, its banner, its messages) are code page 936
+    // texts whichever code page the conversions use: several of their characters exist in no
+    // other.
+    static constexpr CodePageId kOwnTexts = CodePageId::k936;
+    Text encodeOwn(std::u16string_view text) const { return encode(kOwnTexts, text); }
+    std::u16string decodeOwn(const Text& text) const { return decode(kOwnTexts, text); }
 };
 
 // For the program's own fixed texts, written in UTF-8 in the source.

@@ -5,7 +5,7 @@
 
 namespace marvek {
 
-ChoiceMenu CodePageMenu(WindowLogic& logic, std::function<void(CodePageId)> changed) {
+ChoiceMenu CodePageMenu(WindowLogic& logic) {
     ChoiceMenu menu;
     menu.title = u"代码页";
     for (const CodePageInfo& info : kCodePages) menu.items.push_back(Utf8ToUtf16(CodePageLabel(info.id)));
@@ -14,10 +14,8 @@ ChoiceMenu CodePageMenu(WindowLogic& logic, std::function<void(CodePageId)> chan
             if (kCodePages[i].id == logic.codePage()) return i;
         return std::size_t{0};
     };
-    menu.choose = [&logic, changed = std::move(changed)](std::size_t i) {
-        if (i >= kCodePages.size() || kCodePages[i].id == logic.codePage()) return;
-        logic.setCodePage(kCodePages[i].id);
-        if (changed) changed(kCodePages[i].id);
+    menu.choose = [&logic](std::size_t i) {
+        if (i < kCodePages.size()) logic.setCodePage(kCodePages[i].id);
     };
     return menu;
 }

@@ -3,17 +3,14 @@
 // the one in use checked.
 #pragma once
 
-#include <functional>
-
-#include "core/code_pages.h"
 #include "editing/choice_menu.h"
 
 namespace marvek {
 
 class WindowLogic;
 
-// Choosing an item sets the logic's code page, then tells `changed` (the front end's texts
-// that name it follow); choosing the one in use changes nothing.
-ChoiceMenu CodePageMenu(WindowLogic& logic, std::function<void(CodePageId)> changed = {});
+// Choosing an item sets the logic's code page, which tells the front end; choosing the one in
+// use changes nothing.
+ChoiceMenu CodePageMenu(WindowLogic& logic);
 
 }  // namespace marvek

@@ -12,11 +12,10 @@ namespace {
 ShellSteps* g_steps = nullptr;
 ExitRoutine g_exitRoutine = nullptr;
 bool g_loopRunning = false;
-int g_releaseGlobalsRuns = 0;
 
 // Nothing of the program's own needs setting up before the window or releasing at the end.
 void InitGlobals() {}
-void ReleaseGlobals() { ++g_releaseGlobalsRuns; }
+void ReleaseGlobals() {}
 
 void LoadStartWindow(const WindowDescription& description) {
     if (description.window.name != "MainWindow" || !g_steps->createStartWindow(description))
@@ -78,6 +77,5 @@ void ReportAllocFailure(std::int64_t bytes) {
 }
 
 bool MessageLoopRunning() { return g_loopRunning; }
-int ReleaseGlobalsRuns() { return g_releaseGlobalsRuns; }
 
 }  // namespace marvek

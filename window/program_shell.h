@@ -73,7 +73,5 @@ void ReportRuntimeErrorWith(std::int32_t code, MakeMessage make) {
 
 // Whether the message loop has begun: from then on the last window's end ends the loop.
 bool MessageLoopRunning();
-// How often the program's own end routine ran; it does nothing else anyone could see.
-int ReleaseGlobalsRuns();
 
 }  // namespace marvek

@@ -9,8 +9,6 @@
 namespace marvek {
 namespace {
 constexpr std::int32_t kLookScheme = 3;
-// The program's own texts are code page 936 texts, whichever code page the conversions use.
-constexpr CodePageId kOwnTexts = CodePageId::k936;
 }  // namespace
 
 std::string CodePageLabel(CodePageId id) {
@@ -37,38 +35,28 @@ BoxText WindowLogic::ForBox(Text&& text) const {
     return BoxText(codePage_.decode(codePageId_, text));
 }
 
-void WindowLogic::SetEditText(Box box, const Text& text) {
-    surface_.setBoxText(box, ForBox(text));
+void WindowLogic::put(Box box, BoxText text, Put how) {
+    if (how == Put::kAppend) surface_.appendBoxText(box, std::move(text));
+    else surface_.setBoxText(box, std::move(text));
     links_.boxChanged(box);
 }
 
-void WindowLogic::SetEditText(Box box, Text&& text) {
-    surface_.setBoxText(box, ForBox(std::move(text)));
-    links_.boxChanged(box);
-}
+void WindowLogic::SetEditText(Box box, Text text) { put(box, ForBox(std::move(text)), Put::kReplace); }
 
-void WindowLogic::AppendEditText(Box box, const Text& text) {
-    surface_.appendBoxText(box, ForBox(text));
-    links_.boxChanged(box);
-}
+void WindowLogic::AppendEditText(Box box, Text text) { put(box, ForBox(std::move(text)), Put::kAppend); }
 
-void WindowLogic::AppendEditText(Box box, Text&& text) {
-    surface_.appendBoxText(box, ForBox(std::move(text)));
-    links_.boxChanged(box);
-}
-
-void WindowLogic::SetWindowCaption(const Text& caption) { surface_.setCaption(codePage_.decode(kOwnTexts, caption)); }
+void WindowLogic::SetWindowCaption(const Text& caption) { surface_.setCaption(codePage_.decodeOwn(caption)); }
 
 std::int32_t WindowLogic::GetWindowWidth() const { return surface_.windowWidth(); }
 
 void WindowLogic::AddStatusPane(const Text& text, std::int32_t width) {
-    surface_.addStatusPane(codePage_.decode(kOwnTexts, text), width < -1 ? -1 : width);
+    surface_.addStatusPane(codePage_.decodeOwn(text), width < -1 ? -1 : width);
 }
 
 void WindowLogic::OnCreated() {
     surface_.setLook(kLookScheme);
-    SetWindowCaption(codePage_.encode(kOwnTexts, u"Marvek"));
-    AddStatusPane(codePage_.encode(kOwnTexts, Utf8ToUtf16(Banner(codePageId_))), GetWindowWidth());
+    SetWindowCaption(codePage_.encodeOwn(u"Marvek"));
+    AddStatusPane(codePage_.encodeOwn(Utf8ToUtf16(Banner(codePageId_))), GetWindowWidth());
 }
 
 void WindowLogic::OnTextToHexClicked() {
@@ -89,7 +77,8 @@ void WindowLogic::OnHexToTextClicked() {
     const Text encoded = box.isCompact() ? Text() : GetEditText(Box::编辑框2);
     const std::string_view listing = box.isCompact() ? box.bytes() : encoded.view();
     const Text decoded = HexToTextOfBytes(listing, codePageId_);
-    SetEditText(Box::编辑框3, decoded);
+    // Kept for the links: the box copies it when it takes it as it is.
+    put(Box::编辑框3, ForBox(decoded), Put::kReplace);
     // Which piece gave which character, and what in the listing was no pair of hex digits.
     links_.textDecoded(listing, decoded);
 }
@@ -99,7 +88,7 @@ void WindowLogic::setCodePage(CodePageId id) {
     codePageId_ = id;
     links_.setCodePage(id);
     for (Box box : kBoxes) links_.boxChanged(box);
-    surface_.setStatusPaneText(0, Utf8ToUtf16(Banner(id)));
+    surface_.showCodePage(id, Utf8ToUtf16(Banner(id)));
 }
 
 // Both buttons act on the listing alike.

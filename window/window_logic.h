@@ -39,18 +39,16 @@ public:
 
     // A box's text in the code page. Line breaks are the two bytes 0D 0A in a Text, whatever
     // the box holds inside. ASCII is itself in every code page offered, so a text of ASCII
-    // goes into a box as its bytes, and out of one as they are.
+    // goes into a box as its bytes (the box takes the Text's buffer), and out of one as they are.
     Text GetEditText(Box box) const;
-    void SetEditText(Box box, const Text& text);
-    void SetEditText(Box box, Text&& text);
-    void AppendEditText(Box box, const Text& text);
-    void AppendEditText(Box box, Text&& text);
+    void SetEditText(Box box, Text text);
+    void AppendEditText(Box box, Text text);
     void SetWindowCaption(const Text& caption);
     std::int32_t GetWindowWidth() const;
     void AddStatusPane(const Text& text, std::int32_t width);
 
     // The code page the conversions use, for this run only. A change keeps the boxes' texts,
-    // ends the linked highlight and any notice as an edit does, and names the new one in the banner.
+    // ends the linked highlight and any notice as an edit does, and tells the surface once.
     CodePageId codePage() const { return codePageId_; }
     void setCodePage(CodePageId id);
 
@@ -64,6 +62,9 @@ private:
     // rvalue gives its buffer), else decoded.
     BoxText ForBox(const Text& text) const;
     BoxText ForBox(Text&& text) const;
+    // Puts a text into a box, in place of its content or after it; the box's links end.
+    enum class Put { kReplace, kAppend };
+    void put(Box box, BoxText text, Put how);
 
     WindowSurface& surface_;
     const CodePage& codePage_;

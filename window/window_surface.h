@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/code_pages.h"
 #include "editing/box_text.h"
 #include "links/boxes.h"
 #include "links/run_map.h"
@@ -42,8 +43,9 @@ public:
     virtual void setNotice(std::u16string_view notice) = 0;
     // A pane at the bar's right end, width pixels wide (-1: to the bar's end).
     virtual void addStatusPane(std::u16string_view text, std::int32_t width) = 0;
-    // Replaces the text of the pane at index (0-based), as addStatusPane gave it.
-    virtual void setStatusPaneText(std::int32_t index, std::u16string_view text) = 0;
+    // The conversions use code page id from now on: the status bar's first pane shows banner,
+    // which names it, and what a screen reader hears of the window names it too.
+    virtual void showCodePage(CodePageId id, std::u16string_view banner) = 0;
 
     virtual void setCaption(std::u16string_view caption) = 0;
     // The outer width, frame included.

@@ -24,8 +24,8 @@
 #include "core/listing_check.h"
 #include "core/code_paths.h"
 #include "core/remove_spaces.h"
-#include "core/small_ops.h"
 #include "core/text_to_hex.h"
+#include "tests/core/rule_ops.h"
 
 namespace marvek {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/small_ops.h"
+#include "rule_ops.h"
 
 namespace marvek::reference {
 

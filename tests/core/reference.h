@@ -1,5 +1,5 @@
 // A deliberately plain reference for the three conversions, written step by step as the
-// rules state them, with the core's small operations (list of pieces,
+// rules state them, with the small operations of rule_ops.h (list of pieces,
 // JoinTexts/RightBytes/HexDigits per piece, JoinBytes per byte). Only the growing result is
 // kept in chunks, so that the reference stays linear on long generated inputs.
 #pragma once

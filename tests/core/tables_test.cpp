@@ -7,9 +7,9 @@
 #include "core/hex_to_text.h"
 #include "core/code_paths.h"
 #include "core/remove_spaces.h"
-#include "core/small_ops.h"
 #include "core/text_to_hex.h"
 #include "reference.h"
+#include "rule_ops.h"
 #include "test_util.h"
 
 namespace marvek {
@@ -38,7 +38,6 @@ void CheckCase(const Case& c, OnPath onPath, Default byDefault, Reference refere
     }
     EXPECT_EQ(HexOf(byDefault(input).view()), HexOf(c.expected)) << "default path";
     EXPECT_EQ(HexOf(reference(input, CodePageId::k936).view()), HexOf(c.expected)) << "reference";
-    EXPECT_EQ(input.view(), Text(c.input).view()) << "the argument is left unchanged";
 }
 
 // TextToHex and the small text operations: the cases that catch real faults.

@@ -1,20 +1,19 @@
 #!/usr/bin/env python3
 """Chinese typed into the real marvek window through a real input method: fcitx5 with pinyin on the
-test's own X server, reached through Qt's fcitx plugin on a D-Bus bus of the test's own. A Chinese
-user's keys: Ctrl+Space to pinyin, "zhongwen" and a space, Escape to drop a composition; results
-read back through Ctrl+A, Ctrl+C and the clipboard. The candidate list is checked to open by the
-caret. Set MARVEK_E2E_SHOT=path.png to keep the screenshot taken while composing.
+test's own X server, reached through Qt's fcitx plugin on a D-Bus bus of the test's own. The user's
+keys are those of tests/support/ime_scenario.py; results are read back through Ctrl+A, Ctrl+C and
+the clipboard. The candidate list is checked to open by the caret.
     ime_e2e.py MARVEK"""
 
 import os
-import shutil
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from x11 import (Display, check, check_until, click, find_window, get_clipboard, poll, run, scratch,  # noqa: E402
+from x11 import (Display, check, check_until, click, find_window, get_clipboard, poll, run,  # noqa: E402
                  set_clipboard, start, start_openbox, start_xvfb, summary)
 import x11  # noqa: E402
 import input_method  # noqa: E402
+from ime_scenario import type_chinese  # noqa: E402
 
 BINARY = sys.argv[1]
 # Points in the client area: the middle of 编辑框1, 编辑框2 and 按钮1.
@@ -58,8 +57,25 @@ class Typist:
         except AssertionError:
             return ""
 
+    def to_pinyin(self):
+        self.keys("ctrl+space")
+        check_until("Ctrl+Space switches the box to pinyin", lambda: input_method.state(self.env) == "2", timeout=10)
+
     def candidates(self):
         return x11.windows(self.env, "^Fcitx5 Input Window$")
+
+    def ready(self):
+        pass
+
+    def composing(self):
+        # By the caret: below the second line's top, and left of the box's middle ("cd" is narrow).
+        cx, cy = x11.client_origin(self.env, self.wid)
+        lx, ly = x11.client_origin(self.env, self.candidates()[0])
+        check("the candidate list opens by the caret, under the second line",
+              cx < lx < cx + BOX[1][0] and cy + 20 < ly < cy + 60, f"list at {lx - cx}, {ly - cy} in the window")
+
+    def committed(self):
+        pass
 
 
 def main():
@@ -73,58 +89,8 @@ def main():
     wid = find_window(env)
     dpy = Display(env)
     dpy.settle(wid)
-    s = Typist(env, dpy, wid)
 
-    # Latin typed first, then a line break, so the caret is not at the box's start.
-    s.click(BOX[1])
-    s.type_keys("ab")
-    s.keys("Return")
-    s.type_keys("cd")
-    s.keys("ctrl+space")
-    check_until("Ctrl+Space switches the box to pinyin", lambda: input_method.state(env) == "2", timeout=10)
-    s.type_keys("zhongwen")
-    check_until("the candidate list is up while composing", s.candidates, timeout=10)
-    shot = scratch("composing.png")
-    run(["import", "-window", "root", shot], env)
-    if os.environ.get("MARVEK_E2E_SHOT"):
-        shutil.copy(shot, os.environ["MARVEK_E2E_SHOT"])
-    # By the caret: below the second line's top, and left of the box's middle ("cd" is narrow).
-    cx, cy = x11.client_origin(env, wid)
-    lx, ly = x11.client_origin(env, s.candidates()[0])
-    check("the candidate list opens by the caret, under the second line",
-          cx < lx < cx + BOX[1][0] and cy + 20 < ly < cy + 60, f"list at {lx - cx}, {ly - cy} in the window")
-    s.keys("space")
-    got = s.read(1)
-    check("zhongwen and a space give 中文 after the typed text", got == "ab\ncd中文", repr(got))
-
-    s.click(BUTTON_1)
-    got = s.read(2)
-    check("按钮1 lists the composed text's bytes", got == "61 62 0D 0A 63 64 D6 D0 CE C4 ", repr(got))
-
-    s.click(BOX[1])
-    s.keys("ctrl+End", "ctrl+z")
-    got = s.read(1)
-    check("one Ctrl+Z takes back the whole composition and nothing typed before it", got == "ab\ncd", repr(got))
-
-    s.click(BOX[1])
-    s.keys("ctrl+End")
-    s.type_keys("zhong")
-    check_until("composing again", s.candidates, timeout=10)
-    s.keys("Escape")
-    check_until("Escape closes the composition", lambda: not s.candidates(), timeout=10)
-    got = s.read(1)
-    check("a composition cancelled with Escape inserts nothing", got == "ab\ncd", repr(got))
-
-    s.click(BOX[1])
-    s.keys("ctrl+a", "BackSpace")
-    s.type_keys("zhongwen")
-    check_until("composing once more", s.candidates, timeout=10)
-    s.keys("space")
-    got = s.read(1)
-    check("zhongwen and a space in an emptied box give 中文", got == "中文", repr(got))
-    s.click(BUTTON_1)
-    got = s.read(2)
-    check("中文 alone gives D6 D0 CE C4", got == "D6 D0 CE C4 ", repr(got))
+    type_chinese(Typist(env, dpy, wid), BOX[1], BUTTON_1)
 
     dpy.request_close(wid)
     check("the window closes with exit code 0", app.wait(timeout=30) == 0)

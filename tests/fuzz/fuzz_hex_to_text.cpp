@@ -8,9 +8,9 @@
 #include "core/hex_to_text.h"
 #include "core/listing_check.h"
 #include "core/code_paths.h"
-#include "core/small_ops.h"
 #include "fuzz_check.h"
 #include "reference.h"
+#include "rule_ops.h"
 
 using namespace marvek;
 

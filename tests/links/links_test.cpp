@@ -1,11 +1,11 @@
-// The maps behind the linked highlight, without a window: RunMap against a plain list of
-// run starts, the character and piece maps against the toolkit's own code page and the
-// decoder's own pieces, and the links between the boxes through a few conversions.
-// Seeded: a failure names its seed.
+// The maps behind the linked highlight, without a window or a toolkit: RunMap against a plain
+// list of run starts, the character and piece maps against a code page whose converter is a
+// stand-in and the decoder's own pieces, and the links between the boxes through a few
+// conversions. Seeded: a failure names its seed.
 #include <gtest/gtest.h>
 
-#include <QString>
 #include <algorithm>
+#include <array>
 #include <random>
 #include <ostream>
 #include <string>
@@ -13,13 +13,13 @@
 
 #include "core/hex_to_text.h"
 #include "core/listing_check.h"
-#include "core/small_ops.h"
 #include "core/text_to_hex.h"
 #include "links/char_bytes.h"
-#include "qt/code_page.h"
 #include "links/conversion_links.h"
 #include "links/notices.h"
 #include "links/piece_map.h"
+#include "tests/core/rule_ops.h"
+#include "window/code_page_table.h"
 
 namespace marvek {
 namespace {
@@ -28,7 +28,60 @@ using Range = RunMap::Range;
 using Side = RunMap::Side;
 using enum Box;
 
-std::u16string_view Units(const QString& s) { return {reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size())}; }
+// The stand-in converter's characters of a lead and a trail byte: one-to-one, below the
+// surrogates, with 中 and 文 at their bytes in code page 936 wherever those bytes are a pair (the
+// cases below are written in 936). A trail byte of FE gives none, as converters leave some
+// pairs unassigned. The single bytes are the table's own, from core/code_pages.h.
+constexpr int kTrails = 0xFF - 0x40;
+constexpr char16_t Formula(int lead, int trail) { return static_cast<char16_t>(0x4E00 + (lead - 0x81) * kTrails + (trail - 0x40)); }
+struct Placed {
+    char16_t c;
+    int lead, trail;
+};
+constexpr Placed kPlaced[] = {{u'中', 0xD6, 0xD0}, {u'文', 0xCE, 0xC4}};
+
+bool IsPair(const ByteClasses& c, int lead, int trail) {
+    return c.isLead(static_cast<std::uint8_t>(lead)) && c.isTrail(static_cast<std::uint8_t>(trail));
+}
+
+char16_t PairChar(const ByteClasses& c, int lead, int trail) {
+    for (const Placed& p : kPlaced) {
+        if (!IsPair(c, p.lead, p.trail)) continue;
+        if (lead == p.lead && trail == p.trail) return p.c;
+        if (Formula(lead, trail) == p.c) return Formula(p.lead, p.trail);
+    }
+    return Formula(lead, trail);
+}
+
+int PairBytes(const ByteClasses& c, char16_t u, char* out) {
+    int k = u - 0x4E00;
+    for (const Placed& p : kPlaced) {
+        if (!IsPair(c, p.lead, p.trail)) continue;
+        if (u == p.c) k = Formula(p.lead, p.trail) - 0x4E00;
+        else if (u == Formula(p.lead, p.trail)) k = p.c - 0x4E00;
+    }
+    if (k < 0 || k >= 0x7E * kTrails || 0x40 + k % kTrails == 0xFE) return 0;
+    out[0] = static_cast<char>(0x81 + k / kTrails);
+    out[1] = static_cast<char>(0x40 + k % kTrails);
+    return 2;
+}
+
+const CodePageTable& Table(CodePageId id) {
+    static const CodePageTables tables([](CodePageId id) {
+        const ByteClasses& c = ClassesOf(id);
+        return std::make_unique<CodePageTable>(
+            id, [&c](char16_t u, char* out) { return PairBytes(c, u, out); },
+            [&c](std::string_view bytes, std::u16string& out) {
+                const auto lead = static_cast<unsigned char>(bytes[0]);
+                const auto trail = static_cast<unsigned char>(bytes.size() > 1 ? bytes[1] : 0);
+                out += bytes.size() == 2 && trail != 0xFE ? PairChar(c, lead, trail) : kUnshown;
+            });
+    });
+    return tables[id];
+}
+
+Text Encode(std::u16string_view s, CodePageId id = CodePageId::k936) { return Table(id).encode(s); }
+std::u16string Decode(const Text& t, CodePageId id = CodePageId::k936) { return Table(id).decode(t.view()); }
 
 // The plain statement: the starts of every run on both sides.
 struct PlainRuns {
@@ -105,7 +158,7 @@ TEST(RunMap, TenMillionRunsOfOneShapeTakeAlmostNothing) {
 
 struct CharCase {
     const char* name;
-    QString text;
+    std::u16string text;
     std::vector<std::pair<int, int>> runs;  // code units and bytes of each character
     Substitutions subs;
 };
@@ -117,10 +170,10 @@ class CharactersToBytes : public ::testing::TestWithParam<CharCase> {};
 
 TEST_P(CharactersToBytes, FollowTheCodePage) {
     const CharCase& c = GetParam();
-    const Text bytes = QStringToText(c.text);
+    const Text bytes = Encode(c.text);
     RunMap map;
     Substitutions subs;
-    ASSERT_TRUE(MapCharactersToBytes(Units(c.text), bytes.view(), &map, &subs));
+    ASSERT_TRUE(MapCharactersToBytes(c.text, bytes.view(), &map, &subs));
     ASSERT_EQ(map.runs(), static_cast<std::int64_t>(c.runs.size()));
     for (std::size_t k = 0; k < c.runs.size(); ++k) {
         const auto run = static_cast<std::int64_t>(k);
@@ -131,15 +184,15 @@ TEST_P(CharactersToBytes, FollowTheCodePage) {
 }
 
 const CharCase kCharCases[] = {
-    {"Ascii", QStringLiteral("AB"), {{1, 1}, {1, 1}}, {}},
-    {"TwoByteCharacters", QStringLiteral("a中b"), {{1, 1}, {1, 2}, {1, 1}}, {}},
-    {"LineBreak", QStringLiteral("A\r\nB"), {{1, 1}, {1, 1}, {1, 1}, {1, 1}}, {}},
-    {"EuroIsOneByte", QStringLiteral("€中"), {{1, 1}, {1, 2}}, {}},
-    {"OutsideTheCodePage", QStringLiteral("ab½中½"), {{1, 1}, {1, 1}, {1, 1}, {1, 2}, {1, 1}}, {2, 0xBD, 2, 2}},
-    {"SurrogatePairIsOneCharacter", QStringLiteral("x\U0001F600y"), {{1, 1}, {2, 1}, {1, 1}}, {1, 0x1F600, 1, 1}},
-    {"LoneSurrogate", QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), {{1, 1}, {1, 1}, {1, 1}}, {1, 0xD800, 1, 1}},
-    {"AQuestionMarkTypedIsNone", QStringLiteral("?中"), {{1, 1}, {1, 2}}, {}},
-    {"TextEndsAtAZero", QStringLiteral("A") + QChar(0) + QStringLiteral("中"), {{1, 1}}, {}},
+    {"Ascii", u"AB", {{1, 1}, {1, 1}}, {}},
+    {"TwoByteCharacters", u"a中b", {{1, 1}, {1, 2}, {1, 1}}, {}},
+    {"LineBreak", u"A\r\nB", {{1, 1}, {1, 1}, {1, 1}, {1, 1}}, {}},
+    {"EuroIsOneByte", u"€中", {{1, 1}, {1, 2}}, {}},
+    {"OutsideTheCodePage", u"ab½中½", {{1, 1}, {1, 1}, {1, 1}, {1, 2}, {1, 1}}, {2, 0xBD, 2, 2}},
+    {"SurrogatePairIsOneCharacter", u"x\U0001F600y", {{1, 1}, {2, 1}, {1, 1}}, {1, 0x1F600, 1, 1}},
+    {"LoneSurrogate", u"a\xD800" u"b", {{1, 1}, {1, 1}, {1, 1}}, {1, 0xD800, 1, 1}},
+    {"AQuestionMarkTypedIsNone", u"?中", {{1, 1}, {1, 2}}, {}},
+    {"TextEndsAtAZero", std::u16string(u"A\0中", 3), {{1, 1}}, {}},
 };
 INSTANTIATE_TEST_SUITE_P(Links, CharactersToBytes, ::testing::ValuesIn(kCharCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -157,13 +210,9 @@ TEST(CharactersToBytes, BytesThatAreNotTheTextsAreRefused) {
 // The random tests below run in every code page offered.
 class InCodePage : public ::testing::TestWithParam<CodePageId> {
 protected:
-    const CodePageTable& table = QtCodePage().table(GetParam());
     const ByteClasses& classes = ClassesOf(GetParam());
-    Text encode(const QString& s) const { return table.encode(Units(s)); }
-    QString decode(const Text& t) const {
-        const std::u16string u = table.decode(t.view());
-        return QString(reinterpret_cast<const QChar*>(u.data()), static_cast<qsizetype>(u.size()));
-    }
+    Text encode(std::u16string_view s) const { return Encode(s, GetParam()); }
+    std::u16string decode(const Text& t) const { return Decode(t, GetParam()); }
 };
 INSTANTIATE_TEST_SUITE_P(CodePages, InCodePage,
                          ::testing::Values(CodePageId::k936, CodePageId::k950, CodePageId::k932, CodePageId::k949),
@@ -181,22 +230,22 @@ TEST_P(InCodePage, EachCharacterAsTheCodePageWritesIt) {
     for (int round = 0; round < 200; ++round) {
         // Mostly texts without a question mark or a surrogate, which the map takes from the
         // code units alone, and now and then a zero, where the bytes end.
-        QString s;
+        std::u16string s;
         const int n = static_cast<int>(rng() % 200);
         const std::size_t kinds = round % 2 ? std::size(kChars) : 4;
-        for (int i = 0; i < n; ++i) s += QChar(kChars[rng() % kinds]);
-        if (round % 7 == 0 && n > 0) s[static_cast<qsizetype>(rng() % static_cast<std::uint64_t>(n))] = QChar(0);
+        for (int i = 0; i < n; ++i) s += kChars[rng() % kinds];
+        if (round % 7 == 0 && n > 0) s[static_cast<std::size_t>(rng() % static_cast<std::uint64_t>(n))] = 0;
         const Text bytes = encode(s);
         RunMap map;
         Substitutions subs;
-        ASSERT_TRUE(MapCharactersToBytes(Units(s), bytes.view(), &map, &subs, classes)) << "seed " << seed << ", round " << round;
+        ASSERT_TRUE(MapCharactersToBytes(s, bytes.view(), &map, &subs, classes)) << "seed " << seed << ", round " << round;
         std::int64_t questionMarks = 0;
         for (std::int64_t k = 0; k < map.runs(); ++k) {
             const std::int64_t u = map.startOn(Side::kA, k), b = map.startOn(Side::kB, k);
-            const QString ch = s.mid(u, map.startOn(Side::kA, k + 1) - u);
+            const std::u16string ch = s.substr(static_cast<std::size_t>(u), static_cast<std::size_t>(map.startOn(Side::kA, k + 1) - u));
             const std::string_view got = bytes.view().substr(static_cast<std::size_t>(b), static_cast<std::size_t>(map.startOn(Side::kB, k + 1) - b));
             ASSERT_EQ(got, encode(ch).view()) << "seed " << seed << ", round " << round << ", character " << k;
-            if (got == "?" && ch != QStringLiteral("?")) ++questionMarks;
+            if (got == "?" && ch != u"?") ++questionMarks;
         }
         EXPECT_EQ(subs.count, questionMarks);
     }
@@ -218,28 +267,28 @@ TEST_P(InCodePage, BytesToCharactersAgreeWithTheCodePage) {
             bytes += static_cast<char>(r == 0 ? 0x20 + rng() % 0x60 : r == 1 ? 0x81 + rng() % 0x7E : 1 + rng() % 255);
         }
         const Text text(bytes);
-        const QString shown = decode(text);
+        const std::u16string shown = decode(text);
         // From the characters shown, and by a walk over the bytes alone.
         UnshownBytes unshown, walked;
-        const RunMap map = MapBytesToCharacters(text.view(), Units(shown), &unshown, classes);
+        const RunMap map = MapBytesToCharacters(text.view(), shown, &unshown, classes);
         const RunMap walk = MapBytesToCharacters(text.view(), {}, &walked, classes);
         const std::string where = "seed " + std::to_string(seed) + ", round " + std::to_string(round);
         ASSERT_EQ(unshown, walked) << where;
         ASSERT_EQ(walk.runs(), map.runs()) << where;
         for (std::int64_t k = 0; k <= map.runs(); ++k) ASSERT_EQ(walk.startOn(Side::kA, k), map.startOn(Side::kA, k)) << where;
         ASSERT_EQ(map.total(Side::kA), static_cast<std::int64_t>(text.size())) << where;
-        ASSERT_EQ(map.total(Side::kB), shown.size()) << where;
-        ASSERT_EQ(map.runs(), shown.size()) << where;
+        ASSERT_EQ(map.total(Side::kB), static_cast<std::int64_t>(shown.size())) << where;
+        ASSERT_EQ(map.runs(), static_cast<std::int64_t>(shown.size())) << where;
         for (std::int64_t k = 0; k < map.runs(); ++k) {
             const std::int64_t b = map.startOn(Side::kA, k), len = map.startOn(Side::kA, k + 1) - b;
-            const QString alone = decode(Text(text.view().substr(static_cast<std::size_t>(b), static_cast<std::size_t>(len))));
-            ASSERT_EQ(alone.size(), 1) << where << ", character " << k;
-            ASSERT_EQ(alone[0], shown[k]) << where << ", character " << k;
+            const std::u16string alone = decode(Text(text.view().substr(static_cast<std::size_t>(b), static_cast<std::size_t>(len))));
+            ASSERT_EQ(alone.size(), 1u) << where << ", character " << k;
+            ASSERT_EQ(alone[0], shown[static_cast<std::size_t>(k)]) << where << ", character " << k;
         }
-        EXPECT_EQ(unshown.count, shown.count(QChar(0xFFFD))) << where;
+        EXPECT_EQ(unshown.count, std::count(shown.begin(), shown.end(), kUnshown)) << where;
         if (unshown.count > 0) {
-            EXPECT_EQ(shown[unshown.firstChar], QChar(0xFFFD)) << where;
-            EXPECT_EQ(shown.indexOf(QChar(0xFFFD)), unshown.firstChar) << where;
+            EXPECT_EQ(shown[static_cast<std::size_t>(unshown.firstChar)], kUnshown) << where;
+            EXPECT_EQ(static_cast<std::int64_t>(shown.find(kUnshown)), unshown.firstChar) << where;
         }
     }
 }
@@ -307,108 +356,109 @@ TEST_P(InCodePage, MessyListingsAgainstTheDecodersPieces) {
 // Three boxes and the two buttons' conversions, as the handlers make them.
 class Boxes {
 public:
-    QString box[3];
+    std::u16string box[3];
     ConversionLinks links;
 
-    void edit(Box b, const QString& text) {
+    void edit(Box b, const std::u16string& text) {
         box[Index(b)] = text;
         links.noteChange(b);
     }
     void toHex() {
-        const Text source = QStringToText(box[0]);
-        edit(编辑框2, TextToQString(TextToHex(source)));
+        const Text source = Encode(box[0]);
+        edit(编辑框2, Decode(TextToHex(source)));
         RunMap characters;
         Substitutions subs;
-        if (MapCharactersToBytes(Units(box[0]), source.view(), &characters, &subs)) links.linkListing(std::move(characters));
+        if (MapCharactersToBytes(box[0], source.view(), &characters, &subs)) links.linkListing(std::move(characters));
     }
     void toText() {
-        const Text listing = QStringToText(box[1]);
+        const Text listing = Encode(box[1]);
         const Text decoded = HexToText(listing);
-        edit(编辑框3, TextToQString(decoded));
+        edit(编辑框3, Decode(decoded));
         RunMap listingChars, decodedChars;
         PieceMap pieces;
         Substitutions subs;
         UnshownBytes unshown;
-        ASSERT_TRUE(MapCharactersToBytes(Units(box[1]), listing.view(), &listingChars, &subs));
+        ASSERT_TRUE(MapCharactersToBytes(box[1], listing.view(), &listingChars, &subs));
         pieces = PieceMap::Of(listing.view(), static_cast<std::int64_t>(decoded.size()), CheckListing(listing).oddPieces == 0);
-        const QString shown = TextToQString(decoded);
-        decodedChars = MapBytesToCharacters(decoded.view(), Units(shown), &unshown);
+        const std::u16string shown = Decode(decoded);
+        decodedChars = MapBytesToCharacters(decoded.view(), shown, &unshown);
         links.linkDecoded(std::move(listingChars), std::move(pieces), std::move(decodedChars));
     }
     // What the selection highlights in each box, as the highlighted text.
-    std::array<QString, 3> select(Box b, qsizetype from, qsizetype to) const {
-        const auto h = links.linked(b, {from, to}, Units(box[1]));
-        std::array<QString, 3> shown;
-        for (int i = 0; i < 3; ++i) shown[static_cast<std::size_t>(i)] = box[i].mid(h.box[static_cast<std::size_t>(i)].from, h.box[static_cast<std::size_t>(i)].to - h.box[static_cast<std::size_t>(i)].from);
+    std::array<std::u16string, 3> select(Box b, std::int64_t from, std::int64_t to) const {
+        const auto h = links.linked(b, {from, to}, box[1]);
+        std::array<std::u16string, 3> shown;
+        for (std::size_t i = 0; i < 3; ++i)
+            shown[i] = box[i].substr(static_cast<std::size_t>(h.box[i].from), static_cast<std::size_t>(h.box[i].to - h.box[i].from));
         return shown;
     }
 };
 
-using Shown = std::array<QString, 3>;
+using Shown = std::array<std::u16string, 3>;
 
 TEST(ConversionLinks, SelectionsHighlightWhatBelongsToThem) {
     Boxes b;
-    b.edit(编辑框1, QStringLiteral("A中\r\n½x"));
+    b.edit(编辑框1, u"A中\r\n½x");
     b.toHex();
-    ASSERT_EQ(b.box[1], QStringLiteral("41 D6 D0 0D 0A 3F 78 "));
+    ASSERT_EQ(b.box[1], u"41 D6 D0 0D 0A 3F 78 ");
     b.toText();
-    ASSERT_EQ(b.box[2], QStringLiteral("A中\r\n?x"));
+    ASSERT_EQ(b.box[2], u"A中\r\n?x");
     // From the text: its pairs, and what they decode to.
-    EXPECT_EQ(b.select(编辑框1, 0, 1), (Shown{"", "41", "A"}));
-    EXPECT_EQ(b.select(编辑框1, 1, 2), (Shown{"", "D6 D0", "中"}));
-    EXPECT_EQ(b.select(编辑框1, 2, 4), (Shown{"", "0D 0A", "\r\n"}));
-    EXPECT_EQ(b.select(编辑框1, 4, 5), (Shown{"", "3F", "?"}));
+    EXPECT_EQ(b.select(编辑框1, 0, 1), (Shown{u"", u"41", u"A"}));
+    EXPECT_EQ(b.select(编辑框1, 1, 2), (Shown{u"", u"D6 D0", u"中"}));
+    EXPECT_EQ(b.select(编辑框1, 2, 4), (Shown{u"", u"0D 0A", u"\r\n"}));
+    EXPECT_EQ(b.select(编辑框1, 4, 5), (Shown{u"", u"3F", u"?"}));
     // From the listing: half of a two-byte character is the whole character; a space alone
     // belongs to the pair before it.
-    EXPECT_EQ(b.select(编辑框2, 3, 4), (Shown{"中", "", "中"}));
-    EXPECT_EQ(b.select(编辑框2, 7, 8), (Shown{"中", "", "中"}));
-    EXPECT_EQ(b.select(编辑框2, 1, 4), (Shown{"A中", "", "A中"}));
-    EXPECT_EQ(b.select(编辑框2, 2, 3), (Shown{"A", "", "A"}));
+    EXPECT_EQ(b.select(编辑框2, 3, 4), (Shown{u"中", u"", u"中"}));
+    EXPECT_EQ(b.select(编辑框2, 7, 8), (Shown{u"中", u"", u"中"}));
+    EXPECT_EQ(b.select(编辑框2, 1, 4), (Shown{u"A中", u"", u"A中"}));
+    EXPECT_EQ(b.select(编辑框2, 2, 3), (Shown{u"A", u"", u"A"}));
     // From the decoded text.
-    EXPECT_EQ(b.select(编辑框3, 1, 3), (Shown{"中\r", "D6 D0 0D", ""}));
-    EXPECT_EQ(b.select(编辑框3, 5, 6), (Shown{"x", "78", ""}));
+    EXPECT_EQ(b.select(编辑框3, 1, 3), (Shown{u"中\r", u"D6 D0 0D", u""}));
+    EXPECT_EQ(b.select(编辑框3, 5, 6), (Shown{u"x", u"78", u""}));
     // No selection, no highlight.
-    EXPECT_EQ(b.select(编辑框1, 2, 2), (Shown{"", "", ""}));
+    EXPECT_EQ(b.select(编辑框1, 2, 2), (Shown{u"", u"", u""}));
 }
 
 TEST(ConversionLinks, AnEditEndsTheLinksOfItsBoxUntilTheNextConversion) {
     Boxes b;
-    b.edit(编辑框1, QStringLiteral("中文"));
+    b.edit(编辑框1, u"中文");
     b.toHex();
     b.toText();
-    ASSERT_EQ(b.select(编辑框1, 1, 2), (Shown{"", "CE C4", "文"}));
+    ASSERT_EQ(b.select(编辑框1, 1, 2), (Shown{u"", u"CE C4", u"文"}));
     // An edited listing belongs to neither box.
-    b.edit(编辑框2, b.box[1] + QStringLiteral("41"));
-    EXPECT_EQ(b.select(编辑框1, 1, 2), (Shown{"", "", ""}));
-    EXPECT_EQ(b.select(编辑框2, 0, 2), (Shown{"", "", ""}));
-    EXPECT_EQ(b.select(编辑框3, 0, 1), (Shown{"", "", ""}));
+    b.edit(编辑框2, b.box[1] + u"41");
+    EXPECT_EQ(b.select(编辑框1, 1, 2), (Shown{u"", u"", u""}));
+    EXPECT_EQ(b.select(编辑框2, 0, 2), (Shown{u"", u"", u""}));
+    EXPECT_EQ(b.select(编辑框3, 0, 1), (Shown{u"", u"", u""}));
     // Decoding it links it to box 3, not to box 1.
     b.toText();
-    EXPECT_EQ(b.select(编辑框2, 12, 14), (Shown{"", "", "A"}));
-    EXPECT_EQ(b.select(编辑框3, 0, 1), (Shown{"", "D6 D0", ""}));
+    EXPECT_EQ(b.select(编辑框2, 12, 14), (Shown{u"", u"", u"A"}));
+    EXPECT_EQ(b.select(编辑框3, 0, 1), (Shown{u"", u"D6 D0", u""}));
     // Editing the source leaves the listing and its decoding linked.
     b.toHex();
     b.toText();
-    b.edit(编辑框1, QStringLiteral("x") + b.box[0]);
-    EXPECT_EQ(b.select(编辑框3, 0, 1), (Shown{"", "D6 D0", ""}));
-    EXPECT_EQ(b.select(编辑框2, 0, 1), (Shown{"", "", "中"}));
+    b.edit(编辑框1, u"x" + b.box[0]);
+    EXPECT_EQ(b.select(编辑框3, 0, 1), (Shown{u"", u"D6 D0", u""}));
+    EXPECT_EQ(b.select(编辑框2, 0, 1), (Shown{u"", u"", u"中"}));
     // Editing the decoded text ends that link too.
-    b.edit(编辑框3, b.box[2] + QStringLiteral("!"));
-    EXPECT_EQ(b.select(编辑框2, 0, 1), (Shown{"", "", ""}));
+    b.edit(编辑框3, b.box[2] + u"!");
+    EXPECT_EQ(b.select(编辑框2, 0, 1), (Shown{u"", u"", u""}));
 }
 
 TEST(ConversionLinks, AnEditedListingDecodesPieceByPiece) {
     Boxes b;
-    b.edit(编辑框2, QStringLiteral("41  4 \r\n42 d6d0 "));  // A, an empty piece, a single digit, CR LF 42, a long piece
+    b.edit(编辑框2, u"41  4 \r\n42 d6d0 ");  // A, an empty piece, a single digit, CR LF 42, a long piece
     b.toText();
-    ASSERT_EQ(TextToHex(HexToText(QStringToText(b.box[1]))).view(), "41 D0 10 AA D6 ");
-    EXPECT_EQ(b.select(编辑框2, 0, 1), (Shown{"", "", "A"}));
+    ASSERT_EQ(TextToHex(HexToText(Encode(b.box[1]))).view(), "41 D0 10 AA D6 ");
+    EXPECT_EQ(b.select(编辑框2, 0, 1), (Shown{u"", u"", u"A"}));
     // The empty piece's D0, which the single digit's 10 cannot complete: shown as U+FFFD.
-    EXPECT_EQ(b.select(编辑框2, 3, 4), (Shown{"", "", QString(QChar(0xFFFD))}));
-    EXPECT_EQ(b.select(编辑框3, 0, 1), (Shown{"", "41", ""}));
+    EXPECT_EQ(b.select(编辑框2, 3, 4), (Shown{u"", u"", u"\uFFFD"}));
+    EXPECT_EQ(b.select(编辑框3, 0, 1), (Shown{u"", u"41", u""}));
     // AA D6 is one character: the piece of CR LF 42 and the long piece together.
-    EXPECT_EQ(b.select(编辑框3, 3, 4), (Shown{"", "\r\n42 d6d0", ""}));
-    EXPECT_EQ(b.select(编辑框2, 14, 15), (Shown{"", "", b.box[2].mid(3, 1)}));
+    EXPECT_EQ(b.select(编辑框3, 3, 4), (Shown{u"", u"\r\n42 d6d0", u""}));
+    EXPECT_EQ(b.select(编辑框2, 14, 15), (Shown{u"", u"", b.box[2].substr(3, 1)}));
 }
 
 }  // namespace

@@ -93,8 +93,6 @@ private slots:
         QCOMPARE(d.window.design.width, 416);
         QCOMPARE(d.window.design.height, 552);
         QVERIFY(!d.window.maximiseButton);
-        QVERIFY(!d.window.escCloses);
-        QVERIFY(!d.window.f1OpensHelp);
         QVERIFY(d.window.dragByBackground);
         // Only the first button is the default one.
         for (const char* n : {"按钮4", "按钮3", "按钮2"}) QVERIFY(!FindEntry(n)->DefaultButton());

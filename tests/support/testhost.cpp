@@ -33,7 +33,8 @@
 // (\, CR and LF escaped), icon, buttons, parent, modal, pid (of the process that shows it).
 // Except after start and click it then tries a click on 按钮1 and prints handler-ran. Then it
 // presses OK. At the very end it prints "end code=C released=R loop=L": the exit code, how often
-// ReleaseGlobals ran, whether the message loop started. A box shown by the reporting process
+// the exit routine ran (one that counts its runs stands in for the program's own, which does
+// nothing anyone could see, once the window is up), whether the message loop started. A box shown by the reporting process
 // (a request nothing can meet) ends the program without that line.
 #include <QAbstractButton>
 #include <QApplication>
@@ -189,7 +190,10 @@ void OnErrorBox(QMessageBox& shown) {
     });
 }
 
+int g_exitRuns = 0;
+
 void OnceUp() {
+    marvek::SetExitRoutine([] { ++g_exitRuns; });
     marvek::MainWindow* w = marvek::TheMainWindow();
     const QString& command = g_args[0];
     if (command == "close") {
@@ -250,7 +254,7 @@ void OnProcessEnd(int code) {
     marvek::EndProgram(code);
     Print(QString("end code=%1 released=%2 loop=%3")
               .arg(code)
-              .arg(marvek::ReleaseGlobalsRuns())
+              .arg(g_exitRuns)
               .arg(marvek::MessageLoopRunning() ? 1 : 0));
 }
 

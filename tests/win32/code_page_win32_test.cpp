@@ -16,6 +16,9 @@
 namespace marvek {
 namespace {
 
+// wchar_t is a UTF-16 unit on Windows.
+std::u16string_view Units(std::wstring_view s) { return {reinterpret_cast<const char16_t*>(s.data()), s.size()}; }
+
 struct EncodeCase {
     const char* name;
     std::wstring_view text;
@@ -27,7 +30,7 @@ void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.name; }
 class Encode : public ::testing::TestWithParam<EncodeCase> {};
 
 TEST_P(Encode, GivesTheCodePagesBytes) {
-    EXPECT_EQ(WideToText(GetParam().text).view(), GetParam().bytes);
+    EXPECT_EQ(CodePageWin32().encode(CodePageId::k936, Units(GetParam().text)).view(), GetParam().bytes);
 }
 
 // No best fit: a character that the code page lacks is never turned into a look-alike.
@@ -58,7 +61,7 @@ void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 class Decode : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(Decode, GivesThePlatformsText) {
-    EXPECT_EQ(TextToWide(Text(GetParam().bytes)), GetParam().text);
+    EXPECT_EQ(CodePageWin32().decode(CodePageId::k936, Text(GetParam().bytes)), Units(GetParam().text));
 }
 
 // Bytes that form no character: a lead byte with no trail byte after it becomes U+FFFD and
@@ -119,7 +122,8 @@ TEST(CodePageWin32, ByteRulesAreWindows) {
 }
 
 TEST(CodePageWin32, FixedTextsFromUtf8) {
-    EXPECT_EQ(Utf8ToText("\xE9\x94\x99\xE8\xAF\xAF").view(), "\xB4\xED\xCE\xF3");  // 错误
+    const Text own = CodePageWin32().encodeOwn(Utf8ToUtf16("\xE9\x94\x99\xE8\xAF\xAF"));
+    EXPECT_EQ(own.view(), "\xB4\xED\xCE\xF3");  // 错误
 }
 
 }  // namespace

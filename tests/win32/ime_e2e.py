@@ -1,15 +1,13 @@
 #!/usr/bin/env python3
 """Chinese typed into marvek.exe under Wine through a real input method: fcitx5 with pinyin on the
-test's own X server, reached by XIM. A Chinese user's keys: Ctrl+Space to pinyin, "zhongwen" and a
-space, Escape to drop a composition. The result is read back through the clipboard; where the
-program tells the input method to put its composition and candidate windows is read from Wine's
-IMM trace and compared with the caret that a small probe finds.
-Set MARVEK_E2E_SHOT=path.png to keep the screenshot taken while composing.
+test's own X server, reached by XIM. The user's keys are those of tests/support/ime_scenario.py;
+the result is read back through the clipboard. Where the program tells the input method to put
+its composition and candidate windows is read from Wine's IMM trace and compared with the caret
+that a small probe finds.
     ime_e2e.py MARVEK_EXE WINDOW_PROBE_EXE"""
 
 import os
 import re
-import shutil
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -17,6 +15,7 @@ from x11 import (Display, check, check_until, find_window, poll, run, scratch, s
                  start_xvfb, summary)
 import x11  # noqa: E402
 import input_method  # noqa: E402
+from ime_scenario import type_chinese  # noqa: E402
 from wine_window import BOX, BUTTON, WINE, Session, close_window, end_wine, prepare_prefix, wine_env  # noqa: E402
 
 EXE = os.path.abspath(sys.argv[1])
@@ -29,6 +28,10 @@ CANDIDATE = re.compile(r"ImmSetCandidateWindow \t(\w+), (\w+), \((-?\d+),(-?\d+)
 
 
 class Typist(Session):
+    def __init__(self, env, dpy, wid, trace):
+        super().__init__(env, dpy, wid)
+        self.trace = trace
+
     def keys(self, *keys):
         """Chords held as a person holds them. fcitx5 hands each key back to Wine on its own
         round trip, so a modifier pressed and let go within the same instant can arrive after
@@ -58,13 +61,44 @@ class Typist(Session):
         self.keys("ctrl+space")
         poll("pinyin switched on", lambda: input_method.state(self.env) == "2", timeout=10)
 
-    def candidates_shown(self):
+    def candidates(self):
         return x11.windows(self.env, "^Fcitx5 Input Window$")
 
     def caret(self):
         """The system caret: x, y in the client coordinates of its box, and the box's id."""
         out = x11.call([WINE, PROBE, "caret"], env=self.env, capture_output=True, timeout=30).stdout.decode()
         return tuple(int(v) for v in out.split()) if len(out.split()) == 3 else None
+
+    def ready(self):
+        check_until("fcitx5 serves the box", lambda: input_method.state(self.env) == "1", timeout=10)
+
+    def composing(self):
+        self.composing_at = last(COMPOSITION, self.trace)
+        # For the record: where fcitx5 draws its list, which Wine does not tell it.
+        print("fcitx5's list at", x11.client_origin(self.env, self.candidates()[0]), "the window's client area at",
+              x11.client_origin(self.env, self.wid))
+        self.before = self.caret()
+
+    def committed(self):
+        # The commit comes from fcitx5 on a round trip of its own, which the window's answer to
+        # a ping does not wait for: the caret moves once it has arrived.
+        try:
+            caret = poll("the caret past the commit",
+                         lambda: (lambda c: c if c != self.before else None)(self.caret()), timeout=10)
+        except AssertionError:
+            caret = self.before
+        # Where the input method was told to compose while "zhongwen" was typed: at the caret
+        # after "cd", on the second line; the caret is now after 中文 on that line.
+        at = self.composing_at
+        check("the composition window was placed at the caret on the second line",
+              at and at[0] == "2" and caret and int(at[2]) == caret[1] and 0 < int(at[1]) < caret[0],
+              f"composition {at}, caret after the commit {caret}")
+        # CFS_EXCLUDE (0x80): beside the caret's line, not over it.
+        candidate = last(CANDIDATE, self.trace)
+        check("the candidate window is placed beside the caret",
+              candidate and int(candidate[1], 16) == 0x80 and caret
+              and (int(candidate[2]), int(candidate[3])) == caret[:2],
+              f"candidate form {candidate}, caret {caret}")
 
 
 def last(pattern, trace_path):
@@ -87,83 +121,8 @@ def main():
         wid = find_window(env, "^Marvek$", timeout=60)
         dpy = Display(env)
         dpy.settle(wid)
-        s = Typist(env, dpy, wid)
 
-        # Latin first, typed past the input method, and on a second line, so that the caret is
-        # neither at the box's start nor on its first line when the composition comes.
-        s.click(BOX[1])
-        check_until("fcitx5 serves the box", lambda: input_method.state(env) == "1", timeout=10)
-        s.type_keys("ab")
-        s.keys("Return")
-        s.type_keys("cd")
-        s.to_pinyin()
-        s.type_keys("zhongwen")
-        check_until("the candidate list is up while composing", s.candidates_shown, timeout=10)
-        shot = scratch("composing.png")
-        run(["import", "-window", "root", shot], env)
-        if os.environ.get("MARVEK_E2E_SHOT"):
-            shutil.copy(shot, os.environ["MARVEK_E2E_SHOT"])
-        composing_at = last(COMPOSITION, trace)
-        # For the record: where fcitx5 draws its list, which Wine does not tell it.
-        print("fcitx5's list at", x11.client_origin(env, s.candidates_shown()[0]), "the window's client area at",
-              x11.client_origin(env, wid))
-        before = s.caret()
-        s.keys("space")
-        # The commit comes from fcitx5 on a round trip of its own, which the window's answer to
-        # a ping does not wait for: the caret moves once it has arrived.
-        try:
-            caret = poll("the caret past the commit", lambda: (lambda c: c if c != before else None)(s.caret()),
-                         timeout=10)
-        except AssertionError:
-            caret = before
-        got = s.read(1)
-        check("zhongwen and a space give 中文 after the typed text", got == "ab\ncd中文", repr(got))
-
-        # Where the input method was told to compose while "zhongwen" was typed: at the caret
-        # after "cd", on the second line; the caret is now after 中文 on that line.
-        check("the composition window was placed at the caret on the second line",
-              composing_at and composing_at[0] == "2" and caret
-              and int(composing_at[2]) == caret[1] and 0 < int(composing_at[1]) < caret[0],
-              f"composition {composing_at}, caret after the commit {caret}")
-        # CFS_EXCLUDE (0x80): beside the caret's line, not over it.
-        candidate = last(CANDIDATE, trace)
-        check("the candidate window is placed beside the caret",
-              candidate and int(candidate[1], 16) == 0x80 and caret
-              and (int(candidate[2]), int(candidate[3])) == caret[:2],
-              f"candidate form {candidate}, caret {caret}")
-
-        s.click(BUTTON[1])
-        got = s.read(2)
-        check("按钮1 lists the composed text's bytes", got == "61 62 0D 0A 63 64 D6 D0 CE C4 ", repr(got))
-
-        # 中文 is one undo step of its own: the typed "cd" before it stays.
-        s.click(BOX[1])
-        s.keys("ctrl+End", "ctrl+z")
-        got = s.read(1)
-        check("one Ctrl+Z takes back the whole composition and nothing typed before it", got == "ab\ncd", repr(got))
-
-        # A composition dropped with Escape inserts nothing, and the next one still commits.
-        s.click(BOX[1])
-        s.keys("ctrl+End")
-        s.type_keys("zhong")
-        check_until("composing again", s.candidates_shown, timeout=10)
-        s.keys("Escape")
-        check_until("Escape closes the composition", lambda: not s.candidates_shown(), timeout=10)
-        got = s.read(1)
-        check("a composition cancelled with Escape inserts nothing", got == "ab\ncd", repr(got))
-
-        # The same in a box whose text the user has just replaced: 编辑框1 holding only 中文
-        # gives the listing of the issue.
-        s.click(BOX[1])
-        s.keys("ctrl+a", "BackSpace")
-        s.type_keys("zhongwen")
-        check_until("composing once more", s.candidates_shown, timeout=10)
-        s.keys("space")
-        got = s.read(1)
-        check("zhongwen and a space in an emptied box give 中文", got == "中文", repr(got))
-        s.click(BUTTON[1])
-        got = s.read(2)
-        check("中文 alone gives D6 D0 CE C4", got == "D6 D0 CE C4 ", repr(got))
+        type_chinese(Typist(env, dpy, wid, trace), BOX[1], BUTTON[1])
 
         code = close_window(app, dpy, wid)
         check("the window closes with exit code 0", code == 0, f"exit code {code}")

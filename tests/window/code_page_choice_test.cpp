@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "window/code_page_choice.h"
 #include "window/code_page_menu.h"
+#include "window/start_code_page.h"
 #include "window/window_description.h"
 #include "window/window_logic.h"
 
@@ -83,9 +83,12 @@ TEST(CtypeLocaleTest, LcAllThenLcCtypeThenLangEmptyCountsAsUnset) {
     }
 }
 
-// What the window's logic needs of a window, for the menu's sake only.
+// What the window's logic needs of a window, for the menu's sake only: it notes each code page
+// it is told of.
 class QuietWindow : public WindowSurface {
 public:
+    std::vector<CodePageId> shown;
+
     TextRef boxText(Box) const override { return {}; }
     BoxText setBoxText(Box, BoxText) override { return {}; }
     void appendBoxText(Box, BoxText) override {}
@@ -93,7 +96,7 @@ public:
     void setLinkedRange(Box, Range, std::u16string_view) override {}
     void setNotice(std::u16string_view) override {}
     void addStatusPane(std::u16string_view, std::int32_t) override {}
-    void setStatusPaneText(std::int32_t, std::u16string_view) override {}
+    void showCodePage(CodePageId id, std::u16string_view) override { shown.push_back(id); }
     void setCaption(std::u16string_view) override {}
     std::int32_t windowWidth() const override { return 416; }
     void setLook(std::int32_t) override {}
@@ -125,7 +128,6 @@ class CodePageMenuTest : public ::testing::Test {
 protected:
     QuietWindow window;
     AsciiCodePage codePage;
-    std::vector<CodePageId> told;
 };
 
 TEST_F(CodePageMenuTest, ListsTheSixInOrderWithTheOneInUseChecked) {
@@ -141,9 +143,10 @@ TEST_F(CodePageMenuTest, ListsTheSixInOrderWithTheOneInUseChecked) {
     }
 }
 
-TEST_F(CodePageMenuTest, ChoosingOneSetsItForTheRunAndTellsTheFrontEnd) {
+// The front end hears of each change once, from the logic.
+TEST_F(CodePageMenuTest, ChoosingOneSetsItForTheRunAndTellsTheFrontEndOnce) {
     WindowLogic logic(window, codePage);
-    const ChoiceMenu menu = CodePageMenu(logic, [this](CodePageId id) { told.push_back(id); });
+    const ChoiceMenu menu = CodePageMenu(logic);
     menu.choose(1);
     EXPECT_EQ(logic.codePage(), k950);
     EXPECT_EQ(menu.current(), 1u);
@@ -155,7 +158,7 @@ TEST_F(CodePageMenuTest, ChoosingOneSetsItForTheRunAndTellsTheFrontEnd) {
     menu.choose(6);
     menu.choose(static_cast<std::size_t>(-1));
     EXPECT_EQ(logic.codePage(), k936);
-    EXPECT_EQ(told, (std::vector<CodePageId>{k950, k949, k936}));
+    EXPECT_EQ(window.shown, (std::vector<CodePageId>{k950, k949, k936}));
 }
 
 TEST(AccessibleDescriptionTest, NamesTheCodePageInUseAndNoOther) {

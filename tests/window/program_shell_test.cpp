@@ -45,6 +45,11 @@ public:
     }
 };
 
+// An exit routine that counts its runs, in place of the program's own, which does nothing
+// anyone could see.
+int g_exitRuns = 0;
+void CountExit() { ++g_exitRuns; }
+
 class ProgramShell : public ::testing::Test {
 protected:
     void SetUp() override { SetShellSteps(steps); }
@@ -56,16 +61,16 @@ TEST_F(ProgramShell, StartsInOrderAndRunsTheExitRoutineOnce) {
     EXPECT_EQ(steps.log, (std::vector<std::string>{"prepare", "after step", "create", "after step", "loop"}));
     EXPECT_TRUE(MessageLoopRunning());
 
-    const int released = ReleaseGlobalsRuns();
+    g_exitRuns = 0;
+    SetExitRoutine(&CountExit);
     EndProgram(0);
     EndProgram(0);  // a second end step runs the routine no more
-    EXPECT_EQ(ReleaseGlobalsRuns(), released + 1);
+    EXPECT_EQ(g_exitRuns, 1);
     EXPECT_TRUE(EventsBlocked());
 }
 
 TEST_F(ProgramShell, AWindowThatCannotBeBuiltEndsInTheBoxWithoutTheLoop) {
     steps.windowBuilds = false;
-    const int released = ReleaseGlobalsRuns();
     try {
         ProgramMain(MainWindowDescription());
         FAIL() << "the program went on";
@@ -74,8 +79,15 @@ TEST_F(ProgramShell, AWindowThatCannotBeBuiltEndsInTheBoxWithoutTheLoop) {
     }
     EXPECT_EQ(steps.log, (std::vector<std::string>{"prepare", "after step", "create", "claim", "box", "release", "end -1"}));
     EXPECT_EQ(steps.boxText, u"运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n");
-    EXPECT_EQ(ReleaseGlobalsRuns(), released);  // not after a run-time error
     EXPECT_TRUE(EventsBlocked());
+}
+
+TEST_F(ProgramShell, ARunTimeErrorEndsWithoutTheExitRoutine) {
+    g_exitRuns = 0;
+    SetExitRoutine(&CountExit);
+    EXPECT_THROW(ReportRuntimeError(1, u"数组成员引用下标超出定义范围"), ProcessEnded);
+    EXPECT_EQ(steps.log, (std::vector<std::string>{"claim", "box", "release", "end -1"}));
+    EXPECT_EQ(g_exitRuns, 0);
 }
 
 TEST_F(ProgramShell, OnlyTheMainWindowIsAStartWindow) {

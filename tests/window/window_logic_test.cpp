@@ -64,6 +64,7 @@ public:
     std::u16string notice, caption;
     std::vector<std::pair<std::u16string, std::int32_t>> panes;
     std::int32_t look = 0;
+    CodePageId described = CodePageId::k936;
 
     TextRef boxText(Box b) const override { return boxes[Index(b)].text; }
     BoxText setBoxText(Box b, BoxText text) override {
@@ -89,8 +90,9 @@ public:
     }
     void setNotice(std::u16string_view n) override { notice = n; }
     void addStatusPane(std::u16string_view text, std::int32_t width) override { panes.emplace_back(text, width); }
-    void setStatusPaneText(std::int32_t index, std::u16string_view text) override {
-        if (index >= 0 && static_cast<std::size_t>(index) < panes.size()) panes[static_cast<std::size_t>(index)].first = text;
+    void showCodePage(CodePageId id, std::u16string_view banner) override {
+        if (!panes.empty()) panes[0].first = banner;
+        described = id;
     }
     void setCaption(std::u16string_view c) override { caption = c; }
     std::int32_t windowWidth() const override { return 416; }
@@ -189,6 +191,7 @@ TEST_F(WindowLogicTest, ChosenCodePageConvertsFromThenOn) {
     EXPECT_EQ(window.notice, u"");
     EXPECT_FALSE(logic.links().listingLinked());
     EXPECT_EQ(window.panes.at(0).first, u"Marvek - 代码页 950 (Big5) 文本与十六进制互转");
+    EXPECT_EQ(window.described, CodePageId::k950);
     EXPECT_EQ(window.caption, u"Marvek");
 
     click(按钮1);

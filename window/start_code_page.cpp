@@ -1,4 +1,4 @@
-#include "window/code_page_choice.h"
+#include "window/start_code_page.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "core/small_ops.h"
+#include "rule_ops.h"
 
 #include <string>
 
