@@ -47,6 +47,8 @@ bool EditController::settleView() {
     host_.fitView();
     const bool moved = view_.settle();
     host_.placeCaret();
+    // The view read only the lines it shows; the rest are walked in spare time.
+    if (!model_.lines().isSettled()) host_.settleInSpareTime();
     return moved;
 }
 

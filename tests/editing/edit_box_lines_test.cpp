@@ -175,7 +175,12 @@ TEST_P(SmallEdits, AgreeWithFreshWrap) {
     EditBoxLines l;
     l.setWrapWidth(c.width > 0 ? c.width : double(10 + rng.below(20)));
     l.setText(c.base.empty() ? randomText(300) : c.base);
-    l.lineCount();
+    // Walked whole, or only as far as its first lines, the rest left to the edits and settling.
+    if (rng.below(2)) {
+        l.lineCount();
+    } else {
+        l.hasLine(3);
+    }
     for (int step = 0; step < 120; ++step) {
         const Offset size = l.size();
         const Offset pos = rng.below(size + 1);
@@ -205,6 +210,19 @@ TEST_P(SmallEdits, AgreeWithFreshWrap) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SmallEdits, ::testing::ValuesIn(kSmallEdits),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A new text is walked as far as it is read, the lines at its top say, and the rest in spare
+// time a slice at a time, to the same lines as one walk.
+TEST(EditBoxLines, ANewTextIsWalkedAsFarAsItIsReadAndTheRestInSlices) {
+    const std::u16string text = Repeat(u"word 41 42 \u4E2D\u6587\r\n", 3000);
+    EditBoxLines l = Wrapped(text, 9);
+    EXPECT_EQ(l.lineStart(3), WideCopy(l).lineStart(3));
+    EXPECT_FALSE(l.isSettled());
+    int slices = 0;
+    for (; !l.isSettled(); ++slices) l.settle(500);
+    EXPECT_GE(slices, 12);
+    EXPECT_EQ(Starts(l), Starts(WideCopy(l)));
+}
 
 TEST(EditBoxLines, AppendsAgreeWithOneWrap) {
     const std::u16string listing = Repeat(u"41 42 D6 D0 \r\n", 300);
@@ -257,7 +275,11 @@ TEST_P(LargeEdits, AgreeWithFreshWrap) {
     // A multiple of 3 or not: equal words may fill lines exactly.
     l.setWrapWidth(double(9 + rng.below(3) * 3));
     l.setText(anyText(rng.anySize(1 << 20)));
-    l.lineCount();
+    if (rng.below(2)) {
+        l.lineCount();
+    } else {
+        l.lineAt(rng.below(l.size() + 1));
+    }
     for (int step = 0; step < 40; ++step) {
         const Offset size = l.size();
         const Offset how = rng.below(6);
