@@ -35,12 +35,14 @@ EditBoxLines::EditBoxLines() = default;
 void EditBoxLines::setWidths(std::shared_ptr<const CharWidths> widths) {
     widths_ = std::move(widths);
     wrapped_ = false;
+    preparePieces();
 }
 
 void EditBoxLines::setWrapWidth(double width) {
     if (width == wrapWidth_) return;
     wrapWidth_ = width;
     wrapped_ = false;
+    preparePieces();
 }
 
 BoxText EditBoxLines::setText(BoxText text) {
@@ -196,11 +198,45 @@ EditBoxLines::Break BreakIn(const Char* s, Offset n, Offset start, const CharWid
     return {n, false};
 }
 
+// Where a line of a listing ends, a piece ("4A ") at a time: each piece fits if its two digits
+// do, and its space hangs past the edge as any space does, which is the break BreakIn finds at
+// a third of its lookups. Widths are in whole 64ths, a non-digit's beyond any line. False
+// where the text from `start` stops reading as pieces before the line ends: BreakIn decides.
+bool PiecesBreak(const char* text, Offset n, Offset start, const std::int64_t* digits, std::int64_t space,
+                 std::int64_t wrapFixed, EditBoxLines::Break* out) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    const Offset limit = std::min(n, start + EditBoxLines::kMaxLineUnits);
+    // The first piece always fits: no two digits are wider than a line (see piecesWrap_).
+    if (start + 3 > limit || digits[s[start]] + digits[s[start + 1]] > wrapFixed || s[start + 2] != ' ') return false;
+    std::int64_t x = digits[s[start]] + digits[s[start + 1]] + space;
+    Offset p = start + 3;
+    for (; p + 3 <= limit; p += 3) {
+        const std::int64_t pair = digits[s[p]] + digits[s[p + 1]];
+        if (x + pair > wrapFixed) {
+            if (pair > wrapFixed) return false;  // not two digits
+            *out = {p, true};
+            return true;
+        }
+        if (s[p + 2] != ' ') return false;
+        x += pair + space;
+    }
+    if (p != n) return false;
+    *out = {n, false};
+    return true;
+}
+
 }  // namespace
 
 EditBoxLines::Break EditBoxLines::breakAfter(Offset start) const {
     const CharWidths* widths = widths_.get();
-    if (text_.isCompact()) return BreakIn(text_.bytes().data(), size(), start, widths, wrapWidth_);
+    if (text_.isCompact()) {
+        Break b;
+        if (piecesWrap_ &&
+            PiecesBreak(text_.bytes().data(), size(), start, pieceWidths_.data(), pieceSpace_, wrapFixed_, &b)) {
+            return b;
+        }
+        return BreakIn(text_.bytes().data(), size(), start, widths, wrapWidth_);
+    }
     return BreakIn(text_.units().data(), size(), start, widths, wrapWidth_);
 }
 
@@ -210,6 +246,25 @@ void EditBoxLines::wrapAll() const {
     wrapped_ = true;
     period_ = 0;
     open_ = !wrapAsListing();
+}
+
+void EditBoxLines::preparePieces() const {
+    // As BreakIn's walk in whole 64ths, where it takes that walk.
+    const std::int32_t* fixed = widths_ ? widths_->asciiFixed() : UnitWidthsFixed();
+    piecesWrap_ = false;
+    if (!fixed || !(std::abs(wrapWidth_) < 1e12)) return;
+    wrapFixed_ = static_cast<std::int64_t>(std::floor(wrapWidth_ * 64));
+    // Beyond any line, also two of them.
+    const std::int64_t notDigit = wrapFixed_ + (std::int64_t{1} << 40);
+    pieceWidths_.fill(notDigit);
+    std::int64_t widest = 0;
+    for (const char c : std::string_view("0123456789ABCDEFabcdef")) {
+        const auto u = static_cast<unsigned char>(c);
+        pieceWidths_[u] = fixed[u];
+        widest = std::max<std::int64_t>(widest, fixed[u]);
+    }
+    pieceSpace_ = fixed[' '];
+    piecesWrap_ = 2 * widest <= wrapFixed_;
 }
 
 bool EditBoxLines::wrapAsListing() const {

@@ -1,6 +1,8 @@
 // EditBoxLines: the text of an edit box and where its visual lines start.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -135,6 +137,13 @@ private:
     mutable std::vector<std::size_t> seams_;
     // When above 0, every line is this long but the last, and starts_ holds only the first.
     mutable Offset period_ = 0;
+    // A compact listing's lines are walked a piece at a time with these widths, in 64ths:
+    // hex digits as measured, any other byte wider than a line; and the space's.
+    void preparePieces() const;
+    mutable bool piecesWrap_ = false;
+    mutable std::int64_t wrapFixed_ = 0;
+    mutable std::int64_t pieceSpace_ = 0;
+    mutable std::array<std::int64_t, 256> pieceWidths_{};
 };
 
 }  // namespace marvek
