@@ -7,10 +7,13 @@ until its text shows as well. Prints
 the figures, the process's CPU time for each, its peak memory after the first 按钮1 and at the
 end; checks nothing. Numbered lines of ASCII and Chinese, as people paste.
 
-    bench/e2e/latency_bench.py build/bin/marvek [--locale=LOCALE] [--runs=N] [--xdotool-clicks] [BYTES...]
+    bench/e2e/latency_bench.py build/bin/marvek [--locale=LOCALE] [--runs=N] [--xdotool-clicks] [--accessibility] [BYTES...]
 
 Default: 1 MiB and 10 MiB, three runs of the buttons and first keys, then the best, median and
 worst of each. The locale (C.UTF-8 unless given) decides the code page the program starts in.
+With --accessibility the program runs with its accessibility bridge on, on a bus of its own,
+and a listener takes the text and caret events a screen reader takes (through pyatspi, in
+Debian's Python if this one lacks it), as under a desktop with a screen reader running.
 
 A first key is the first edit of a box after a button filled it, the one that finds the text
 as the button left it; it is taken back (Ctrl+Z, untimed) before the next box, so each button
@@ -18,6 +21,7 @@ still reads what the one before wrote. Clicks and keys go through XTest from thi
 pointer moved beforehand; with --xdotool-clicks a click is timed as earlier figures were, the
 pointer's move and xdotool's own start (about 10-30 ms) included."""
 
+import importlib.util
 import os
 import statistics
 import sys
@@ -25,12 +29,22 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "support"))
 from x11 import (Display, click, client_origin, cpu_seconds, find_window, move_pointer,  # noqa: E402
-                 numbered_lines, poll, run, set_clipboard, start, start_openbox, start_xvfb, stop_all)
+                 numbered_lines, poll, run, set_clipboard, start, start_accessibility_bus, start_openbox,
+                 start_xvfb, stop_all)
 
 # Client-area points inside the controls.
 BOXES = {"编辑框1": (200, 70), "编辑框2": (200, 250), "编辑框3": (200, 430)}
 # Inside 编辑框1, clear of the caret at its left edge: the pasted text shows here.
 PASTED_TEXT = (30, 10, 300, 120)
+# What a screen reader asks to hear of text boxes; it takes each event and drops it.
+LISTENER = """
+import pyatspi
+def heard(event):
+    pass
+pyatspi.Registry.registerEventListener(heard, "object:text-changed", "object:text-caret-moved",
+                                       "object:text-selection-changed")
+pyatspi.Registry.start()
+"""
 BUTTONS = {"按钮1 text to hex": (158, 165), "按钮2 hex to text": (158, 342), "按钮3 remove spaces": (356, 342)}
 
 
@@ -81,6 +95,10 @@ def main():
     env = start_xvfb()
     try:
         start_openbox(env)
+        if "--accessibility" in options:
+            env = start_accessibility_bus(env)
+            python = sys.executable if importlib.util.find_spec("pyatspi") else "/usr/bin/python3"
+            start([python, "-c", LISTENER], env=env)
         for size in sizes:
             app = start([binary], env=dict(env, LANG=locale, LC_ALL=locale))
             wid = find_window(env, pid=app.pid)
