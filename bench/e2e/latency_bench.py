@@ -18,8 +18,9 @@ Debian's Python if this one lacks it), as under a desktop with a screen reader r
 A first key is the first edit of a box after a button filled it, the one that finds the text
 as the button left it; it is taken back (Ctrl+Z, untimed) before the next box, so each button
 still reads what the one before wrote. Clicks and keys go through XTest from this process, the
-pointer moved beforehand; with --xdotool-clicks a click is timed as earlier figures were, the
-pointer's move and xdotool's own start (about 10-30 ms) included."""
+pointer moved and the button pressed beforehand, a click timed from its release, when a button
+acts; with --xdotool-clicks a click is timed as earlier figures were, the pointer's move and
+xdotool's own start (about 10-30 ms) included."""
 
 import importlib.util
 import os
@@ -121,14 +122,18 @@ def main():
                     return lambda: click(env, wid, *point)
                 x, y = client_origin(env, wid)
                 move_pointer(env, x + point[0], y + point[1])
+                # Pressed beforehand, as a finger rests on the button; a button acts when it
+                # is released, and the figure starts there.
+                dpy.button(True)
+                time.sleep(0.05)
 
-                def press():
-                    dpy.press_button()
+                def release():
+                    dpy.button(False)
                     # The window manager holds a click until it has let it through to the
                     # window, which answers pings meanwhile: the server shows the button
                     # released once it has.
                     poll("the click let through", lambda: not dpy.buttons_down(), timeout=60, every=0.001)
-                return press
+                return release
 
             step("Ctrl+V into 编辑框1", lambda: dpy.press("ctrl+v"), drawn_in=PASTED_TEXT)
             wait_idle(app.pid)

@@ -442,11 +442,10 @@ class Display:
         _X.XFree(p)
         return data
 
-    def press_button(self):
-        """A click of the first button where the pointer is, through XTest in one flush: no
-        tool's start in the way of a figure that times it."""
-        _XTST.XTestFakeButtonEvent(self.dpy, 1, 1, 0)
-        _XTST.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
+    def button(self, down):
+        """Presses or releases the first button where the pointer is, through XTest: no tool's
+        start in the way of a figure that times a click."""
+        _XTST.XTestFakeButtonEvent(self.dpy, 1, 1 if down else 0, 0)
         _X.XFlush(self.dpy)
 
     def request_close(self, wid):
