@@ -137,6 +137,7 @@ def main():
 
             step("Ctrl+V into 编辑框1", lambda: dpy.press("ctrl+v"), drawn_in=PASTED_TEXT)
             wait_idle(app.pid)
+            print(f"{label}  {'peak memory after the paste':<36} {peak_mib(app.pid):8.1f} MiB", flush=True)
             for n in range(runs):
                 for button, point in BUTTONS.items():
                     step(button, click_button(point))
