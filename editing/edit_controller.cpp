@@ -436,7 +436,8 @@ void EditController::loopIsBack() {
 }
 
 bool EditController::settleSome() {
-    model_.lines().settle(20000);
+    // A slice is a millisecond or less: input that comes meanwhile waits no longer.
+    model_.lines().settle(4096);
     return model_.lines().isSettled();
 }
 
