@@ -2,6 +2,7 @@
 
 #ifndef _WIN32
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #include <cstdlib>
@@ -22,9 +23,9 @@ std::int64_t g_failAfter = 0;
 // Large buffers are advised to use huge pages: where the memory is fresh, one first-touch
 // fault then serves 2 MiB instead of 4 KiB (a fresh 4 KiB page costs about 11 µs on these
 // machines). Below its mmap threshold (at most 32 MiB) glibc's malloc reuses freed blocks,
-// so a block from malloc may be warm already and only its 2 MiB-aligned interior is advised.
-// From 32 MiB on, glibc maps every block fresh: the block is then 2 MiB-aligned so that all
-// of it can use huge pages.
+// so a block from malloc may be warm already; only its 2 MiB-aligned interior can use huge
+// pages. From 32 MiB on, glibc maps every block fresh: the block is then 2 MiB-aligned so
+// that all of it can use huge pages.
 constexpr std::uint64_t kAlwaysFreshBytes = std::uint64_t{32} << 20;
 
 void* AllocateLarge(std::uint64_t n) {
@@ -49,11 +50,16 @@ void* AllocateLarge(std::uint64_t n) { return std::malloc(n); }
 
 #ifndef _WIN32
 void AdviseHugePages(const void* p, std::uint64_t n) noexcept {
+    // Every page of the block, though only its 2 MiB-aligned interior can use huge pages:
+    // advice on part of a mapping splits it, and a split mapping is one that mremap cannot
+    // grow. glibc's realloc then copies the whole block into fresh 4 KiB pages, which for a
+    // listing of tens of megabytes is the first keystroke's 0.1 s.
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto begin = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t first = (begin + kHugeBytes - 1) / kHugeBytes * kHugeBytes;
-    const std::uintptr_t last = (begin + n) / kHugeBytes * kHugeBytes;
+    const std::uintptr_t first = begin / page * page;
+    const std::uintptr_t last = (begin + n + page - 1) / page * page;
     // Only a hint: where the kernel grants no huge pages, 4 KiB pages serve.
-    if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    if (n >= kHugeBytes) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 #else
 void AdviseHugePages(const void*, std::uint64_t) noexcept {}

@@ -35,12 +35,14 @@ EditBoxLines::EditBoxLines() = default;
 void EditBoxLines::setWidths(std::shared_ptr<const CharWidths> widths) {
     widths_ = std::move(widths);
     wrapped_ = false;
+    preparePieces();
 }
 
 void EditBoxLines::setWrapWidth(double width) {
     if (width == wrapWidth_) return;
     wrapWidth_ = width;
     wrapped_ = false;
+    preparePieces();
 }
 
 BoxText EditBoxLines::setText(BoxText text) {
@@ -49,7 +51,7 @@ BoxText EditBoxLines::setText(BoxText text) {
     starts_.clear();
     seams_.clear();
     wrapped_ = false;
-    tailFrom_ = -1;
+    open_ = false;
     return text;
 }
 
@@ -58,7 +60,12 @@ void EditBoxLines::append(TextRef text) {
     if (period_ > 0) unfold();
     const Offset end = size();
     text_.append(text);
-    if (wrapped_ && tailFrom_ < 0) tailFrom_ = end;
+    if (!wrapped_) return;
+    if (open_ && end >= starts_.back()) {
+        rewalkLastLine();
+    } else {
+        reopenFrom(end);
+    }
 }
 
 namespace {
@@ -191,21 +198,73 @@ EditBoxLines::Break BreakIn(const Char* s, Offset n, Offset start, const CharWid
     return {n, false};
 }
 
+// Where a line of a listing ends, a piece ("4A ") at a time: each piece fits if its two digits
+// do, and its space hangs past the edge as any space does, which is the break BreakIn finds at
+// a third of its lookups. Widths are in whole 64ths, a non-digit's beyond any line. False
+// where the text from `start` stops reading as pieces before the line ends: BreakIn decides.
+bool PiecesBreak(const char* text, Offset n, Offset start, const std::int64_t* digits, std::int64_t space,
+                 std::int64_t wrapFixed, EditBoxLines::Break* out) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    const Offset limit = std::min(n, start + EditBoxLines::kMaxLineUnits);
+    // The first piece always fits: no two digits are wider than a line (see piecesWrap_).
+    if (start + 3 > limit || digits[s[start]] + digits[s[start + 1]] > wrapFixed || s[start + 2] != ' ') return false;
+    std::int64_t x = digits[s[start]] + digits[s[start + 1]] + space;
+    Offset p = start + 3;
+    for (; p + 3 <= limit; p += 3) {
+        const std::int64_t pair = digits[s[p]] + digits[s[p + 1]];
+        if (x + pair > wrapFixed) {
+            if (pair > wrapFixed) return false;  // not two digits
+            *out = {p, true};
+            return true;
+        }
+        if (s[p + 2] != ' ') return false;
+        x += pair + space;
+    }
+    if (p != n) return false;
+    *out = {n, false};
+    return true;
+}
+
 }  // namespace
 
 EditBoxLines::Break EditBoxLines::breakAfter(Offset start) const {
     const CharWidths* widths = widths_.get();
-    if (text_.isCompact()) return BreakIn(text_.bytes().data(), size(), start, widths, wrapWidth_);
+    if (text_.isCompact()) {
+        Break b;
+        if (piecesWrap_ &&
+            PiecesBreak(text_.bytes().data(), size(), start, pieceWidths_.data(), pieceSpace_, wrapFixed_, &b)) {
+            return b;
+        }
+        return BreakIn(text_.bytes().data(), size(), start, widths, wrapWidth_);
+    }
     return BreakIn(text_.units().data(), size(), start, widths, wrapWidth_);
 }
 
 void EditBoxLines::wrapAll() const {
     starts_.clear();
     seams_.clear();
-    tailFrom_ = -1;
     wrapped_ = true;
     period_ = 0;
-    if (!wrapAsListing()) wrapTailFrom(0);
+    open_ = !wrapAsListing();
+}
+
+void EditBoxLines::preparePieces() const {
+    // As BreakIn's walk in whole 64ths, where it takes that walk.
+    const std::int32_t* fixed = widths_ ? widths_->asciiFixed() : UnitWidthsFixed();
+    piecesWrap_ = false;
+    if (!fixed || !(std::abs(wrapWidth_) < 1e12)) return;
+    wrapFixed_ = static_cast<std::int64_t>(std::floor(wrapWidth_ * 64));
+    // Beyond any line, also two of them.
+    const std::int64_t notDigit = wrapFixed_ + (std::int64_t{1} << 40);
+    pieceWidths_.fill(notDigit);
+    std::int64_t widest = 0;
+    for (const char c : std::string_view("0123456789ABCDEFabcdef")) {
+        const auto u = static_cast<unsigned char>(c);
+        pieceWidths_[u] = fixed[u];
+        widest = std::max<std::int64_t>(widest, fixed[u]);
+    }
+    pieceSpace_ = fixed[' '];
+    piecesWrap_ = 2 * widest <= wrapFixed_;
 }
 
 bool EditBoxLines::wrapAsListing() const {
@@ -239,40 +298,67 @@ void EditBoxLines::unfold() const {
     period_ = 0;
 }
 
-// Drops the lines from the one before `pos` on and wraps the rest again.
+// Drops the lines from the one before `pos` on; they are walked again when asked for.
 // Starting one line earlier lets that line take back what now fits.
-void EditBoxLines::wrapTailFrom(Offset pos) const {
-    tailFrom_ = -1;
+void EditBoxLines::reopenFrom(Offset pos) const {
     settleUpTo(pos, -1);
     const Offset line = std::max<Offset>(0, static_cast<Offset>(starts_.upperBound(pos)) - 2);
     starts_.truncate(static_cast<std::size_t>(line) + 1);
     seams_.clear();  // all of them lay behind `pos`
-    for (Offset start = starts_.back();;) {
+    open_ = true;
+}
+
+// Only the last line walked can be changed by an edit after its start: its first word may be
+// what the line before it now takes back, or its start may now be the text's end.
+void EditBoxLines::rewalkLastLine() const {
+    if (starts_.size() < 2) return;
+    const Break b = breakAfter(starts_[starts_.size() - 2]);
+    if (b.more && b.next == starts_.back()) return;
+    starts_.truncate(starts_.size() - 1);
+    if (b.more) {
+        starts_.push_back(b.next);
+    } else {
+        open_ = false;
+    }
+}
+
+void EditBoxLines::walkTail(Offset pos, Offset line, Offset maxLines) const {
+    if (!open_ || (starts_.back() > pos && static_cast<Offset>(starts_.size()) > line)) return;
+    // The walk goes on from the last start, which every seam before it may still move.
+    settleUpTo(size(), static_cast<Offset>(starts_.size()));
+    bool first = true;
+    for (Offset start = starts_.back(); open_ && (start <= pos || static_cast<Offset>(starts_.size()) <= line);) {
+        if (maxLines == 0) return;
         const Break b = breakAfter(start);
-        if (!b.more) break;
+        if (!b.more) {
+            open_ = false;
+            return;
+        }
         // Room for as many more lines as the rest holds at this line's length, with some to
         // spare, instead of growing the starts step by step over a long text. Not after a
         // short line, which says little of the rest.
-        if (starts_.size() == static_cast<std::size_t>(line) + 1 && b.next - start >= 16) {
+        if (first && b.next - start >= 16) {
             const auto more = static_cast<std::size_t>((size() - b.next) / (b.next - start));
             starts_.reserve(starts_.size() + more + more / 8 + 16);
         }
+        first = false;
         starts_.push_back(b.next);
         start = b.next;
+        if (maxLines > 0) --maxLines;
     }
 }
 
 void EditBoxLines::ensure() const {
-    if (!wrapped_) {
-        wrapAll();
-    } else if (tailFrom_ >= 0) {
-        wrapTailFrom(tailFrom_);
-    }
+    if (!wrapped_) wrapAll();
 }
 
 void EditBoxLines::settle(Offset maxLines) const {
     ensure();
-    settleUpTo(size(), static_cast<Offset>(starts_.size()), maxLines);
+    if (!seams_.empty()) {
+        settleUpTo(size(), static_cast<Offset>(starts_.size()), maxLines);
+        if (maxLines >= 0) return;
+    }
+    walkTail(size(), static_cast<Offset>(starts_.size()) + size(), maxLines);
 }
 
 void EditBoxLines::settleUpTo(Offset pos, Offset line, Offset maxLines) const {
@@ -311,12 +397,15 @@ bool EditBoxLines::rewrap(std::size_t from, std::size_t keptFrom, Offset delta, 
         }
         fresh.push_back(b.next);
         start = b.next;
+        // Past every kept start the rest is the open tail, from a start that is exact.
+        if (open_ && kept.index() >= size) break;
         if (b.next >= changedEnd && maxLines >= 0 && ++past >= maxLines) break;
     }
-    if (ended) {
+    if (ended || (open_ && !met && kept.index() >= size)) {
         starts_.truncate(from);
         for (const Offset f : fresh) starts_.push_back(f);
         seams_.clear();  // none lay before `from`
+        if (ended) open_ = false;
         return true;
     }
     starts_.replace(from, kept.index(), fresh, delta);
@@ -341,6 +430,11 @@ void EditBoxLines::replace(Offset pos, Offset length, TextRef with) {
         return;
     }
     ensure();
+    if (open_ && pos >= starts_.back()) {
+        text_.replace(pos, length, with);
+        rewalkLastLine();
+        return;
+    }
     // Wrap points are exact up to the change, and may be guesses after it.
     settleUpTo(pos, -1);
     // The line holding `pos`, and the one before it, since a shorter first word
@@ -362,6 +456,7 @@ void EditBoxLines::replace(Offset pos, Offset length, TextRef with) {
 Offset EditBoxLines::lineCount() const {
     ensure();
     if (period_ > 0) return (size() + period_ - 1) / period_;
+    walkTail(size(), static_cast<Offset>(starts_.size()) + size());
     return static_cast<Offset>(starts_.size());
 }
 
@@ -370,6 +465,7 @@ bool EditBoxLines::hasLine(Offset line) const {
     ensure();
     if (period_ > 0) return line < lineCount();
     settleUpTo(-1, line - 1);
+    walkTail(-1, line);
     return line < static_cast<Offset>(starts_.size());
 }
 
@@ -377,6 +473,7 @@ Offset EditBoxLines::lineStart(Offset line) const {
     ensure();
     if (period_ > 0) return std::clamp<Offset>(line, 0, lineCount() - 1) * period_;
     settleUpTo(-1, line);
+    walkTail(-1, line);
     return starts_[std::clamp<Offset>(line, 0, starts_.size() - 1)];
 }
 
@@ -384,6 +481,7 @@ Offset EditBoxLines::lineNext(Offset line) const {
     ensure();
     if (period_ > 0) return std::min(lineStart(line) + period_, size());
     settleUpTo(-1, line + 1);
+    walkTail(-1, line + 1);
     line = std::clamp<Offset>(line, 0, starts_.size() - 1);
     return line + 1 < static_cast<Offset>(starts_.size()) ? starts_[line + 1] : size();
 }
@@ -417,6 +515,7 @@ Offset EditBoxLines::lineAt(Offset pos, bool upstream) const {
         return upstream && line > 0 && line * period_ == pos ? line - 1 : line;
     }
     settleUpTo(pos, -1);
+    walkTail(pos, -1);
     Offset line = static_cast<Offset>(starts_.upperBound(pos)) - 1;
     line = std::max<Offset>(0, line);
     if (upstream && line > 0 && starts_[line] == pos && !endsWithBreak(line - 1)) --line;

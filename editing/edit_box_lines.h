@@ -1,6 +1,8 @@
 // EditBoxLines: the text of an edit box and where its visual lines start.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +21,11 @@ namespace marvek {
 // before the character that does not fit. Line starts are computed lazily
 // and kept up to date incrementally, so an edit re-wraps only from the
 // changed line until the old wrap points line up again.
+//
+// Lazily in both ways: a new text is walked only as far as a query reads (the
+// lines in view at its top, say), and the rest of it, the open tail, by
+// settle() in spare time. An edit or an append in the open tail changes no
+// line before the last one walked.
 //
 // When they do not line up soon (a long paragraph of equal words may shift
 // every line after an edit), the old wrap points after the change stay as
@@ -56,8 +63,9 @@ public:
     void narrow() { text_.narrow(); }
 
     // Whether every wrap point is known exactly; if not, settle() in steps.
-    bool isSettled() const { return !wrapped_ || (tailFrom_ < 0 && seams_.empty()); }
-    // Closes open seams, wrapping at most about `maxLines` lines (-1: all).
+    bool isSettled() const { return !wrapped_ || (!open_ && seams_.empty()); }
+    // Closes open seams, or else walks the open tail, wrapping at most about `maxLines` lines
+    // (-1: all of both).
     void settle(Offset maxLines) const;
 
     // Visual lines, 0-based; there is always at least one. While not settled
@@ -88,21 +96,29 @@ public:
 
 private:
     void ensure() const;
+    // Starts wrapping anew: a listing's lines are counted, any other text's walked on demand.
     void wrapAll() const;
     // Whether the text is a listing with lines all as long; then wraps it as such.
     bool wrapAsListing() const;
     // Writes out the starts of a listing's lines, before an edit.
     void unfold() const;
-    void wrapTailFrom(Offset pos) const;
+    // Walks the open tail on until a line starts past `pos` and line `line` exists, or the
+    // text ends; at most `maxLines` lines (-1: no limit). The seams are closed first.
+    void walkTail(Offset pos, Offset line, Offset maxLines = -1) const;
+    // The lines from the one before the line that holds `pos` on are walked again when asked for.
+    void reopenFrom(Offset pos) const;
+    // After an edit in the open tail: the last line walked may end elsewhere now.
+    void rewalkLastLine() const;
     // Makes the wrap points exact at least up to the line after `line` and
     // past `pos`, or for at most `maxLines` lines.
     void settleUpTo(Offset pos, Offset line, Offset maxLines = -1) const;
     // Re-wraps from the line starting at starts_[from - 1], which is exact,
     // until a new wrap point meets a kept one (those from index `keptFrom`
     // on, shifted by `delta`), or the text ends, or `maxLines` lines past
-    // `changedEnd` have been wrapped. Puts the new wrap points in place of
-    // the ones in between, records a seam where it stopped short, and
-    // returns whether it met a kept one.
+    // `changedEnd` have been wrapped, or, with the tail open, no kept one is
+    // left to meet. Puts the new wrap points in place of the ones in between,
+    // records a seam where it stopped short, and returns whether it met a
+    // kept one.
     bool rewrap(std::size_t from, std::size_t keptFrom, Offset delta, Offset changedEnd,
                 Offset maxLines) const;
 
@@ -110,8 +126,10 @@ private:
     std::shared_ptr<const CharWidths> widths_;
     double wrapWidth_ = 0;
     mutable LineStarts starts_;
-    mutable bool wrapped_ = false;          // starts_ describes the whole text
-    mutable Offset tailFrom_ = -1;       // lines from here on are not wrapped yet
+    mutable bool wrapped_ = false;          // starts_ describes the text, up to the open tail
+    // The lines after starts_.back() are not walked yet; that start itself is known as any
+    // other is.
+    mutable bool open_ = false;
     // Ascending indices i into starts_ where starts_[i] may not be where the
     // line starting at starts_[i - 1] ends; starts_.size() for "the last line
     // may not run to the end of the text". Every other start follows from
@@ -119,6 +137,13 @@ private:
     mutable std::vector<std::size_t> seams_;
     // When above 0, every line is this long but the last, and starts_ holds only the first.
     mutable Offset period_ = 0;
+    // A compact listing's lines are walked a piece at a time with these widths, in 64ths:
+    // hex digits as measured, any other byte wider than a line; and the space's.
+    void preparePieces() const;
+    mutable bool piecesWrap_ = false;
+    mutable std::int64_t wrapFixed_ = 0;
+    mutable std::int64_t pieceSpace_ = 0;
+    mutable std::array<std::int64_t, 256> pieceWidths_{};
 };
 
 }  // namespace marvek

@@ -47,6 +47,8 @@ bool EditController::settleView() {
     host_.fitView();
     const bool moved = view_.settle();
     host_.placeCaret();
+    // The view read only the lines it shows; the rest are walked in spare time.
+    if (!model_.lines().isSettled()) host_.settleInSpareTime();
     return moved;
 }
 
@@ -434,7 +436,8 @@ void EditController::loopIsBack() {
 }
 
 bool EditController::settleSome() {
-    model_.lines().settle(20000);
+    // A slice is a millisecond or less: input that comes meanwhile waits no longer.
+    model_.lines().settle(4096);
     return model_.lines().isSettled();
 }
 

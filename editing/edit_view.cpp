@@ -42,8 +42,21 @@ Offset MeasuredLines::offsetAtX(Offset line, double x) const {
 
 Offset EditView::maxFirstLine() const { return std::max<Offset>(0, model_.lines().lineCount() - linesInView_); }
 
+// A view that is full below `first` needs no count of the lines: a text of megabytes is then
+// wrapped only as far as the view reaches.
+Offset EditView::inRange(Offset first) const {
+    first = std::max<Offset>(0, first);
+    return model_.lines().hasLine(first + linesInView_ - 1) ? first : maxFirstLine();
+}
+
+// The line, or the last one if there are fewer.
+Offset EditView::lastLineUpTo(Offset line) const {
+    line = std::max<Offset>(0, line);
+    return model_.lines().hasLine(line) ? line : model_.lines().lineCount() - 1;
+}
+
 Offset EditView::topLine() const {
-    Offset top = std::clamp<Offset>(firstLine_, 0, maxFirstLine());
+    Offset top = inRange(firstLine_);
     if (followCaret_) {
         const Offset line = model_.caretLine();
         if (line < top) top = line;
@@ -61,7 +74,7 @@ bool EditView::settle() {
 }
 
 bool EditView::setFirstLine(Offset line) {
-    const Offset first = std::clamp<Offset>(line, 0, maxFirstLine());
+    const Offset first = inRange(line);
     const bool moved = first != firstLine_;
     firstLine_ = first;
     return moved;
@@ -78,7 +91,7 @@ Offset EditView::positionAtX(Offset line, double x, bool* upstream) const {
 }
 
 Offset EditView::positionAt(Offset row, double x, bool* upstream) const {
-    const Offset line = std::min(std::max<Offset>(0, topLine() + row), model_.lines().lineCount() - 1);
+    const Offset line = lastLineUpTo(topLine() + row);
     return positionAtX(line, x, upstream);
 }
 
@@ -87,7 +100,7 @@ bool EditView::moveVertically(Offset count, bool extend) {
     const Offset line = model_.caretLine();
     const Offset caret = model_.caret();
     if (goalX_ < 0) goalX_ = geometry_.xOf(line, caret);
-    const Offset target = std::min(std::max<Offset>(0, line + count), model_.lines().lineCount() - 1);
+    const Offset target = lastLineUpTo(line + count);
     bool upstream = model_.isUpstream();
     const Offset pos = target == line ? caret : positionAtX(target, goalX_, &upstream);
     followCaret_ = true;

@@ -84,6 +84,10 @@ public:
     Offset positionAt(Offset row, double x, bool* upstream) const;
 
 private:
+    // `first` kept in range as a first line.
+    Offset inRange(Offset first) const;
+    Offset lastLineUpTo(Offset line) const;
+
     EditBoxModel& model_;
     const LineGeometry& geometry_;
     Offset linesInView_ = 1;

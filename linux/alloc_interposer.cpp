@@ -1,5 +1,6 @@
 #include "linux/alloc_interposer.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -55,18 +56,68 @@ MARVEK_ALLOC_WRAPPER bool Refusing(std::size_t n) noexcept {
     return from != 0 && n >= from;
 }
 
-MARVEK_ALLOC_WRAPPER void* Attempt(const Request& r) noexcept {
+// Blocks of megabytes in huge pages. On these machines the first touch of a fresh 4 KiB page
+// costs about 20 µs, so a vector or a string of megabytes filled page by page costs more than
+// the work that fills it, where a fresh 2 MiB page costs a fraction of a millisecond. A huge
+// page needs 2 MiB of the mapping aligned: a request from 2 MiB on is first mapped as a whole
+// number of 2 MiB, which the kernel places on a 2 MiB boundary, advised, and then cut back to
+// its size in place, so that its last, partial 2 MiB keep small pages and take no more memory
+// than is written. The block stays one mapping, which realloc can grow by remapping it. The
+// sanitizer's allocator keeps its own blocks.
+#if !defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kHugeBytes = std::size_t{2} << 20;
+// What glibc adds to a request it maps: the chunk's header, and its size rounded up.
+constexpr std::size_t kMappedOverhead = 24;
+#ifndef MADV_COLLAPSE
+#define MADV_COLLAPSE 25
+#endif
+
+MARVEK_ALLOC_WRAPPER std::size_t InHugePages(std::size_t n) noexcept {
+    if (n < kHugeBytes || n > SIZE_MAX / 2) return n;
+    return (n + kMappedOverhead + kHugeBytes - 1) / kHugeBytes * kHugeBytes - kMappedOverhead;
+}
+
+// p holds `mapped` bytes, n of them asked for. `written`: glibc wrote the block's header, or
+// copied the old block, before the advice could come, so its first 2 MiB hold small pages
+// already; they are collapsed into a huge page now, as the rest become one at first touch.
+MARVEK_ALLOC_WRAPPER void* InHugePagesCut(void* p, std::size_t mapped, std::size_t n, bool written) noexcept {
+    if (!p || mapped < kHugeBytes) return p;
+    const auto page = static_cast<std::uintptr_t>(getpagesize());
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(p) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + mapped + page - 1) / page * page;
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    if (written && begin % kHugeBytes == 0) madvise(reinterpret_cast<void*>(begin), kHugeBytes, MADV_COLLAPSE);
+    if (mapped == n) return p;
+    void* cut = MARVEK_REAL_ALLOC(realloc)(p, n);  // shrinks in place
+    return cut ? cut : p;
+}
+#else
+std::size_t InHugePages(std::size_t n) noexcept { return n; }
+void* InHugePagesCut(void* p, std::size_t, std::size_t, bool) noexcept { return p; }
+#endif
+
+MARVEK_ALLOC_WRAPPER void* AttemptOf(const Request& r, std::size_t n) noexcept {
     switch (r.kind) {
     case Request::Malloc:
-        return MARVEK_REAL_ALLOC(malloc)(r.bytes);
+        return InHugePagesCut(MARVEK_REAL_ALLOC(malloc)(n), n, r.bytes, true);
     case Request::Calloc:
-        return MARVEK_REAL_ALLOC(calloc)(r.count, r.size);
-    case Request::Realloc:
-        return MARVEK_REAL_ALLOC(realloc)(r.old, r.bytes);
+        if (n == r.bytes) return MARVEK_REAL_ALLOC(calloc)(r.count, r.size);
+        return InHugePagesCut(MARVEK_REAL_ALLOC(calloc)(1, n), n, r.bytes, true);
+    case Request::Realloc: {
+        void* p = MARVEK_REAL_ALLOC(realloc)(r.old, n);
+        return InHugePagesCut(p, n, r.bytes, p != r.old);
+    }
     case Request::Aligned:
         return MARVEK_REAL_ALLOC(memalign)(r.align, r.bytes);
     }
     return nullptr;
+}
+
+// Where the room for huge pages is refused, the request as made may still be met.
+MARVEK_ALLOC_WRAPPER void* Attempt(const Request& r) noexcept {
+    const std::size_t n = InHugePages(r.bytes);
+    void* p = AttemptOf(r, n);
+    return p || n == r.bytes ? p : AttemptOf(r, r.bytes);
 }
 
 // The system refused the request. The first refusal is met after all, from the reserve.

@@ -21,6 +21,12 @@
 
 namespace marvek {
 
+namespace {
+// The most code units of a change whose text goes to screen readers: half a megabyte as
+// UTF-16, a few milliseconds to copy and send.
+constexpr Offset kToldUnits = Offset{1} << 18;
+}  // namespace
+
 EditBox::EditBox(QWidget* parent)
     : QAbstractScrollArea(parent), clipboard_(std::make_unique<BoxClipboard>()), ctl_(*this, *clipboard_) {
     InstallEditBoxAccessibility();
@@ -128,6 +134,11 @@ void EditBox::notifyTextChanged(const EditChange& change, bool byUser) {
     if (!byUser) caretOn_ = ctl_.isFocused();
     emit textChanged();
     if (!QAccessible::isActive()) return;
+    // The events carry the text itself. For a change of megabytes (a listing written, a text
+    // set anew) a copy in the toolkit's form and its way over the bus would hold the window
+    // up longer than the change did: screen readers hear of the caret, and read what they
+    // want of the new text through the text interface, as they do after any caret move.
+    if (change.removed.size() > kToldUnits || change.inserted > kToldUnits) return;
     const int pos = static_cast<int>(change.pos);
     if (change.inserted == 0) {
         QAccessibleTextRemoveEvent ev(this, pos, ToQString(change.removed));

@@ -1,30 +1,54 @@
 #!/usr/bin/env python3
 """How long the real window takes to answer, measured from outside as a user meets it: under
-Xvfb + openbox, a text pasted into 编辑框1 through the X clipboard, then each button clicked,
-every step timed from the XTest input until the window answers a _NET_WM_PING (it has then
-handled the input and painted). Prints the figures and the process's peak memory; checks
-nothing but a --code-page switch. Numbered lines of ASCII and Chinese, as people paste.
+Xvfb + openbox, a text pasted into 编辑框1 through the X clipboard, then each button clicked and,
+after each button, the first key typed into each box, every step timed from the XTest input
+until the window answers _NET_WM_PING (it has then handled the input and painted), a paste
+until its text shows as well. Prints
+the figures, the process's CPU time for each, its peak memory after the first 按钮1 and at the
+end; checks nothing. Numbered lines of ASCII and Chinese, as people paste.
 
-    bench/e2e/latency_bench.py build/bin/marvek [--locale=LOCALE] [--code-page=N] [BYTES...]   (1 and 10 MiB)
+    bench/e2e/latency_bench.py build/bin/marvek [--locale=LOCALE] [--code-page=N] [--runs=N] [--xdotool-clicks] [--accessibility] [BYTES...]
 
-The locale (C.UTF-8 unless given) decides the code page the program starts in; --code-page=N
-then switches to code page N (936, 950, 932, 949, 54936 or 65001) through the 代码页 submenu by
-keys before the measurements.
+Default: 1 MiB and 10 MiB, three runs of the buttons and first keys, then the best, median and
+worst of each. The locale (C.UTF-8 unless given) decides the code page the program starts in;
+--code-page=N then switches to code page N (936, 950, 932, 949, 54936 or 65001) through the
+代码页 submenu by keys before the measurements, checked on a short text.
+With --accessibility the program runs with its accessibility bridge on, on a bus of its own,
+and a listener takes the text and caret events a screen reader takes (through pyatspi, in
+Debian's Python if this one lacks it), as under a desktop with a screen reader running.
 
-Keys go through XTest from this process; a click's figure includes the pointer's move and
-xdotool's own start (about 10-30 ms)."""
+A first key is the first edit of a box after a button filled it, the one that finds the text
+as the button left it; it is taken back (Ctrl+Z, untimed) before the next box, so each button
+still reads what the one before wrote. Clicks and keys go through XTest from this process, the
+pointer moved and the button pressed beforehand, a click timed from its release, when a button
+acts; with --xdotool-clicks a click is timed as earlier figures were, the pointer's move and
+xdotool's own start (about 10-30 ms) included."""
 
+import importlib.util
 import os
+import statistics
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "support"))
-from x11 import (Display, click, cpu_seconds, find_window, get_clipboard, numbered_lines, poll, run,  # noqa: E402
-                 set_clipboard, start, start_openbox, start_xvfb, stop_all)
+from x11 import (Display, click, client_origin, cpu_seconds, find_window, get_clipboard, move_pointer,  # noqa: E402
+                 numbered_lines, poll, run, set_clipboard, start, start_accessibility_bus, start_openbox,
+                 start_xvfb, stop_all)
 from code_page_locales import MENU  # noqa: E402
 
 # Client-area points inside the controls.
-EDIT1 = (200, 70)
+BOXES = {"编辑框1": (200, 70), "编辑框2": (200, 250), "编辑框3": (200, 430)}
+# Inside 编辑框1, clear of the caret at its left edge: the pasted text shows here.
+PASTED_TEXT = (30, 10, 300, 120)
+# What a screen reader asks to hear of text boxes; it takes each event and drops it.
+LISTENER = """
+import pyatspi
+def heard(event):
+    pass
+pyatspi.Registry.registerEventListener(heard, "object:text-changed", "object:text-caret-moved",
+                                       "object:text-selection-changed")
+pyatspi.Registry.start()
+"""
 BUTTONS = {"按钮1 text to hex": (158, 165), "按钮2 hex to text": (158, 342), "按钮3 remove spaces": (356, 342)}
 
 
@@ -43,7 +67,7 @@ def switch_code_page(env, dpy, wid, number):
             dpy.settle(wid)
     set_clipboard(env, probe)
     poll("the probe on the clipboard", lambda: get_clipboard(env) == probe)
-    click(env, wid, *EDIT1)
+    click(env, wid, *BOXES["编辑框1"])
     keys("shift+F10", "Up", "Right", *["Down"] * downs, "Return", "ctrl+a", "ctrl+v")
     click(env, wid, *BUTTONS["按钮1 text to hex"])
     click(env, wid, 200, 250)  # 编辑框2
@@ -51,16 +75,25 @@ def switch_code_page(env, dpy, wid, number):
     got = poll("the listing on the clipboard", lambda: (lambda t: t if t != probe else None)(get_clipboard(env)))
     if got != want:
         raise SystemExit(f"not in code page {number}: 按钮1 listed {got!r} for the probe, not {want!r}")
-    click(env, wid, *EDIT1)
+    click(env, wid, *BOXES["编辑框1"])
     keys("ctrl+a", "BackSpace")
 
 
-def timed(dpy, wid, action, pid):
+def timed(dpy, wid, action, pid, drawn_in=None):
     """Wall time until the window answers, and the CPU time the process spent meanwhile (less
-    disturbed by other work on the machine)."""
+    disturbed by other work on the machine). Three pings in a row: the toolkit answers a ping
+    as it reads it from the server, while the input read with it reaches the widgets a turn of
+    the event loop later, and a second ping may be read before that turn. With drawn_in, a
+    rectangle of the window, first until its pixels change: a paste answers pings while it
+    reads the clipboard."""
+    before = dpy.pixels(wid, *drawn_in) if drawn_in else None
     t, cpu = time.monotonic(), cpu_seconds(pid)
     action()
-    dpy.settle(wid, timeout=300)
+    if drawn_in:
+        poll("the window drawn", lambda: dpy.pixels(wid, *drawn_in) != before, timeout=300, every=0.001)
+    for _ in range(3):
+        if not dpy.ping_answered(dpy.send_ping(wid), 300):
+            raise AssertionError("the window did not answer a ping")
     return (time.monotonic() - t) * 1000, (cpu_seconds(pid) - cpu) * 1000
 
 
@@ -84,13 +117,20 @@ def wait_idle(pid):
 
 def main():
     binary = sys.argv[1]
+    options = [a for a in sys.argv[2:] if a.startswith("--")]
     # The locale decides the code page the program starts in: ja_JP.UTF-8 gives 932.
-    locale = next((a.split("=", 1)[1] for a in sys.argv[2:] if a.startswith("--locale=")), "C.UTF-8")
-    code_page = next((int(a.split("=", 1)[1]) for a in sys.argv[2:] if a.startswith("--code-page=")), None)
+    locale = next((a.split("=", 1)[1] for a in options if a.startswith("--locale=")), "C.UTF-8")
+    runs = int(next((a.split("=", 1)[1] for a in options if a.startswith("--runs=")), "3"))
+    code_page = next((int(a.split("=", 1)[1]) for a in options if a.startswith("--code-page=")), None)
+    xdotool_clicks = "--xdotool-clicks" in options
     sizes = [int(n) for n in sys.argv[2:] if not n.startswith("--")] or [1 << 20, 10 << 20]
     env = start_xvfb()
     try:
         start_openbox(env)
+        if "--accessibility" in options:
+            env = start_accessibility_bus(env)
+            python = sys.executable if importlib.util.find_spec("pyatspi") else "/usr/bin/python3"
+            start([python, "-c", LISTENER], env=env)
         for size in sizes:
             app = start([binary], env=dict(env, LANG=locale, LC_ALL=locale))
             wid = find_window(env, pid=app.pid)
@@ -100,24 +140,62 @@ def main():
                 switch_code_page(env, dpy, wid, code_page)
             text = numbered_lines(size)
             set_clipboard(env, text)
-            click(env, wid, *EDIT1)
+            click(env, wid, *BOXES["编辑框1"])
             dpy.settle(wid)
             label = f"{len(text.encode('utf-8')):>9} bytes"
-            ms, cpu = timed(dpy, wid, lambda: dpy.press("ctrl+v"), app.pid)
-            print(f"{label}  Ctrl+V into 编辑框1           {ms:8.0f} ms  (CPU {cpu:.0f} ms)", flush=True)
+            figures = {}
+
+            def step(name, action, drawn_in=None):
+                ms, cpu = timed(dpy, wid, action, app.pid, drawn_in)
+                figures.setdefault(name, []).append(ms)
+                print(f"{label}  {name:<36} {ms:8.0f} ms  (CPU {cpu:.0f} ms)", flush=True)
+
+            def click_button(point):
+                if xdotool_clicks:
+                    return lambda: click(env, wid, *point)
+                x, y = client_origin(env, wid)
+                move_pointer(env, x + point[0], y + point[1])
+                # Pressed beforehand, as a finger rests on the button; a button acts when it
+                # is released, and the figure starts there.
+                dpy.button(True)
+                time.sleep(0.05)
+
+                def release():
+                    dpy.button(False)
+                    # The window manager holds a click until it has let it through to the
+                    # window, which answers pings meanwhile: the server shows the button
+                    # released once it has.
+                    poll("the click let through", lambda: not dpy.buttons_down(), timeout=60, every=0.001)
+                return release
+
+            step("Ctrl+V into 编辑框1", lambda: dpy.press("ctrl+v"), drawn_in=PASTED_TEXT)
             wait_idle(app.pid)
-            for name, point in BUTTONS.items():
-                ms, cpu = timed(dpy, wid, lambda: click(env, wid, *point), app.pid)
-                print(f"{label}  {name:<26} {ms:8.0f} ms  (CPU {cpu:.0f} ms)", flush=True)
-                wait_idle(app.pid)
-            click(env, wid, *EDIT1)
+            print(f"{label}  {'peak memory after the paste':<36} {peak_mib(app.pid):8.1f} MiB", flush=True)
+            for n in range(runs):
+                for button, point in BUTTONS.items():
+                    step(button, click_button(point))
+                    if n == 0 and button.startswith("按钮1"):
+                        print(f"{label}  {'peak memory after 按钮1':<36} {peak_mib(app.pid):8.1f} MiB", flush=True)
+                    wait_idle(app.pid)
+                    for box, at in BOXES.items():
+                        click(env, wid, *at)
+                        dpy.settle(wid)
+                        step(f"first key into {box} after {button[:3]}", lambda: dpy.press("x"))
+                        dpy.press("ctrl+z")
+                        dpy.settle(wid)
+                        wait_idle(app.pid)
+            click(env, wid, *BOXES["编辑框1"])
             dpy.settle(wid)
-            ms, cpu = timed(dpy, wid, lambda: dpy.press("x"), app.pid)
-            print(f"{label}  a key in 编辑框1             {ms:8.0f} ms  (CPU {cpu:.0f} ms)", flush=True)
+            step("a key in 编辑框1", lambda: dpy.press("x"))
             for key, name in (("Prior", "Page Up"), ("Next", "Page Down")):
-                ms, cpu = timed(dpy, wid, lambda: dpy.press(key), app.pid)
-                print(f"{label}  {name + ' in 编辑框1':<26} {ms:8.0f} ms  (CPU {cpu:.0f} ms)", flush=True)
-            print(f"{label}  peak memory                {peak_mib(app.pid):8.0f} MiB", flush=True)
+                step(f"{name} in 编辑框1", lambda: dpy.press(key))
+            print(f"{label}  {'peak memory':<36} {peak_mib(app.pid):8.1f} MiB", flush=True)
+            if runs > 1:
+                print(f"{label}  over {runs} runs: best, median, worst", flush=True)
+                for name, values in figures.items():
+                    if len(values) > 1:
+                        print(f"{label}  {name:<36} {min(values):8.0f} {statistics.median(values):8.0f} "
+                              f"{max(values):8.0f} ms", flush=True)
             dpy.request_close(wid)
             app.wait(timeout=30)
             dpy.close()

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""marvek.exe under Wine + Xvfb + openbox with large texts, measured from outside: each step
-from its input until the window has answered two _NET_WM_PING in a row (Wine answers them on
-the window's thread), and the CPU time the process spent on it. Keys go through XTest from this
+"""marvek.exe under Wine + Xvfb + openbox with large texts, measured from outside: a paste, keys
+and pages in 编辑框1, 按钮1 and the first key typed into the listing it wrote, each step from its
+input until the window has answered two _NET_WM_PING in a row (Wine answers them on the
+window's thread), and the CPU time the process spent on it. Keys go through XTest from this
 process, so no tool's start is in their figures. Before each paste, clipboard_read.exe (built
 beside marvek.exe) reads the same clipboard once: Wine's own share of a paste, the import from
 the X clipboard, with no edit box behind it. Prints the figures; checks
@@ -92,6 +93,11 @@ def main():
             step(f"Page Up at {mib} MiB", lambda: dpy.press("Prior"))
             step(f"Page Down at {mib} MiB", lambda: dpy.press("Next"))
             step(f"按钮1 at {mib} MiB", lambda: w.click(env, wid, *w.BUTTON[1]))
+            # The first edit of the listing 按钮1 wrote, taken back afterwards.
+            s.click(w.BOX[2])
+            step(f"first key into 编辑框2 after 按钮1 at {mib} MiB", lambda: dpy.press("x"))
+            dpy.press("ctrl+z")
+            dpy.settle(wid)
         cpu = cpu_seconds(app.pid)
         time.sleep(2)
         print(f"CPU after settling: {(cpu_seconds(app.pid) - cpu) * 1000:.0f} ms in 2 s", flush=True)

@@ -1,9 +1,12 @@
 // Times the real window's handlers on the offscreen platform: one click of each button on a
 // text of 20,000 bytes, 1 MiB and 10 MiB (ASCII and Chinese mixed, with line breaks), each until
-// the result is in its box and the box has been painted once; one character typed at the end of
-// the listing; the code page boundary alone on the text and on its listing; the links between
-// the boxes and the notices that the first two clicks make, and a selection change in each box
-// with its linked highlight drawn in the others; and the peak memory of the process.
+// the result is in its box and the box has been painted once; after each click the first key
+// typed into the box it filled, where a click into the box as drawn puts the caret, until
+// painted; one character typed at the end of the listing; the code page boundary alone on the
+// text and on its listing; the links between the boxes and the notices that the first two
+// clicks make, and a selection change in each box with its linked highlight drawn in the
+// others; and the peak memory of the process. Memory is taken as the program takes it
+// (qt/main.cpp): large buffers are mapped anew, and a first edit that grows one shows.
 //   ui_click_bench            all three sizes
 //   ui_click_bench --smoke    2,000 bytes only
 //   ui_click_bench SIZE...    the given sizes in bytes
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -80,6 +84,26 @@ double TimeTyping(EditBox& box) {
     return Ms(t);
 }
 
+// The first edit of a box a button has just filled, as a user makes it: a click into the middle
+// of the box as drawn, then a key; taken back afterwards, untimed.
+double TimeFirstKey(EditBox& box) {
+    box.setFocus();
+    const QPoint middle = box.viewport()->rect().center();
+    box.setSelection(box.positionAt(middle), 0);
+    QApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
+    QApplication::sendEvent(&box, &press);
+    QApplication::sendEvent(&box, &release);
+    box.repaint();
+    const double ms = Ms(t);
+    box.undo();
+    QApplication::processEvents();
+    return ms;
+}
+
 long PeakRssKiB() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -89,6 +113,9 @@ long PeakRssKiB() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef M_MMAP_THRESHOLD
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);  // as the program does
+#endif
     QApplication app(argc, argv);
     bool smoke = false;
     CodePageId codePage = CodePageId::k936;
@@ -116,7 +143,7 @@ int main(int argc, char** argv) {
         const std::string source(boundary.encode(codePage, boundary.decode(CodePageId::k936, Text(MixedText(size)))).view());
         logic.SetEditText(Box::编辑框1, Text(source));
         const int runs = size <= 20000 ? 5 : 1;
-        std::vector<double> hex, dec, type, strip, encode, decode;
+        std::vector<double> hex, dec, type, strip, encode, decode, hexKey, decKey, stripKey;
         auto report = [size](const char* what, std::vector<double>& v) {
             std::sort(v.begin(), v.end());
             std::printf("%10zu bytes  %-28s %10.1f ms  (median of %zu)\n", size, what, v[v.size() / 2], v.size());
@@ -144,20 +171,24 @@ int main(int argc, char** argv) {
         report("decode text and listing", decode);
         for (int r = 0; r < runs; ++r) {
             hex.push_back(TimeClick(w, Button::按钮1, *w.editBox(Box::编辑框2)));
+            hexKey.push_back(TimeFirstKey(*w.editBox(Box::编辑框2)));
             if (logic.GetEditText(Box::编辑框2).size() != 3 * source.size()) {
                 std::fprintf(stderr, "listing has the wrong length\n");
                 return 1;
             }
         }
         report("按钮1 text to hex", hex);
+        report("  first key into 编辑框2 then", hexKey);
         for (int r = 0; r < runs; ++r) {
             dec.push_back(TimeClick(w, Button::按钮2, *w.editBox(Box::编辑框3)));
+            decKey.push_back(TimeFirstKey(*w.editBox(Box::编辑框3)));
             if (logic.GetEditText(Box::编辑框3).view() != source) {
                 std::fprintf(stderr, "decoded text differs from the source\n");
                 return 1;
             }
         }
         report("按钮2 hex to text", dec);
+        report("  first key into 编辑框3 then", decKey);
         // The part of each click that links the boxes and counts what the code page could
         // not hold, on its own (it is included in the clicks above).
         {
@@ -204,8 +235,10 @@ int main(int argc, char** argv) {
         for (int r = 0; r < runs; ++r) {
             logic.SetEditText(Box::编辑框2, TextToHex(Text(source)));
             strip.push_back(TimeClick(w, Button::按钮3, *w.editBox(Box::编辑框2)));
+            stripKey.push_back(TimeFirstKey(*w.editBox(Box::编辑框2)));
         }
         report("按钮3 remove spaces", strip);
+        report("  first key into 编辑框2 then", stripKey);
         std::printf("%10s        peak RSS so far %.1f MiB\n", "", static_cast<double>(PeakRssKiB()) / 1024.0);
     }
     std::printf("peak RSS: %.1f MiB\n", static_cast<double>(PeakRssKiB()) / 1024.0);

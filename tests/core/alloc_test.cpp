@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <new>
+#include <string>
 
 #include "core/alloc.h"
 #include "core/hex_to_text.h"
@@ -104,6 +107,36 @@ TEST(Alloc, LargeResults) {
 #endif
     FreeBytes(p, std::uint64_t{33} << 20);
 }
+
+#ifdef __linux__
+// Whether one mapping of the process holds all of [p, p + n).
+bool OneMapping(const void* p, std::uint64_t n) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(p);
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        const std::uintptr_t from = std::stoull(line, nullptr, 16);
+        const std::uintptr_t to = std::stoull(line.substr(line.find('-') + 1), nullptr, 16);
+        if (from <= begin && begin < to) return begin + n <= to;
+    }
+    return false;
+}
+
+// The huge-page advice leaves a large block one mapping, which is what lets realloc remap it:
+// a block split by the advice is copied whole into fresh pages whenever it grows, as an edit
+// box's text does at the first keystroke.
+TEST(Alloc, LargeBlocksStayOneMappingAsTheyGrow) {
+    constexpr std::uint64_t n = std::uint64_t{9} << 20, grown = std::uint64_t{27} << 20;
+    auto* p = static_cast<char*>(AllocateBytes(n));
+    EXPECT_TRUE(OneMapping(p, n));
+    std::memset(p, 'a', n);
+    p[n - 1] = 'z';
+    p = static_cast<char*>(GrowBytes(p, n, grown));
+    EXPECT_TRUE(OneMapping(p, grown));
+    EXPECT_EQ(p[0], 'a');
+    EXPECT_EQ(p[n - 1], 'z');
+    FreeBytes(p, grown);
+}
+#endif
 
 }  // namespace
 }  // namespace marvek

@@ -96,28 +96,51 @@ TEST(EditBoxLines, MeasuredWidthsWrapIdeographsAsWide) {
 }
 
 // The same text kept as UTF-16, which every other form must wrap alike.
-EditBoxLines WideCopy(const EditBoxLines& l) {
+EditBoxLines WideCopy(const EditBoxLines& l, std::shared_ptr<const CharWidths> widths = nullptr) {
     EditBoxLines fresh;
+    fresh.setWidths(std::move(widths));
     fresh.setWrapWidth(l.wrapWidth());
     fresh.setText(BoxText::Wide(l.text().toUnits()));
     return fresh;
 }
 
-// A listing whose characters are all as wide has its lines counted rather than kept: they
-// must be the ones a walk over the same text as UTF-16 finds, at every width, for every
-// position, and after an edit writes them out.
-TEST(EditBoxLines, ListingsCountedAgreeWithTheWalk) {
+// Hex digits of unlike widths, as a proportional font draws them: a listing is then walked a
+// piece at a time.
+class Proportional : public TextMeasure {
+public:
+    double unitWidth(char16_t u) const override {
+        if (u == u' ') return 0.5;
+        if (u >= u'A' && u <= u'F') return 1.0 + (u - u'A') / 8.0;
+        if (u >= u'a' && u <= u'f') return 0.75;
+        return 1.0;
+    }
+    double codePointWidth(char32_t) const override { return 2.0; }
+};
+
+// A listing whose characters are all as wide has its lines counted rather than kept, and one
+// in a proportional font is walked a piece at a time: either way they must be the lines a
+// walk over the same text as UTF-16 finds, at every width, for every position, and after an
+// edit.
+TEST(EditBoxLines, ListingsCountedOrWalkedByPiecesAgreeWithTheWalk) {
     const std::u16string texts[] = {
         Repeat(u"41 42 D6 D0 ", 250), Repeat(u"4a ", 7), u"41 42 ", Repeat(u"FF ", 1001),
         // Not listings of whole pieces, walked as any text.
         Repeat(u"41 ", 30) + u"42", Repeat(u"41 ", 30) + u" 42 ", Repeat(u"41 ", 30) + u"4G ",
-        Repeat(u"414 ", 30), Repeat(u"41\r\n", 30)};
+        Repeat(u"414 ", 30), Repeat(u"41\r\n", 30), Repeat(u"41 ", 30) + u"   " + Repeat(u"4F ", 30),
+        Repeat(u"4F 5a ", 30) + u"x" + Repeat(u"E0 ", 30)};
+    const std::shared_ptr<const CharWidths> measures[] = {
+        nullptr, std::make_shared<CharWidths>(std::make_shared<Proportional>())};
     for (const std::u16string& text : texts) {
+      for (const auto& widths : measures) {
         for (const double width : {0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.5, 8.0, 17.0, 100.0, 1e9}) {
-            const std::string where = Printable(text.substr(0, 12)) + " width " + std::to_string(width);
-            EditBoxLines l = Wrapped(text, width);
+            const std::string where = Printable(text.substr(0, 12)) + " width " + std::to_string(width) +
+                                      (widths ? " proportional" : "");
+            EditBoxLines l;
+            l.setWidths(widths);
+            l.setWrapWidth(width);
+            l.setText(text);
             ASSERT_TRUE(l.text().isCompact());
-            const EditBoxLines fresh = WideCopy(l);
+            const EditBoxLines fresh = WideCopy(l, widths);
             ASSERT_EQ(Starts(l), Starts(fresh)) << where;
             ASSERT_EQ(l.lineCount(), fresh.lineCount()) << where;
             for (Offset pos = 0; pos <= l.size(); ++pos) {
@@ -132,8 +155,9 @@ TEST(EditBoxLines, ListingsCountedAgreeWithTheWalk) {
             // An edit in the middle and one at the end.
             l.replace(l.size() / 2, 1, u"7");
             l.append(u"8 ");
-            ASSERT_EQ(Starts(l), Starts(WideCopy(l))) << where << " after edits";
+            ASSERT_EQ(Starts(l), Starts(WideCopy(l, widths))) << where << " after edits";
         }
+      }
     }
 }
 
@@ -175,7 +199,12 @@ TEST_P(SmallEdits, AgreeWithFreshWrap) {
     EditBoxLines l;
     l.setWrapWidth(c.width > 0 ? c.width : double(10 + rng.below(20)));
     l.setText(c.base.empty() ? randomText(300) : c.base);
-    l.lineCount();
+    // Walked whole, or only as far as its first lines, the rest left to the edits and settling.
+    if (rng.below(2)) {
+        l.lineCount();
+    } else {
+        l.hasLine(3);
+    }
     for (int step = 0; step < 120; ++step) {
         const Offset size = l.size();
         const Offset pos = rng.below(size + 1);
@@ -205,6 +234,19 @@ TEST_P(SmallEdits, AgreeWithFreshWrap) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SmallEdits, ::testing::ValuesIn(kSmallEdits),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A new text is walked as far as it is read, the lines at its top say, and the rest in spare
+// time a slice at a time, to the same lines as one walk.
+TEST(EditBoxLines, ANewTextIsWalkedAsFarAsItIsReadAndTheRestInSlices) {
+    const std::u16string text = Repeat(u"word 41 42 \u4E2D\u6587\r\n", 3000);
+    EditBoxLines l = Wrapped(text, 9);
+    EXPECT_EQ(l.lineStart(3), WideCopy(l).lineStart(3));
+    EXPECT_FALSE(l.isSettled());
+    int slices = 0;
+    for (; !l.isSettled(); ++slices) l.settle(500);
+    EXPECT_GE(slices, 12);
+    EXPECT_EQ(Starts(l), Starts(WideCopy(l)));
+}
 
 TEST(EditBoxLines, AppendsAgreeWithOneWrap) {
     const std::u16string listing = Repeat(u"41 42 D6 D0 \r\n", 300);
@@ -257,7 +299,11 @@ TEST_P(LargeEdits, AgreeWithFreshWrap) {
     // A multiple of 3 or not: equal words may fill lines exactly.
     l.setWrapWidth(double(9 + rng.below(3) * 3));
     l.setText(anyText(rng.anySize(1 << 20)));
-    l.lineCount();
+    if (rng.below(2)) {
+        l.lineCount();
+    } else {
+        l.lineAt(rng.below(l.size() + 1));
+    }
     for (int step = 0; step < 40; ++step) {
         const Offset size = l.size();
         const Offset how = rng.below(6);

@@ -30,6 +30,10 @@ _X.XPending.argtypes = [ctypes.c_void_p]
 _X.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
 _X.XConnectionNumber.argtypes = [ctypes.c_void_p]
 _X.XCloseDisplay.argtypes = [ctypes.c_void_p]
+_X.XGetImage.restype = ctypes.c_void_p
+_X.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                         ctypes.c_ulong, ctypes.c_int]
+_X.XFree.argtypes = [ctypes.c_void_p]
 _X.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.POINTER(ctypes.c_ulong)] * 2 + \
     [ctypes.POINTER(ctypes.c_int)] * 4 + [ctypes.POINTER(ctypes.c_uint)]
 
@@ -37,6 +41,7 @@ _X.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.POINTER(
 # 20 ms, which would hide a latency being measured).
 _XTST = ctypes.CDLL(ctypes.util.find_library("Xtst"))
 _XTST.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+_XTST.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 _X.XStringToKeysym.restype = ctypes.c_ulong
 _X.XStringToKeysym.argtypes = [ctypes.c_char_p]
 _X.XKeysymToKeycode.restype = ctypes.c_ubyte
@@ -53,6 +58,14 @@ class _ClientMessage(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                 ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
                 ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _Image(ctypes.Structure):
+    """The head of an XImage, as far as reading its pixels needs."""
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int), ("format", ctypes.c_int),
+                ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
 
 
 class _Event(ctypes.Union):
@@ -417,6 +430,23 @@ class Display:
         server shows the button released only once the click is let through."""
         poll("the click let through to the window", lambda: not self.buttons_down(), timeout=timeout, every=0.01)
         self.settle(wid, timeout)
+
+    def pixels(self, wid, x, y, width, height):
+        """The pixels of a rectangle of the window as the server holds them now, as bytes."""
+        p = _X.XGetImage(self.dpy, wid, x, y, width, height, 0xFFFFFFFF, 2)  # AllPlanes, ZPixmap
+        if not p:
+            return b""
+        image = _Image.from_address(p)
+        data = ctypes.string_at(image.data, image.bytes_per_line * image.height)
+        _X.XFree(image.data)
+        _X.XFree(p)
+        return data
+
+    def button(self, down):
+        """Presses or releases the first button where the pointer is, through XTest: no tool's
+        start in the way of a figure that times a click."""
+        _XTST.XTestFakeButtonEvent(self.dpy, 1, 1 if down else 0, 0)
+        _X.XFlush(self.dpy)
 
     def request_close(self, wid):
         self._send(wid, self.delete_atom, 0)
