@@ -1,5 +1,9 @@
 #include "qt/edit_keys_qt.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include "editing/edit_box_model.h"
 #include "qt/qstring_units.h"
 
@@ -52,33 +56,24 @@ const StandardBinding kStandardKeys[] = {
     {QKeySequence::Delete, EditAction::Delete, false},
 };
 
+// The keys the shared table names, as the toolkit codes them.
+constexpr std::pair<int, EditKey> kTableKeys[] = {
+    {Qt::Key_Left, EditKey::Left}, {Qt::Key_Right, EditKey::Right}, {Qt::Key_Up, EditKey::Up},
+    {Qt::Key_Down, EditKey::Down}, {Qt::Key_Home, EditKey::Home}, {Qt::Key_End, EditKey::End},
+    {Qt::Key_PageUp, EditKey::PageUp}, {Qt::Key_PageDown, EditKey::PageDown}, {Qt::Key_Insert, EditKey::Insert},
+    {Qt::Key_Delete, EditKey::Delete}, {Qt::Key_Backspace, EditKey::Backspace}, {Qt::Key_Return, EditKey::Return},
+    {Qt::Key_Enter, EditKey::Return}, {Qt::Key_A, EditKey::A}, {Qt::Key_C, EditKey::C}, {Qt::Key_V, EditKey::V},
+    {Qt::Key_X, EditKey::X}, {Qt::Key_Y, EditKey::Y}, {Qt::Key_Z, EditKey::Z},
+};
+
 // The chord of the shared table that a key event is.
 EditChord ChordOf(const QKeyEvent* e) {
     const Qt::KeyboardModifiers mods = e->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
     if (mods & Qt::MetaModifier) return {};
-    EditKey key = EditKey::Other;
-    switch (e->key()) {
-    case Qt::Key_Left: key = EditKey::Left; break;
-    case Qt::Key_Right: key = EditKey::Right; break;
-    case Qt::Key_Up: key = EditKey::Up; break;
-    case Qt::Key_Down: key = EditKey::Down; break;
-    case Qt::Key_Home: key = EditKey::Home; break;
-    case Qt::Key_End: key = EditKey::End; break;
-    case Qt::Key_PageUp: key = EditKey::PageUp; break;
-    case Qt::Key_PageDown: key = EditKey::PageDown; break;
-    case Qt::Key_Insert: key = EditKey::Insert; break;
-    case Qt::Key_Delete: key = EditKey::Delete; break;
-    case Qt::Key_Backspace: key = EditKey::Backspace; break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: key = EditKey::Return; break;
-    case Qt::Key_A: key = EditKey::A; break;
-    case Qt::Key_C: key = EditKey::C; break;
-    case Qt::Key_V: key = EditKey::V; break;
-    case Qt::Key_X: key = EditKey::X; break;
-    case Qt::Key_Y: key = EditKey::Y; break;
-    case Qt::Key_Z: key = EditKey::Z; break;
-    default: return {};
-    }
+    const auto* named = std::find_if(std::begin(kTableKeys), std::end(kTableKeys),
+                                     [e](const auto& k) { return k.first == e->key(); });
+    if (named == std::end(kTableKeys)) return {};
+    const EditKey key = named->second;
     std::uint8_t m = kNoModifier;
     if (mods & Qt::ControlModifier) m |= kCtrl;
     if (mods & Qt::ShiftModifier) m |= kShift;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,32 +27,23 @@ constexpr UINT kLoopMessage = WM_USER + 0x100;
 
 bool Down(int vk) { return GetKeyState(vk) < 0; }
 
+// The keys the shared table names, as virtual-key codes. Letter keys' codes follow the
+// keyboard layout already.
+constexpr std::pair<WPARAM, EditKey> kTableKeys[] = {
+    {VK_LEFT, EditKey::Left}, {VK_RIGHT, EditKey::Right}, {VK_UP, EditKey::Up}, {VK_DOWN, EditKey::Down},
+    {VK_HOME, EditKey::Home}, {VK_END, EditKey::End}, {VK_PRIOR, EditKey::PageUp}, {VK_NEXT, EditKey::PageDown},
+    {VK_INSERT, EditKey::Insert}, {VK_DELETE, EditKey::Delete}, {VK_BACK, EditKey::Backspace},
+    {VK_RETURN, EditKey::Return}, {'A', EditKey::A}, {'C', EditKey::C}, {'V', EditKey::V}, {'X', EditKey::X},
+    {'Y', EditKey::Y}, {'Z', EditKey::Z},
+};
+
 // A key as the shared table names it, with the modifiers held. Ctrl with Alt is AltGr, which
 // types characters and makes no chord of the table's.
 EditChord ChordOf(WPARAM vk) {
-    EditKey key = EditKey::Other;
-    switch (vk) {
-    case VK_LEFT: key = EditKey::Left; break;
-    case VK_RIGHT: key = EditKey::Right; break;
-    case VK_UP: key = EditKey::Up; break;
-    case VK_DOWN: key = EditKey::Down; break;
-    case VK_HOME: key = EditKey::Home; break;
-    case VK_END: key = EditKey::End; break;
-    case VK_PRIOR: key = EditKey::PageUp; break;
-    case VK_NEXT: key = EditKey::PageDown; break;
-    case VK_INSERT: key = EditKey::Insert; break;
-    case VK_DELETE: key = EditKey::Delete; break;
-    case VK_BACK: key = EditKey::Backspace; break;
-    case VK_RETURN: key = EditKey::Return; break;
-    // Letter keys' codes follow the keyboard layout already.
-    case 'A': key = EditKey::A; break;
-    case 'C': key = EditKey::C; break;
-    case 'V': key = EditKey::V; break;
-    case 'X': key = EditKey::X; break;
-    case 'Y': key = EditKey::Y; break;
-    case 'Z': key = EditKey::Z; break;
-    default: return {};
-    }
+    const auto* named =
+        std::find_if(std::begin(kTableKeys), std::end(kTableKeys), [vk](const auto& k) { return k.first == vk; });
+    if (named == std::end(kTableKeys)) return {};
+    const EditKey key = named->second;
     if (Down(VK_LWIN) || Down(VK_RWIN)) return {};
     std::uint8_t m = kNoModifier;
     if (Down(VK_CONTROL)) m |= kCtrl;
