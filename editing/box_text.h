@@ -106,6 +106,11 @@ public:
     bool narrow();
     // Room for `units` without moving, in either form.
     void reserve(std::size_t units);
+    // Whether the next edit that adds a unit finds room for it, as a text taken over whole
+    // (a listing the core wrote) does not.
+    bool hasRoom() const {
+        return compact_ ? used_ == 0 || bytes_.size() > used_ : units_.empty() || units_.capacity() > units_.size();
+    }
 
     friend bool operator==(const BoxText& a, const BoxText& b) { return a.view() == b.view(); }
     friend bool operator==(const BoxText& a, TextRef b) { return a.view() == b; }

@@ -61,6 +61,9 @@ public:
     void replace(Offset pos, Offset length, TextRef with);
     // Stores the text as bytes again if it is all ASCII; the lines stay as they are.
     void narrow() { text_.narrow(); }
+    // Whether the next edit finds room; makeRoom() gives the text room to grow, ahead of it.
+    bool hasRoom() const { return text_.hasRoom(); }
+    void makeRoom() { text_.reserve(static_cast<std::size_t>(size()) + 1); }
 
     // Whether every wrap point is known exactly; if not, settle() in steps.
     bool isSettled() const { return !wrapped_ || (!open_ && seams_.empty()); }

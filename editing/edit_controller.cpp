@@ -410,8 +410,8 @@ void EditController::notifyCaret() {
 
 void EditController::changed(const EditChange& change, bool byUser) {
     // Wrap points that an edit left open are put right in spare time, a slice at a time, so
-    // that the keystroke itself stays quick.
-    if (!model_.lines().isSettled()) host_.settleInSpareTime();
+    // that the keystroke itself stays quick; and a text taken over whole gets room to grow.
+    if (!model_.lines().isSettled() || !model_.lines().hasRoom()) host_.settleInSpareTime();
     // A highlight that belonged to the old text goes with it.
     linkedFrom_ = linkedTo_ = 0;
     linkedName_.clear();
@@ -435,10 +435,18 @@ void EditController::loopIsBack() {
     if (what & (kTextChanged | kSelectionMoved)) host_.announce(what & kTextChanged, what & kSelectionMoved);
 }
 
+// A text taken over whole has no room to grow, and the first edit would have to give it room,
+// which where the system cannot remap the buffer (Windows) copies the whole text: that is
+// done in spare time too.
 bool EditController::settleSome() {
-    // A slice is a millisecond or less: input that comes meanwhile waits no longer.
-    model_.lines().settle(4096);
-    return model_.lines().isSettled();
+    EditBoxLines& lines = model_.lines();
+    if (!lines.hasRoom()) {
+        lines.makeRoom();
+    } else {
+        // A slice is a millisecond or less: input that comes meanwhile waits no longer.
+        lines.settle(4096);
+    }
+    return lines.isSettled() && lines.hasRoom();
 }
 
 }  // namespace marvek

@@ -25,14 +25,14 @@ constexpr int kLineHeight = 10;
 
 struct FakeHost : EditHost {
     EditController* ctl = nullptr;
-    int textChanges = 0, userTextChanges = 0, selectionChanges = 0, loopCalls = 0, announcements = 0;
+    int textChanges = 0, userTextChanges = 0, selectionChanges = 0, loopCalls = 0, announcements = 0, spareTime = 0;
     bool announcedText = false, announcedSelection = false, dragScroll = false;
 
     // A room 100 across and five lines tall.
     void fitView() override { ctl->setTextArea(100, 5 * kLineHeight); }
     void redraw() override {}
     void callWhenLoopIsBack() override { ++loopCalls; }
-    void settleInSpareTime() override {}
+    void settleInSpareTime() override { ++spareTime; }
     void dragScrolling(bool on) override { dragScroll = on; }
     void notifyTextChanged(const EditChange&, bool byUser) override {
         ++textChanges;
@@ -253,6 +253,32 @@ TEST(EditController, APasteOfMegabytesAndItsUndoBringTheCaretIntoView) {
     EXPECT_EQ(b.model().text(), u"top");
     EXPECT_TRUE(b.ctl.isCaretInView());
     EXPECT_EQ(b.ctl.topLine(), 0);
+}
+
+// A listing taken over whole, as 按钮1 writes one, and a long text set anew: what the view does
+// not show is wrapped, and the listing given room to grow, in spare time, so that neither the
+// click nor the first key after it pays for it; the lines are those a fresh wrap gives.
+TEST(EditController, WhatTheViewDoesNotNeedIsDoneInSpareTime) {
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i) bytes += "41 4A D6 ";
+    Box listing, text;
+    listing.ctl.appendText(BoxText::FromAscii(Text(bytes)));
+    text.ctl.setText(BoxText(Repeat(u"alpha beta gamma\r\n", 20000)));
+    for (Box* b : {&listing, &text}) {
+        b->loop();
+        EXPECT_FALSE(b->model().text().hasRoom() && b->ctl.lines().isSettled());
+        EXPECT_GT(b->host.spareTime, 0);
+        int slices = 1;
+        while (!b->ctl.settleSome()) ++slices;
+        EXPECT_GT(slices, b == &text ? 1 : 0);
+        EXPECT_TRUE(b->model().text().hasRoom());
+        EditBoxLines fresh = b->ctl.lines();
+        fresh.setWrapWidth(fresh.wrapWidth() + 1);
+        fresh.setWrapWidth(fresh.wrapWidth() - 1);
+        EXPECT_EQ(testing::Starts(b->ctl.lines()), testing::Starts(fresh));
+    }
+    listing.ctl.type(u"x");
+    EXPECT_EQ(listing.model().text(), TextRef::Ascii(bytes + "x"));
 }
 
 struct DropCase {
