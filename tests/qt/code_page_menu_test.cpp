@@ -16,7 +16,7 @@ using namespace marvek;
 
 namespace {
 
-const QStringList kLabels{"936 (GBK)", "950 (Big5)", "932 (Shift-JIS)", "949 (UHC)"};
+const QStringList kLabels{"936 (GBK)", "950 (Big5)", "932 (Shift-JIS)", "949 (UHC)", "54936 (GB18030)", "65001 (UTF-8)"};
 
 QStringList Labels(const QMenu& menu) {
     QStringList out;
