@@ -14,31 +14,6 @@ namespace {
 
 constexpr std::uint16_t kQuestionMark = '?';
 
-// Walks the text as the code page sees it: calls put with the bytes of each character, up to
-// the first U+0000 (a Text ends at its zero byte), and putAscii for four ASCII characters in a
-// row, which are their own bytes.
-template <typename Put, typename PutAscii>
-void ForEachCharacter(std::u16string_view text, const std::uint16_t* bytes, Put&& put, PutAscii&& putAscii) {
-    const char16_t* p = text.data();
-    const char16_t* const end = p + text.size();
-    while (p < end) {
-        if (end - p >= 4 && FourAscii(p)) {
-            putAscii(p);
-            p += 4;
-            continue;
-        }
-        const char16_t u = *p++;
-        if (IsSurrogate(u)) {
-            if (IsHighSurrogate(u) && p < end && IsLowSurrogate(*p)) ++p;
-            put(kQuestionMark);
-            continue;
-        }
-        const std::uint16_t b = bytes[u];
-        if (b == 0) return;
-        put(b);
-    }
-}
-
 // The end of the run of bytes below 0x80 that starts at `from`, eight at a time.
 std::size_t AsciiEnd(const unsigned char* b, std::size_t from, std::size_t n) {
     std::size_t i = from;
@@ -127,19 +102,23 @@ Text CodePageTable::encode(std::u16string_view text) const {
     if (own_) return own_->encode(text);
     if (text.empty()) return Text();
     // Counted first, so the Text is made at its final size.
+    // A character beyond the first plane is none of the code page's.
+    const std::uint16_t* const table = bytes_.get();
+    const auto bytesOf = [table](char32_t c) -> std::uint16_t { return c < 0x10000 ? table[c] : kQuestionMark; };
     std::uint64_t n = 0;
     ForEachCharacter(
-        text, bytes_.get(), [&n](std::uint16_t b) { n += b > 0xFF ? 2 : 1; }, [&n](const char16_t*) { n += 4; });
+        text, [&n](const char16_t*) { n += 4; }, [&n, &bytesOf](char32_t c) { n += bytesOf(c) > 0xFF ? 2 : 1; });
     Text result = Text::Uninitialized(n);
     char* out = result.MutableData();
     ForEachCharacter(
-        text, bytes_.get(),
-        [&out](std::uint16_t b) {
-            if (b > 0xFF) *out++ = static_cast<char>(b >> 8);
-            *out++ = static_cast<char>(b & 0xFF);
-        },
+        text,
         [&out](const char16_t* four) {
             for (int i = 0; i < 4; ++i) *out++ = static_cast<char>(four[i]);
+        },
+        [&out, &bytesOf](char32_t c) {
+            const std::uint16_t b = bytesOf(c);
+            if (b > 0xFF) *out++ = static_cast<char>(b >> 8);
+            *out++ = static_cast<char>(b & 0xFF);
         });
     return result;
 }

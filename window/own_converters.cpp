@@ -19,31 +19,6 @@ constexpr char16_t kReplacement = u'\uFFFD';
 // they run on linearly to U+10FFFF (E3 32 9A 35).
 constexpr std::uint32_t kSupplementaryPointer = 189000;
 
-// Walks the text up to its first U+0000: calls ascii for four ASCII characters in a row, and
-// character with each other character's code point, a lone surrogate's as "?".
-template <typename Ascii, typename Character>
-void ForEachCharacter(std::u16string_view text, Ascii&& ascii, Character&& character) {
-    const char16_t* p = text.data();
-    const char16_t* const end = p + text.size();
-    while (p < end) {
-        if (end - p >= 4 && FourAscii(p)) {
-            ascii(p);
-            p += 4;
-            continue;
-        }
-        const char16_t u = *p++;
-        if (u == 0) return;
-        if (!IsSurrogate(u)) {
-            character(char32_t{u});
-        } else if (IsHighSurrogate(u) && p < end && IsLowSurrogate(*p)) {
-            character(CodePointOf(u, *p));
-            ++p;
-        } else {
-            character(U'?');
-        }
-    }
-}
-
 // Where an encoder's bytes go: counted first, so that the Text is made at its final size, then
 // written.
 template <bool kWrite>

@@ -34,7 +34,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from x11 import (Display, click, client_origin, cpu_seconds, find_window, get_clipboard, move_pointer,  # noqa: E402
                  numbered_lines, poll, run, set_clipboard, start, start_accessibility_bus, start_openbox,
                  start_xvfb, stop_all)
-from code_page_locales import MENU  # noqa: E402
+from code_page_locales import switch_probe  # noqa: E402
 
 # Client-area points inside the controls.
 BOXES = {"编辑框1": (200, 70), "编辑框2": (200, 250), "编辑框3": (200, 430)}
@@ -57,9 +57,7 @@ def switch_code_page(env, dpy, wid, number):
     编辑框1, Up to the submenu, Right, Down to the entry, Return); checked by 按钮1 on a probe
     read back through the clipboard, since figures of the wrong code page would pass unnoticed.
     编辑框1 is left empty."""
-    downs, codec = MENU[number]
-    probe = "中\U0001F600"
-    want = "".join(f"{b:02X} " for b in probe.encode(codec, errors="replace"))
+    downs, probe, want = switch_probe(number)
 
     def keys(*names):
         for name in names:

@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "win32"))
 import wine_window as w  # noqa: E402
 import x11  # noqa: E402
 from x11 import Display, cpu_seconds, find_window, start, start_openbox, start_xvfb  # noqa: E402
-from code_page_locales import MENU  # noqa: E402
+from code_page_locales import switch_probe  # noqa: E402
 
 
 def text_of(mib):
@@ -42,9 +42,7 @@ def switch_code_page(s, number):
     编辑框1, Up to the submenu, Right, Down to the entry, Return); checked by 按钮1 on a probe
     read back through the clipboard, since figures of the wrong code page would pass unnoticed.
     编辑框1 is left empty."""
-    downs, codec = MENU[number]
-    probe = "中\U0001F600"
-    want = "".join(f"{b:02X} " for b in probe.encode(codec, errors="replace"))
+    downs, probe, want = switch_probe(number)
     s.click(w.BOX[1])
     s.keys("shift+F10", "Up", "Right", *["Down"] * downs, "Return")
     s.paste_into(1, probe)

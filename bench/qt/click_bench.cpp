@@ -70,9 +70,10 @@ double TimeClick(MainWindow& w, Button button, EditBox& result) {
     return Ms(t);
 }
 
-double TimeTyping(EditBox& box) {
+// One key typed with the caret at `at`, until painted.
+double TimeKeyAt(EditBox& box, qsizetype at) {
     box.setFocus();
-    box.setSelection(box.text().size(), 0);
+    box.setSelection(at, 0);
     QApplication::processEvents();
     QElapsedTimer t;
     t.start();
@@ -84,21 +85,12 @@ double TimeTyping(EditBox& box) {
     return Ms(t);
 }
 
+double TimeTyping(EditBox& box) { return TimeKeyAt(box, box.text().size()); }
+
 // The first edit of a box a button has just filled, as a user makes it: a click into the middle
 // of the box as drawn, then a key; taken back afterwards, untimed.
 double TimeFirstKey(EditBox& box) {
-    box.setFocus();
-    const QPoint middle = box.viewport()->rect().center();
-    box.setSelection(box.positionAt(middle), 0);
-    QApplication::processEvents();
-    QElapsedTimer t;
-    t.start();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
-    QApplication::sendEvent(&box, &press);
-    QApplication::sendEvent(&box, &release);
-    box.repaint();
-    const double ms = Ms(t);
+    const double ms = TimeKeyAt(box, box.positionAt(box.viewport()->rect().center()));
     box.undo();
     QApplication::processEvents();
     return ms;

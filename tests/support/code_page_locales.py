@@ -24,3 +24,11 @@ WIDE_CODE_PAGES = [
 # the bytes 按钮1 lists there ("?" for a character outside it, as the window writes 3F).
 MENU = {936: (0, "gbk"), 950: (1, "cp950"), 932: (2, "cp932"), 949: (3, "cp949"), 54936: (4, "gb18030"),
         65001: (5, "utf-8")}
+
+
+def switch_probe(number):
+    """What a switch to code page number by the menu's keys is checked with: the Downs to its
+    entry, a text of a character beyond the first plane, and the listing 按钮1 must give for it."""
+    downs, codec = MENU[number]
+    probe = "中\U0001F600"
+    return downs, probe, "".join(f"{b:02X} " for b in probe.encode(codec, errors="replace"))
