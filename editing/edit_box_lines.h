@@ -61,8 +61,8 @@ public:
     void replace(Offset pos, Offset length, TextRef with);
     // Stores the text as bytes again if it is all ASCII; the lines stay as they are.
     void narrow() { text_.narrow(); }
-    // Whether the next edit finds room; makeRoom() gives the text room to grow, ahead of it.
-    bool hasRoom() const { return text_.hasRoom(); }
+    // Whether the text is to get room to grow ahead of its next edit; makeRoom() gives it.
+    bool wantsRoom() const { return text_.wantsRoom(); }
     void makeRoom() { text_.reserve(static_cast<std::size_t>(size()) + 1); }
 
     // Whether every wrap point is known exactly; if not, settle() in steps.

@@ -411,7 +411,7 @@ void EditController::notifyCaret() {
 void EditController::changed(const EditChange& change, bool byUser) {
     // Wrap points that an edit left open are put right in spare time, a slice at a time, so
     // that the keystroke itself stays quick; and a text taken over whole gets room to grow.
-    if (!model_.lines().isSettled() || !model_.lines().hasRoom()) host_.settleInSpareTime();
+    if (!model_.lines().isSettled() || model_.lines().wantsRoom()) host_.settleInSpareTime();
     // A highlight that belonged to the old text goes with it.
     linkedFrom_ = linkedTo_ = 0;
     linkedName_.clear();
@@ -435,18 +435,17 @@ void EditController::loopIsBack() {
     if (what & (kTextChanged | kSelectionMoved)) host_.announce(what & kTextChanged, what & kSelectionMoved);
 }
 
-// A text taken over whole has no room to grow, and the first edit would have to give it room,
-// which where the system cannot remap the buffer (Windows) copies the whole text: that is
-// done in spare time too.
+// A text taken over whole has no room to grow, and the first edit would have to give it room:
+// where that costs nothing, it is done in spare time too.
 bool EditController::settleSome() {
     EditBoxLines& lines = model_.lines();
-    if (!lines.hasRoom()) {
+    if (lines.wantsRoom()) {
         lines.makeRoom();
     } else {
         // A slice is a millisecond or less: input that comes meanwhile waits no longer.
         lines.settle(4096);
     }
-    return lines.isSettled() && lines.hasRoom();
+    return lines.isSettled() && !lines.wantsRoom();
 }
 
 }  // namespace marvek

@@ -256,22 +256,28 @@ TEST(EditController, APasteOfMegabytesAndItsUndoBringTheCaretIntoView) {
 }
 
 // A listing taken over whole, as 按钮1 writes one, and a long text set anew: what the view does
-// not show is wrapped, and the listing given room to grow, in spare time, so that neither the
-// click nor the first key after it pays for it; the lines are those a fresh wrap gives.
+// not show is wrapped, and the listing given room to grow where that costs nothing, in spare
+// time, so that neither the click nor the first key after it pays for it; the lines are those
+// a fresh wrap gives.
 TEST(EditController, WhatTheViewDoesNotNeedIsDoneInSpareTime) {
     std::string bytes;
     for (int i = 0; i < 20000; ++i) bytes += "41 4A D6 ";
     Box listing, text;
     listing.ctl.appendText(BoxText::FromAscii(Text(bytes)));
     text.ctl.setText(BoxText(Repeat(u"alpha beta gamma\r\n", 20000)));
+    listing.loop();
+    text.loop();
+    EXPECT_FALSE(text.ctl.lines().isSettled());
+#if !defined(_WIN32)
+    EXPECT_TRUE(listing.model().text().wantsRoom());
+#endif
     for (Box* b : {&listing, &text}) {
-        b->loop();
-        EXPECT_FALSE(b->model().text().hasRoom() && b->ctl.lines().isSettled());
-        EXPECT_GT(b->host.spareTime, 0);
+        const bool work = b->model().text().wantsRoom() || !b->ctl.lines().isSettled();
+        EXPECT_EQ(b->host.spareTime > 0, work);
         int slices = 1;
         while (!b->ctl.settleSome()) ++slices;
         EXPECT_GT(slices, b == &text ? 1 : 0);
-        EXPECT_TRUE(b->model().text().hasRoom());
+        EXPECT_FALSE(b->model().text().wantsRoom());
         EditBoxLines fresh = b->ctl.lines();
         fresh.setWrapWidth(fresh.wrapWidth() + 1);
         fresh.setWrapWidth(fresh.wrapWidth() - 1);
