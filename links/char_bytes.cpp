@@ -21,13 +21,10 @@ bool AllAscii(std::basic_string_view<Unit> units) {
     return AllBelow0x80(units.data(), units.size());
 }
 
+// A loop the compiler turns into vector compares: a text of question marks is as quick as any.
 std::int64_t CountQuestionMarks(const std::uint8_t* p, std::size_t n) {
     std::int64_t count = 0;
-    for (const void* q = std::memchr(p, '?', n); q;) {
-        ++count;
-        const auto* next = static_cast<const std::uint8_t*>(q) + 1;
-        q = std::memchr(next, '?', n - static_cast<std::size_t>(next - p));
-    }
+    for (std::size_t i = 0; i < n; ++i) count += p[i] == '?';
     return count;
 }
 
@@ -287,6 +284,19 @@ RunMap MapOwnBytesToCharacters(std::string_view text, UnshownBytes* unshown) {
 }
 
 }  // namespace
+
+std::int64_t CountSubstitutions(TextRef units, std::string_view bytes) {
+    if (units.isCompact()) return 0;
+    std::u16string_view u = units.units();
+    u = u.substr(0, std::min(u.size(), u.find(u'\0')));
+    std::int64_t typed = 0;
+    for (const char16_t x : u) typed += x == u'?';
+    return CountQuestionMarks(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) - typed;
+}
+
+bool ShowsReplacement(TextRef shown) {
+    return !shown.isCompact() && shown.units().find(kUnshown) != std::u16string_view::npos;
+}
 
 bool MapCharactersToBytes(TextRef boxText, std::string_view text, RunMap* map, Substitutions* subs,
                           const ByteClasses& codePage) {

@@ -1,6 +1,9 @@
 #include "linux/alloc_interposer.h"
 
+#include <malloc.h>
+#include <pthread.h>
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,6 +31,7 @@ void* MARVEK_REAL_ALLOC(malloc)(std::size_t n);
 void* MARVEK_REAL_ALLOC(calloc)(std::size_t count, std::size_t size);
 void* MARVEK_REAL_ALLOC(realloc)(void* p, std::size_t n);
 void* MARVEK_REAL_ALLOC(memalign)(std::size_t align, std::size_t n);
+void MARVEK_REAL_ALLOC(free)(void* p);
 }
 
 namespace marvek {
@@ -96,6 +100,119 @@ std::size_t InHugePages(std::size_t n) noexcept { return n; }
 void* InHugePagesCut(void* p, std::size_t, std::size_t, bool) noexcept { return p; }
 #endif
 
+// Freed blocks of megabytes are kept for a while and handed out again. Texts of megabytes come
+// and go in step with the buttons (the listing, its bytes, a decoded text), and memory given
+// back to the system comes back cold: zeroed by the kernel at best, and on a virtual machine
+// that hands freed memory back to its host, faulted in from there at over a millisecond per
+// megabyte, more than the work that fills it. Kept memory is warm. A kept block unused for a
+// few seconds goes back at the next large request or free, or when the program is idle
+// (ReleaseKeptBlocks); a request the system refuses gives them all back first.
+#if !defined(__SANITIZE_ADDRESS__)
+constexpr int kKeptBlocks = 8;
+constexpr std::size_t kKeptBytesAtMost = std::size_t{512} << 20;
+constexpr long kKeptSeconds = 10;
+
+struct Kept {
+    void* block;
+    std::size_t bytes;
+    long since;  // seconds on the monotonic clock
+};
+pthread_mutex_t g_keptLock = PTHREAD_MUTEX_INITIALIZER;
+Kept g_kept[kKeptBlocks];
+int g_keptCount = 0;
+std::size_t g_keptBytes = 0;
+
+MARVEK_ALLOC_WRAPPER long Now() noexcept {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return t.tv_sec;
+}
+
+// Under the lock: takes entry i out, giving its block.
+MARVEK_ALLOC_WRAPPER void* TakeKept(int i) noexcept {
+    void* block = g_kept[i].block;
+    g_keptBytes -= g_kept[i].bytes;
+    g_kept[i] = g_kept[--g_keptCount];
+    return block;
+}
+
+// Under the lock: the blocks that are to go back, gathered so that they are freed after it.
+MARVEK_ALLOC_WRAPPER int TakeStale(void** out, long now, bool all) noexcept {
+    int n = 0;
+    for (int i = 0; i < g_keptCount;) {
+        if (all || now - g_kept[i].since >= kKeptSeconds) {
+            out[n++] = TakeKept(i);
+        } else {
+            ++i;
+        }
+    }
+    return n;
+}
+
+MARVEK_ALLOC_WRAPPER void FreeAll(void** blocks, int n) noexcept {
+    for (int i = 0; i < n; ++i) MARVEK_REAL_ALLOC(free)(blocks[i]);
+}
+
+// Keeps a freed block of megabytes; false if it is not one.
+MARVEK_ALLOC_WRAPPER bool Keep(void* p) noexcept {
+    const std::size_t bytes = malloc_usable_size(p);
+    if (bytes < kHugeBytes || bytes > kKeptBytesAtMost) return false;
+    void* release[kKeptBlocks + 1];
+    const long now = Now();
+    pthread_mutex_lock(&g_keptLock);
+    int n = TakeStale(release, now, false);
+    // The oldest make room.
+    while (g_keptCount == kKeptBlocks || g_keptBytes + bytes > kKeptBytesAtMost) {
+        int oldest = 0;
+        for (int i = 1; i < g_keptCount; ++i) {
+            if (g_kept[i].since < g_kept[oldest].since) oldest = i;
+        }
+        release[n++] = TakeKept(oldest);
+    }
+    g_kept[g_keptCount++] = {p, bytes, now};
+    g_keptBytes += bytes;
+    pthread_mutex_unlock(&g_keptLock);
+    FreeAll(release, n);
+    return true;
+}
+
+// A kept block for a request of n bytes: the smallest that holds them, else the largest, which
+// realloc then grows by remapping; null if none is kept.
+MARVEK_ALLOC_WRAPPER void* Reuse(std::size_t n, std::size_t& has) noexcept {
+    void* release[kKeptBlocks];
+    pthread_mutex_lock(&g_keptLock);
+    const int stale = TakeStale(release, Now(), false);
+    int best = -1;
+    for (int i = 0; i < g_keptCount; ++i) {
+        const std::size_t b = g_kept[i].bytes;
+        if (best < 0) {
+            best = i;
+            continue;
+        }
+        const std::size_t c = g_kept[best].bytes;
+        if (b >= n ? c < n || b < c : c < n && b > c) best = i;
+    }
+    void* block = nullptr;
+    if (best >= 0) {
+        has = g_kept[best].bytes;
+        block = TakeKept(best);
+    }
+    pthread_mutex_unlock(&g_keptLock);
+    FreeAll(release, stale);
+    return block;
+}
+
+// Gives every kept block back; whether there were any.
+MARVEK_ALLOC_WRAPPER bool ReleaseAllKept() noexcept {
+    void* release[kKeptBlocks];
+    pthread_mutex_lock(&g_keptLock);
+    const int n = TakeStale(release, 0, true);
+    pthread_mutex_unlock(&g_keptLock);
+    FreeAll(release, n);
+    return n > 0;
+}
+#endif
+
 MARVEK_ALLOC_WRAPPER void* AttemptOf(const Request& r, std::size_t n) noexcept {
     switch (r.kind) {
     case Request::Malloc:
@@ -114,10 +231,43 @@ MARVEK_ALLOC_WRAPPER void* AttemptOf(const Request& r, std::size_t n) noexcept {
 }
 
 // Where the room for huge pages is refused, the request as made may still be met.
-MARVEK_ALLOC_WRAPPER void* Attempt(const Request& r) noexcept {
+MARVEK_ALLOC_WRAPPER void* AttemptOnce(const Request& r) noexcept {
     const std::size_t n = InHugePages(r.bytes);
     void* p = AttemptOf(r, n);
     return p || n == r.bytes ? p : AttemptOf(r, r.bytes);
+}
+
+// A new block of megabytes is a kept one where there is one, cut back to the request or grown
+// by realloc, which remaps it.
+#if !defined(__SANITIZE_ADDRESS__)
+MARVEK_ALLOC_WRAPPER void* FromKept(const Request& r) noexcept {
+    if (r.bytes < kHugeBytes || (r.kind != Request::Malloc && !(r.kind == Request::Realloc && !r.old))) return nullptr;
+    std::size_t has = 0;
+    void* block = Reuse(r.bytes, has);
+    if (!block) return nullptr;
+    // Cut back in place: the rest of its pages go back, as a fresh block would not have them.
+    if (has >= r.bytes) {
+        void* cut = MARVEK_REAL_ALLOC(realloc)(block, r.bytes);
+        return cut ? cut : block;
+    }
+    Request again = r;
+    again.kind = Request::Realloc;
+    again.old = block;
+    if (void* p = AttemptOnce(again)) return p;
+    MARVEK_REAL_ALLOC(free)(block);
+    return nullptr;
+}
+#else
+bool Keep(void*) noexcept { return false; }
+void* FromKept(const Request&) noexcept { return nullptr; }
+bool ReleaseAllKept() noexcept { return false; }
+#endif
+
+MARVEK_ALLOC_WRAPPER void* Attempt(const Request& r) noexcept {
+    if (void* p = FromKept(r)) return p;
+    if (void* p = AttemptOnce(r)) return p;
+    // Kept blocks are memory the program does not use: they go back before anything is refused.
+    return ReleaseAllKept() ? AttemptOnce(r) : nullptr;
 }
 
 // The system refused the request. The first refusal is met after all, from the reserve.
@@ -151,6 +301,8 @@ MARVEK_ALLOC_WRAPPER void* PageAligned(std::size_t n) noexcept {
 
 }  // namespace
 
+void ReleaseKeptBlocks() noexcept { ReleaseAllKept(); }
+
 namespace testing {
 void FailNextRequest(std::size_t atLeast) noexcept { g_failAtLeast.store(atLeast); }
 void RefuseRequestsFrom(std::size_t atLeast) noexcept { g_refuseFrom.store(atLeast); }
@@ -163,6 +315,10 @@ using marvek::Request;
 extern "C" {
 
 MARVEK_ALLOC_WRAPPER void* malloc(std::size_t n) noexcept { return marvek::Obtain({Request::Malloc, n}); }
+
+MARVEK_ALLOC_WRAPPER void free(void* p) noexcept {
+    if (p && !marvek::Keep(p)) MARVEK_REAL_ALLOC(free)(p);
+}
 
 MARVEK_ALLOC_WRAPPER void* calloc(std::size_t count, std::size_t size) noexcept {
     return marvek::Obtain({Request::Calloc, marvek::Product(count, size), count, size});

@@ -6,7 +6,8 @@
 //
 // A request the system refuses never comes back as a null pointer or a std::bad_alloc: it goes
 // to the failure state (alloc_failure.h), which meets it from the reserve or ends the process in
-// the error box. free() is not replaced: every block comes from the allocator underneath.
+// the error box. free() keeps freed blocks of megabytes a while for reuse, and hands every other
+// block to the allocator underneath, which all blocks come from.
 //
 // What it relies on: glibc exports its allocator under __libc_malloc, __libc_calloc,
 // __libc_realloc and __libc_memalign, and frees all of them with free(); its valloc and pvalloc
@@ -16,6 +17,12 @@
 #pragma once
 
 #include <cstddef>
+
+namespace marvek {
+// Gives the freed blocks of megabytes that are kept for reuse back to the system; for when the
+// program is idle.
+void ReleaseKeptBlocks() noexcept;
+}  // namespace marvek
 
 namespace marvek::testing {
 // The next request of at least this many bytes is refused once, as the system would refuse it

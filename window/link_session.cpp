@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/hex_to_text.h"
 #include "core/listing_check.h"
 #include "links/char_bytes.h"
 #include "links/notices.h"
@@ -11,6 +12,8 @@ namespace marvek {
 
 void LinkSession::boxChanged(Box box) {
     links_.noteChange(box);
+    if (box != Box::编辑框3) listingPending_ = false;
+    if (box != Box::编辑框1) decodedPending_ = false;
     surface_.setNotice({});
     showHighlights(std::nullopt);
 }
@@ -26,16 +29,33 @@ void LinkSession::selectionChanged(Box box) {
     }
 }
 
+Text LinkSession::bytesOf(Box box) const {
+    const TextRef text = surface_.boxText(box);
+    if (text.isCompact()) return Text(text.bytes());
+    return codePage_.encode(id_, text.units());
+}
+
+// Only where the code page lacked a character is the map needed now: the notice names the
+// first such character.
 LinkSession::ListingLinks LinkSession::mapListing(const Text& source) const {
     ListingLinks made;
-    made.mapped = MapCharactersToBytes(surface_.boxText(Box::编辑框1), source.view(), &made.characters, &made.subs,
-                                       ClassesOf(id_));
+    const TextRef text = surface_.boxText(Box::编辑框1);
+    made.subs.count = CountSubstitutions(text, source.view());
+    if (made.subs.count != 0) {
+        made.mapped = MapCharactersToBytes(text, source.view(), &made.characters, &made.subs, ClassesOf(id_));
+        if (!made.mapped) made.subs = Substitutions();
+    }
     return made;
 }
 
 void LinkSession::listingWritten(ListingLinks made) {
-    if (!made.mapped) return;
-    links_.linkListing(std::move(made.characters));
+    if (made.mapped) {
+        links_.linkListing(std::move(made.characters));
+    } else if (made.subs.count == 0) {
+        listingPending_ = true;
+    } else {
+        return;
+    }
     const Substitutions& subs = made.subs;
     surface_.setNotice(SubstitutionNotice(subs.count, subs.first, subs.firstChar, InfoOf(id_).number));
 }
@@ -43,9 +63,20 @@ void LinkSession::listingWritten(ListingLinks made) {
 void LinkSession::textDecoded(std::string_view bytes, const Text& decoded) {
     // Up to a zero byte, as the decoder read them.
     const std::string_view listing = bytes.substr(0, std::min(bytes.size(), bytes.find('\0')));
+    const ListingCheck check = CheckListingOfBytes(listing, id_);
+    // Without odd pieces or bytes the code page cannot show, the notice needs no map, and the
+    // maps are made on first need.
+    if (check.oddPieces == 0 && !ShowsReplacement(surface_.boxText(Box::编辑框3))) {
+        surface_.setNotice(DecodeNotice(DecodeFindings{.codePage = InfoOf(id_).number}));
+        decodedPending_ = true;
+        return;
+    }
+    linkDecoded(listing, decoded, check, true);
+}
+
+void LinkSession::linkDecoded(std::string_view listing, const Text& decoded, const ListingCheck& check, bool notify) {
     const ByteClasses& classes = ClassesOf(id_);
     const Stepping stepping = classes.info().stepping;
-    const ListingCheck check = CheckListingOfBytes(listing, id_);
     const TextRef listingText = surface_.boxText(Box::编辑框2);
     RunMap listingChars;
     const bool listingMapped = MapCharactersToBytes(listingText, listing, &listingChars, nullptr, classes);
@@ -75,7 +106,7 @@ void LinkSession::textDecoded(std::string_view bytes, const Text& decoded) {
     findings.firstByte = unshown.first;
     findings.firstByteChar = unshown.firstChar;
     findings.codePage = classes.info().number;
-    surface_.setNotice(DecodeNotice(findings));
+    if (notify) surface_.setNotice(DecodeNotice(findings));
 
     // The characters shown in 编辑框3 must be the ones the map counts, or the link would
     // point beside them.
@@ -83,6 +114,28 @@ void LinkSession::textDecoded(std::string_view bytes, const Text& decoded) {
         return;
     PieceMap pieces = PieceMap::Of(listing, static_cast<std::int64_t>(decoded.size()), check.oddPieces == 0, stepping);
     links_.linkDecoded(std::move(listingChars), std::move(pieces), std::move(decodedChars));
+}
+
+// The boxes are as the conversion left them: their bytes are the ones it read and wrote.
+const ConversionLinks& LinkSession::links() {
+    if (listingPending_) {
+        listingPending_ = false;
+        const Text source = bytesOf(Box::编辑框1);
+        RunMap characters;
+        if (MapCharactersToBytes(surface_.boxText(Box::编辑框1), source.view(), &characters, nullptr, ClassesOf(id_)))
+            links_.linkListing(std::move(characters));
+    }
+    if (decodedPending_) {
+        decodedPending_ = false;
+        const TextRef box = surface_.boxText(Box::编辑框2);
+        const Text encoded = box.isCompact() ? Text() : bytesOf(Box::编辑框2);
+        std::string_view listing = box.isCompact() ? box.bytes() : encoded.view();
+        listing = listing.substr(0, std::min(listing.size(), listing.find('\0')));
+        const Text decoded = HexToTextOfBytes(listing, id_);
+        // Made only for a listing of whole pieces, and the notice is up already.
+        linkDecoded(listing, decoded, ListingCheck{}, false);
+    }
+    return links_;
 }
 
 // Each box shows what belongs to the selection in box `from` (none without one); the box
@@ -93,7 +146,7 @@ void LinkSession::showHighlights(std::optional<Box> from) {
     std::u16string name;
     if (from) {
         name = Utf8ToUtf16(BoxEntry(*from).accessible.name);
-        h = links_.linked(*from, surface_.selection(*from), surface_.boxText(Box::编辑框2));
+        h = links().linked(*from, surface_.selection(*from), surface_.boxText(Box::编辑框2));
     }
     for (Box box : kBoxes) {
         const ConversionLinks::Range r = h.of(box);

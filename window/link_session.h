@@ -1,11 +1,15 @@
 // The link session: what the last conversions tied together in the three edit boxes, for the
 // linked highlight, and the status bar's notice about them. Any change to a box ends its
-// links and the notice; the handlers make them anew after each conversion.
+// links and the notice; the handlers make them anew after each conversion. The notice is
+// there at once; the maps behind the highlight, tens of megabytes for a text of ten, are made
+// when a selection first asks for them, from the boxes, which are as the conversion left them
+// while the link holds.
 #pragma once
 
 #include <optional>
 #include <string_view>
 
+#include "core/listing_check.h"
 #include "core/text.h"
 #include "links/char_bytes.h"
 #include "links/conversion_links.h"
@@ -22,10 +26,11 @@ public:
     // The code page of the next conversions; the links made so far end with the boxes' change.
     void setCodePage(CodePageId id) { id_ = id; }
 
-    // Which bytes of source (编辑框1's text in the code page) came of which character, and
-    // what the code page lacked: made before the listing of source takes its buffer over.
+    // What the code page lacked of source (编辑框1's text in the code page), and where the
+    // notice needs it, which bytes came of which character: found before the listing of
+    // source takes its buffer over.
     struct ListingLinks {
-        bool mapped = false;
+        bool mapped = false;  // characters is made; if not, it is made on first need
         RunMap characters;
         Substitutions subs;
     };
@@ -40,16 +45,22 @@ public:
     // The selection or the caret of a box moved.
     void selectionChanged(Box box);
 
-    const ConversionLinks& links() const { return links_; }
+    // With the maps of the links that hold made.
+    const ConversionLinks& links();
 
 private:
     void showHighlights(std::optional<Box> from);
+    // The bytes of a box's text in the code page, as the handlers read them.
+    Text bytesOf(Box box) const;
+    void linkDecoded(std::string_view listing, const Text& decoded, const ListingCheck& check, bool notify);
 
     WindowSurface& surface_;
     const CodePage& codePage_;
     CodePageId id_;
     ConversionLinks links_;
     std::optional<Box> highlightFrom_;  // the box whose selection the highlight shows
+    // Links a conversion made whose maps are still to come; a change to one of its boxes ends it.
+    bool listingPending_ = false, decodedPending_ = false;
 };
 
 }  // namespace marvek

@@ -53,7 +53,7 @@ public:
     void setCodePage(CodePageId id);
 
     LinkSession& linkSession() { return links_; }
-    const ConversionLinks& links() const { return links_.links(); }
+    const ConversionLinks& links() { return links_.links(); }
 
 private:
     // 按钮3 and 按钮4.

@@ -104,7 +104,7 @@ private slots:
     }
 
     void linksFollowConversionsAndEdits() {
-        const WindowLogic* linked = &w->logic();
+        WindowLogic* linked = &w->logic();
         QVERIFY(!linked->links().listingLinked());
         paste(编辑框1, QStringLiteral("中A"));
         click(按钮1);
