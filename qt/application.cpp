@@ -4,6 +4,7 @@
 #include <new>
 
 #include "linux/alloc_failure.h"
+#include "linux/alloc_interposer.h"
 #include "qt/alloc_wakeup.h"
 #include "qt/code_page.h"
 #include "qt/shell.h"
@@ -23,10 +24,14 @@ void AtLoopLevel() {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // Ties the window to its desktop entry, for Wayland compositors and docks.
     setDesktopFileName(QStringLiteral(MARVEK_APP_ID));
+    idle_.setSingleShot(true);
+    idle_.setInterval(15000);
+    connect(&idle_, &QTimer::timeout, [] { ReleaseKeptBlocks(); });
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     AtLoopLevel();
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonRelease) idle_.start();
     bool handled = false;
     ++g_depth;
     try {

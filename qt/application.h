@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTimer>
 
 namespace marvek {
 
@@ -10,6 +11,11 @@ class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    // Freed blocks of megabytes are kept for the next conversion; once the user has let the
+    // program be for a while, they go back to the system.
+    QTimer idle_;
 };
 
 }  // namespace marvek

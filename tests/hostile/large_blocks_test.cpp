@@ -4,13 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "linux/alloc_failure.h"
+#include "linux/alloc_interposer.h"
 
 namespace {
 
@@ -64,6 +71,76 @@ TEST(LargeBlocks, AreOneMappingOfTheirSizeAsTheyGrow) {
         EXPECT_EQ(zeroed[0] | zeroed[n / 2] | zeroed[n - 1], 0);
         std::free(zeroed);
     }
+}
+
+// Whether every page of [p, p + n) is in memory.
+bool Resident(const void* p, std::size_t n) {
+    const auto page = static_cast<std::uintptr_t>(getpagesize());
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(p) / page * page;
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(p) + n;
+    std::vector<unsigned char> in((end - begin + page - 1) / page);
+    if (mincore(reinterpret_cast<void*>(begin), end - begin, in.data()) != 0) return false;
+    return std::all_of(in.begin(), in.end(), [](unsigned char c) { return (c & 1) != 0; });
+}
+
+std::size_t AddressSpace() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) << 10;
+    }
+    return 0;
+}
+
+// The next block of megabytes is a freed one, its pages in memory before it is written, cut
+// back to what is asked; a larger request grows it by remapping.
+TEST(LargeBlocks, AFreedBlockIsTheNextOnesWarmMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own blocks";
+#endif
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    marvek::ReleaseKeptBlocks();
+    const std::size_t n = std::size_t{12} << 20;
+    auto* p = static_cast<char*>(std::malloc(n));
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 'a', n);
+    ASSERT_TRUE(Resident(p, n));
+    std::free(p);
+    auto* q = static_cast<char*>(std::malloc(n - (std::size_t{3} << 20)));
+    EXPECT_EQ(q, p);
+    EXPECT_TRUE(OneMappingOfItsSize(q, n - (std::size_t{3} << 20)));
+    EXPECT_TRUE(Resident(q, n - (std::size_t{3} << 20)));
+    std::free(q);
+    auto* r = static_cast<char*>(std::malloc(2 * n));
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(OneMappingOfItsSize(r, 2 * n));
+    std::memset(r, 'b', 2 * n);
+    std::free(r);
+    marvek::ReleaseKeptBlocks();
+}
+
+// Kept blocks are memory nobody uses: under a limit of address space they go back before a
+// request would be refused, so the request is met without touching the reserve.
+TEST(LargeBlocks, KeptBlocksGoBackBeforeARequestIsRefused) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own blocks";
+#endif
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    marvek::ReleaseKeptBlocks();
+    constexpr std::size_t kBlock = std::size_t{16} << 20;
+    std::vector<void*> blocks;
+    for (int i = 0; i < 4; ++i) blocks.push_back(std::malloc(kBlock));
+    for (void* b : blocks) std::free(b);
+    rlimit was{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &was), 0);
+    rlimit tight = was;
+    tight.rlim_cur = AddressSpace() + (std::size_t{24} << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    void* big = std::malloc(std::size_t{56} << 20);
+    setrlimit(RLIMIT_AS, &was);
+    EXPECT_NE(big, nullptr);
+    EXPECT_FALSE(marvek::PendingRefusal().has_value());
+    std::free(big);
+    marvek::ReleaseKeptBlocks();
 }
 
 }  // namespace

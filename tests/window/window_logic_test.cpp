@@ -260,10 +260,21 @@ TEST_F(WindowLogicTest, NoticesSayWhatTheCodePageAndTheListingLacked) {
     type(编辑框2, u"41 4 G0 42");
     click(按钮2);
     EXPECT_EQ(window.notice, u"2 个片段不是两位十六进制数；第一个：“4”，第 4 个字符");
-    // A conversion that finds nothing leaves no notice.
-    type(编辑框1, u"AB");
-    click(按钮1);
-    EXPECT_EQ(window.notice, u"");
+    // A byte the code page cannot show, found whether or not the listing has odd pieces.
+    type(编辑框2, u"41 D6 ");
+    click(按钮2);
+    EXPECT_EQ(window.notice, u"1 个字节不能按代码页 936 显示，已显示为 U+FFFD；第一个：D6，第 2 个字符");
+    // A conversion that finds nothing leaves no notice; question marks typed are no
+    // characters the code page lacked, the ones written for a character are.
+    for (const auto& [typed, notice] : {std::pair<std::u16string, std::u16string>{u"AB", u""},
+                                        {u"?a?", u""},
+                                        {u"??\U0001F600?", u"1 个字符不在代码页 936 中，已写为 3F (?)；第一个：U+1F600，第 3 个字符"}}) {
+        type(编辑框1, typed);
+        click(按钮1);
+        EXPECT_EQ(window.notice, notice);
+        click(按钮2);
+        EXPECT_EQ(window.notice, u"");
+    }
 }
 
 TEST_F(WindowLogicTest, SelectionHighlightsWhatBelongsToItInTheOtherBoxes) {
