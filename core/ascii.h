@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -25,6 +26,20 @@ bool AllBelow0x80(const Unit* p, std::size_t n) {
         if (static_cast<std::make_unsigned_t<Unit>>(p[i]) >= 0x80) return false;
     }
     return true;
+}
+
+// How many of n units satisfy pred, in blocks with a 32-bit count that the compiler turns into
+// vector compares: a count of tens of millions costs a millisecond or two.
+template <typename Unit, typename Pred>
+std::uint64_t CountUnits(const Unit* p, std::size_t n, Pred pred) {
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t end = i + std::min<std::size_t>(n - i, std::size_t{1} << 20);
+        std::uint32_t count = 0;
+        for (; i < end; ++i) count += pred(p[i]) ? 1u : 0u;
+        total += count;
+    }
+    return total;
 }
 
 // Whether four UTF-16 units, read as one 64-bit word, are all ASCII characters other than

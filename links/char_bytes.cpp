@@ -21,11 +21,8 @@ bool AllAscii(std::basic_string_view<Unit> units) {
     return AllBelow0x80(units.data(), units.size());
 }
 
-// A loop the compiler turns into vector compares: a text of question marks is as quick as any.
 std::int64_t CountQuestionMarks(const std::uint8_t* p, std::size_t n) {
-    std::int64_t count = 0;
-    for (std::size_t i = 0; i < n; ++i) count += p[i] == '?';
-    return count;
+    return static_cast<std::int64_t>(CountUnits(p, n, [](std::uint8_t x) { return x == '?'; }));
 }
 
 // The code units that are the characters of single bytes at or above 0x80 in a code page
@@ -288,14 +285,15 @@ RunMap MapOwnBytesToCharacters(std::string_view text, UnshownBytes* unshown) {
 std::int64_t CountSubstitutions(TextRef units, std::string_view bytes) {
     if (units.isCompact()) return 0;
     std::u16string_view u = units.units();
-    u = u.substr(0, std::min(u.size(), u.find(u'\0')));
-    std::int64_t typed = 0;
-    for (const char16_t x : u) typed += x == u'?';
-    return CountQuestionMarks(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) - typed;
+    // Up to a U+0000, where the bytes end too; a text holds one seldom.
+    if (CountUnits(u.data(), u.size(), [](char16_t x) { return x == 0; }) != 0) u = u.substr(0, u.find(u'\0'));
+    const auto typed = static_cast<std::int64_t>(CountUnits(u.data(), u.size(), [](char16_t x) { return x == u'?'; }));
+    return static_cast<std::int64_t>(CountUnits(bytes.data(), bytes.size(), [](char x) { return x == '?'; })) - typed;
 }
 
 bool ShowsReplacement(TextRef shown) {
-    return !shown.isCompact() && shown.units().find(kUnshown) != std::u16string_view::npos;
+    return !shown.isCompact() &&
+           CountUnits(shown.units().data(), shown.units().size(), [](char16_t x) { return x == kUnshown; }) != 0;
 }
 
 bool MapCharactersToBytes(TextRef boxText, std::string_view text, RunMap* map, Substitutions* subs,

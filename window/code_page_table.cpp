@@ -101,15 +101,22 @@ CodePageTable::~CodePageTable() = default;
 Text CodePageTable::encode(std::u16string_view text) const {
     if (own_) return own_->encode(text);
     if (text.empty()) return Text();
-    // Counted first, so the Text is made at its final size.
     // A character beyond the first plane is none of the code page's.
     const std::uint16_t* const table = bytes_.get();
     const auto bytesOf = [table](char32_t c) -> std::uint16_t { return c < 0x10000 ? table[c] : kQuestionMark; };
-    std::uint64_t n = 0;
-    ForEachCharacter(
-        text, [&n](const char16_t*) { n += 4; }, [&n, &bytesOf](char32_t c) { n += bytesOf(c) > 0xFF ? 2 : 1; });
-    Text result = Text::Uninitialized(n);
-    char* out = result.MutableData();
+    // One byte a unit at most, two for one above 7F: the Text is made once, written in one
+    // pass and trimmed, which a character of one byte above 7F leaves to do.
+    std::uint64_t bound = text.size() + CountUnits(text.data(), text.size(), [](char16_t u) { return u >= 0x80; });
+    // Where the bound is beyond what a Text may hold, the exact size decides.
+    if (bound > kMaxTextBytes) {
+        bound = 0;
+        ForEachCharacter(
+            text, [&bound](const char16_t*) { bound += 4; },
+            [&bound, &bytesOf](char32_t c) { bound += bytesOf(c) > 0xFF ? 2 : 1; });
+    }
+    Text result = Text::Uninitialized(bound);
+    char* const begin = result.MutableData();
+    char* out = begin;
     ForEachCharacter(
         text,
         [&out](const char16_t* four) {
@@ -120,6 +127,7 @@ Text CodePageTable::encode(std::u16string_view text) const {
             if (b > 0xFF) *out++ = static_cast<char>(b >> 8);
             *out++ = static_cast<char>(b & 0xFF);
         });
+    result.Shrink(static_cast<std::size_t>(out - begin));
     return result;
 }
 
