@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -28,19 +27,11 @@ bool AllBelow0x80(const Unit* p, std::size_t n) {
     return true;
 }
 
-// How many of n units satisfy pred, in blocks with a 32-bit count that the compiler turns into
-// vector compares: a count of tens of millions costs a millisecond or two.
-template <typename Unit, typename Pred>
-std::uint64_t CountUnits(const Unit* p, std::size_t n, Pred pred) {
-    std::uint64_t total = 0;
-    for (std::size_t i = 0; i < n;) {
-        const std::size_t end = i + std::min<std::size_t>(n - i, std::size_t{1} << 20);
-        std::uint32_t count = 0;
-        for (; i < end; ++i) count += pred(p[i]) ? 1u : 0u;
-        total += count;
-    }
-    return total;
-}
+// How many of n units are v, and how many of n UTF-16 units are 0x80 or more: sixteen bytes a
+// step, so that a count over tens of megabytes costs a millisecond or two.
+std::uint64_t CountEqual(const char* p, std::size_t n, char v);
+std::uint64_t CountEqual(const char16_t* p, std::size_t n, char16_t v);
+std::uint64_t CountAbove0x7F(const char16_t* p, std::size_t n);
 
 // Whether four UTF-16 units, read as one 64-bit word, are all ASCII characters other than
 // U+0000: each lane below 0x80, and each lane plus 0x7F reaching 0x80. The converters' step

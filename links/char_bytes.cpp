@@ -22,7 +22,7 @@ bool AllAscii(std::basic_string_view<Unit> units) {
 }
 
 std::int64_t CountQuestionMarks(const std::uint8_t* p, std::size_t n) {
-    return static_cast<std::int64_t>(CountUnits(p, n, [](std::uint8_t x) { return x == '?'; }));
+    return static_cast<std::int64_t>(CountEqual(reinterpret_cast<const char*>(p), n, '?'));
 }
 
 // The code units that are the characters of single bytes at or above 0x80 in a code page
@@ -286,14 +286,14 @@ std::int64_t CountSubstitutions(TextRef units, std::string_view bytes) {
     if (units.isCompact()) return 0;
     std::u16string_view u = units.units();
     // Up to a U+0000, where the bytes end too; a text holds one seldom.
-    if (CountUnits(u.data(), u.size(), [](char16_t x) { return x == 0; }) != 0) u = u.substr(0, u.find(u'\0'));
-    const auto typed = static_cast<std::int64_t>(CountUnits(u.data(), u.size(), [](char16_t x) { return x == u'?'; }));
-    return static_cast<std::int64_t>(CountUnits(bytes.data(), bytes.size(), [](char x) { return x == '?'; })) - typed;
+    if (CountEqual(u.data(), u.size(), u'\0') != 0) u = u.substr(0, u.find(u'\0'));
+    const auto typed = static_cast<std::int64_t>(CountEqual(u.data(), u.size(), u'?'));
+    return static_cast<std::int64_t>(CountEqual(bytes.data(), bytes.size(), '?')) - typed;
 }
 
 bool ShowsReplacement(TextRef shown) {
     return !shown.isCompact() &&
-           CountUnits(shown.units().data(), shown.units().size(), [](char16_t x) { return x == kUnshown; }) != 0;
+           CountEqual(shown.units().data(), shown.units().size(), kUnshown) != 0;
 }
 
 bool MapCharactersToBytes(TextRef boxText, std::string_view text, RunMap* map, Substitutions* subs,

@@ -106,7 +106,7 @@ Text CodePageTable::encode(std::u16string_view text) const {
     const auto bytesOf = [table](char32_t c) -> std::uint16_t { return c < 0x10000 ? table[c] : kQuestionMark; };
     // One byte a unit at most, two for one above 7F: the Text is made once, written in one
     // pass and trimmed, which a character of one byte above 7F leaves to do.
-    std::uint64_t bound = text.size() + CountUnits(text.data(), text.size(), [](char16_t u) { return u >= 0x80; });
+    std::uint64_t bound = text.size() + CountAbove0x7F(text.data(), text.size());
     // Where the bound is beyond what a Text may hold, the exact size decides.
     if (bound > kMaxTextBytes) {
         bound = 0;
