@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "linux/alloc_failure.h"
@@ -176,15 +177,16 @@ MARVEK_ALLOC_WRAPPER bool Keep(void* p) noexcept {
     return true;
 }
 
-// A kept block for a request of n bytes: the smallest that holds them, else the largest, which
-// realloc then grows by remapping; null if none is kept.
-MARVEK_ALLOC_WRAPPER void* Reuse(std::size_t n, std::size_t& has) noexcept {
+// A kept block for a request of n bytes: the smallest that holds them, else (unless holding)
+// the largest, which realloc then grows by remapping; null if none is kept.
+MARVEK_ALLOC_WRAPPER void* Reuse(std::size_t n, std::size_t& has, bool holding = false) noexcept {
     void* release[kKeptBlocks];
     pthread_mutex_lock(&g_keptLock);
     const int stale = TakeStale(release, Now(), false);
     int best = -1;
     for (int i = 0; i < g_keptCount; ++i) {
         const std::size_t b = g_kept[i].bytes;
+        if (holding && b < n) continue;
         if (best < 0) {
             best = i;
             continue;
@@ -257,14 +259,33 @@ MARVEK_ALLOC_WRAPPER void* FromKept(const Request& r) noexcept {
     MARVEK_REAL_ALLOC(free)(block);
     return nullptr;
 }
+
+// A block that is to grow to more than twice its size moves into a kept block that holds the
+// request: copying what it holds costs less than the fresh pages growing in place would take.
+MARVEK_ALLOC_WRAPPER void* IntoKept(const Request& r) noexcept {
+    if (r.kind != Request::Realloc || !r.old || r.bytes < kHugeBytes) return nullptr;
+    const std::size_t had = malloc_usable_size(r.old);
+    if (r.bytes / 2 < had) return nullptr;
+    std::size_t has = 0;
+    void* block = Reuse(r.bytes, has, true);
+    if (!block) return nullptr;
+    void* cut = MARVEK_REAL_ALLOC(realloc)(block, r.bytes);
+    if (cut) block = cut;
+    std::memcpy(block, r.old, had);
+    free(r.old);
+    return block;
+}
+
 #else
 bool Keep(void*) noexcept { return false; }
 void* FromKept(const Request&) noexcept { return nullptr; }
+void* IntoKept(const Request&) noexcept { return nullptr; }
 bool ReleaseAllKept() noexcept { return false; }
 #endif
 
 MARVEK_ALLOC_WRAPPER void* Attempt(const Request& r) noexcept {
     if (void* p = FromKept(r)) return p;
+    if (void* p = IntoKept(r)) return p;
     if (void* p = AttemptOnce(r)) return p;
     // Kept blocks are memory the program does not use: they go back before anything is refused.
     return ReleaseAllKept() ? AttemptOnce(r) : nullptr;

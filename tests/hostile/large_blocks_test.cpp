@@ -92,7 +92,8 @@ std::size_t AddressSpace() {
 }
 
 // The next block of megabytes is a freed one, its pages in memory before it is written, cut
-// back to what is asked; a larger request grows it by remapping.
+// back to what is asked; a block growing to more than twice its size moves into it; a larger
+// request grows it by remapping.
 TEST(LargeBlocks, AFreedBlockIsTheNextOnesWarmMemory) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator keeps its own blocks";
@@ -110,6 +111,15 @@ TEST(LargeBlocks, AFreedBlockIsTheNextOnesWarmMemory) {
     EXPECT_TRUE(OneMappingOfItsSize(q, n - (std::size_t{3} << 20)));
     EXPECT_TRUE(Resident(q, n - (std::size_t{3} << 20)));
     std::free(q);
+    // A block grown to more than twice its size moves into it, what it held copied.
+    auto* small = static_cast<char*>(std::malloc(std::size_t{1} << 20));
+    std::memset(small, 's', std::size_t{1} << 20);
+    auto* grown = static_cast<char*>(std::realloc(small, n - (std::size_t{4} << 20)));
+    EXPECT_EQ(grown, p);
+    EXPECT_TRUE(Resident(grown, n - (std::size_t{4} << 20)));
+    EXPECT_EQ(grown[0], 's');
+    EXPECT_EQ(grown[(std::size_t{1} << 20) - 1], 's');
+    std::free(grown);
     auto* r = static_cast<char*>(std::malloc(2 * n));
     ASSERT_NE(r, nullptr);
     EXPECT_TRUE(OneMappingOfItsSize(r, 2 * n));
