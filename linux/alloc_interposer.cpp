@@ -177,8 +177,17 @@ MARVEK_ALLOC_WRAPPER bool Keep(void* p) noexcept {
     return true;
 }
 
-// A kept block for a request of n bytes: the smallest that holds them, else (unless holding)
-// the largest, which realloc then grows by remapping; null if none is kept.
+// Which of two kept blocks, of b and c bytes, serves a request of n better: the most warm pages
+// without cutting (one that holds n, up to four times it, the largest), then the least cut (one
+// that holds n, the smallest), then the least growth (the largest).
+MARVEK_ALLOC_WRAPPER bool Better(std::size_t b, std::size_t c, std::size_t n) noexcept {
+    const auto rank = [n](std::size_t x) { return x < n ? 2 : x / 4 <= n ? 0 : 1; };
+    if (rank(b) != rank(c)) return rank(b) < rank(c);
+    return rank(b) == 1 ? b < c : b > c;
+}
+
+// A kept block for a request of n bytes (with holding, only one that holds them), taken out of
+// the kept ones; null if there is none.
 MARVEK_ALLOC_WRAPPER void* Reuse(std::size_t n, std::size_t& has, bool holding = false) noexcept {
     void* release[kKeptBlocks];
     pthread_mutex_lock(&g_keptLock);
@@ -187,12 +196,7 @@ MARVEK_ALLOC_WRAPPER void* Reuse(std::size_t n, std::size_t& has, bool holding =
     for (int i = 0; i < g_keptCount; ++i) {
         const std::size_t b = g_kept[i].bytes;
         if (holding && b < n) continue;
-        if (best < 0) {
-            best = i;
-            continue;
-        }
-        const std::size_t c = g_kept[best].bytes;
-        if (b >= n ? c < n || b < c : c < n && b > c) best = i;
+        if (best < 0 || Better(b, g_kept[best].bytes, n)) best = i;
     }
     void* block = nullptr;
     if (best >= 0) {
@@ -239,19 +243,24 @@ MARVEK_ALLOC_WRAPPER void* AttemptOnce(const Request& r) noexcept {
     return p || n == r.bytes ? p : AttemptOf(r, r.bytes);
 }
 
-// A new block of megabytes is a kept one where there is one, cut back to the request or grown
-// by realloc, which remaps it.
+// A new block of megabytes is a kept one where there is one, as it is, cut back, or grown by
+// realloc, which remaps it.
 #if !defined(__SANITIZE_ADDRESS__)
+// A kept block of has bytes for a request of n: up to a few times the request it is handed
+// out whole, since a text often grows into its warm pages soon (按钮1's listing is thrice its
+// bytes); a larger one is cut back in place.
+MARVEK_ALLOC_WRAPPER void* Fitted(void* block, std::size_t has, std::size_t n) noexcept {
+    if (has / 4 <= n) return block;
+    void* cut = MARVEK_REAL_ALLOC(realloc)(block, n);
+    return cut ? cut : block;
+}
+
 MARVEK_ALLOC_WRAPPER void* FromKept(const Request& r) noexcept {
     if (r.bytes < kHugeBytes || (r.kind != Request::Malloc && !(r.kind == Request::Realloc && !r.old))) return nullptr;
     std::size_t has = 0;
     void* block = Reuse(r.bytes, has);
     if (!block) return nullptr;
-    // Cut back in place: the rest of its pages go back, as a fresh block would not have them.
-    if (has >= r.bytes) {
-        void* cut = MARVEK_REAL_ALLOC(realloc)(block, r.bytes);
-        return cut ? cut : block;
-    }
+    if (has >= r.bytes) return Fitted(block, has, r.bytes);
     Request again = r;
     again.kind = Request::Realloc;
     again.old = block;
@@ -269,8 +278,7 @@ MARVEK_ALLOC_WRAPPER void* IntoKept(const Request& r) noexcept {
     std::size_t has = 0;
     void* block = Reuse(r.bytes, has, true);
     if (!block) return nullptr;
-    void* cut = MARVEK_REAL_ALLOC(realloc)(block, r.bytes);
-    if (cut) block = cut;
+    block = Fitted(block, has, r.bytes);
     std::memcpy(block, r.old, had);
     free(r.old);
     return block;

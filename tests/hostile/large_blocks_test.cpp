@@ -53,6 +53,7 @@ TEST(LargeBlocks, AreOneMappingOfTheirSizeAsTheyGrow) {
 #endif
     mallopt(M_MMAP_THRESHOLD, 1 << 20);  // as the program does (qt/main.cpp)
     for (const std::size_t n : {std::size_t{2} << 20, (std::size_t{9} << 20) + 12345, (std::size_t{27} << 20) + 7}) {
+        marvek::ReleaseKeptBlocks();  // fresh blocks
         auto* p = static_cast<char*>(std::malloc(n));
         ASSERT_NE(p, nullptr);
         EXPECT_TRUE(OneMappingOfItsSize(p, n)) << n;
@@ -64,6 +65,7 @@ TEST(LargeBlocks, AreOneMappingOfTheirSizeAsTheyGrow) {
         EXPECT_EQ(q[0], 'a');
         EXPECT_EQ(q[n - 1], 'z');
         std::free(q);
+        marvek::ReleaseKeptBlocks();
 
         auto* zeroed = static_cast<unsigned char*>(std::calloc(n, 1));
         ASSERT_NE(zeroed, nullptr);
@@ -91,8 +93,8 @@ std::size_t AddressSpace() {
     return 0;
 }
 
-// The next block of megabytes is a freed one, its pages in memory before it is written, cut
-// back to what is asked; a block growing to more than twice its size moves into it; a larger
+// The next block of megabytes is a freed one, its pages in memory before it is written, whole
+// or, when it is far larger, cut back to what is asked; a block growing to more than twice its size moves into it; a larger
 // request grows it by remapping.
 TEST(LargeBlocks, AFreedBlockIsTheNextOnesWarmMemory) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -106,11 +108,11 @@ TEST(LargeBlocks, AFreedBlockIsTheNextOnesWarmMemory) {
     std::memset(p, 'a', n);
     ASSERT_TRUE(Resident(p, n));
     std::free(p);
-    auto* q = static_cast<char*>(std::malloc(n - (std::size_t{3} << 20)));
-    EXPECT_EQ(q, p);
-    EXPECT_TRUE(OneMappingOfItsSize(q, n - (std::size_t{3} << 20)));
-    EXPECT_TRUE(Resident(q, n - (std::size_t{3} << 20)));
-    std::free(q);
+    auto* whole = static_cast<char*>(std::malloc(n - (std::size_t{3} << 20)));
+    EXPECT_EQ(whole, p);
+    EXPECT_TRUE(Resident(whole, n));
+    EXPECT_GE(malloc_usable_size(whole), n);
+    std::free(whole);
     // A block grown to more than twice its size moves into it, what it held copied.
     auto* small = static_cast<char*>(std::malloc(std::size_t{1} << 20));
     std::memset(small, 's', std::size_t{1} << 20);
@@ -120,6 +122,11 @@ TEST(LargeBlocks, AFreedBlockIsTheNextOnesWarmMemory) {
     EXPECT_EQ(grown[0], 's');
     EXPECT_EQ(grown[(std::size_t{1} << 20) - 1], 's');
     std::free(grown);
+    auto* q = static_cast<char*>(std::malloc(n / 4 - 1));
+    EXPECT_EQ(q, p);
+    EXPECT_TRUE(OneMappingOfItsSize(q, n / 4 - 1));
+    EXPECT_TRUE(Resident(q, n / 4 - 1));
+    std::free(q);
     auto* r = static_cast<char*>(std::malloc(2 * n));
     ASSERT_NE(r, nullptr);
     EXPECT_TRUE(OneMappingOfItsSize(r, 2 * n));
