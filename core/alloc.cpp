@@ -3,9 +3,12 @@
 #ifndef _WIN32
 #include <sys/mman.h>
 #include <unistd.h>
+#else
+#include <windows.h>
 #endif
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace marvek {
@@ -41,10 +44,58 @@ void* AllocateLarge(std::uint64_t n) {
     return p;
 }
 #else
-// Windows has no hint for huge pages: its large pages need the lock-pages privilege and are
-// committed whole up front, so an ordinary block serves. malloc keeps every block one that
-// ShrinkBytes may realloc and FreeBytes may free (an _aligned_malloc block could be neither).
-void* AllocateLarge(std::uint64_t n) { return std::malloc(n); }
+// Windows has no hint for huge pages (its large pages need the lock-pages privilege and are
+// committed whole up front), and its realloc copies a large block to grow it: the first
+// keystroke into a listing of tens of megabytes would copy all of it. A large block is
+// therefore address space reserved for twice its size, committed as far as it is used, and it
+// grows in place within that. A header before the bytes tells such a block from malloc's.
+constexpr std::uint64_t kLargeMagic = 0x4D61727665B10C4Bu;
+constexpr std::uint64_t kGranularity = std::uint64_t{64} << 10;  // of reservations
+constexpr std::uint64_t kPage = std::uint64_t{4} << 10;
+
+struct LargeHeader {
+    std::uint64_t magic;
+    const void* self;
+    std::uint64_t reserved;   // bytes from the header on
+    std::uint64_t committed;  // bytes from the header on
+};
+constexpr std::uint64_t kHeaderBytes = 64;  // the bytes stay 64-byte aligned
+static_assert(sizeof(LargeHeader) <= kHeaderBytes);
+
+std::uint64_t RoundUp(std::uint64_t n, std::uint64_t unit) { return (n + unit - 1) / unit * unit; }
+
+LargeHeader* LargeOf(void* p) {
+    // A block of malloc's at this offset has heap memory before it, which is readable.
+    if (reinterpret_cast<std::uintptr_t>(p) % kGranularity != kHeaderBytes) return nullptr;
+    auto* h = reinterpret_cast<LargeHeader*>(static_cast<char*>(p) - kHeaderBytes);
+    return h->magic == kLargeMagic && h->self == h ? h : nullptr;
+}
+
+void* AllocateLarge(std::uint64_t n) {
+    const std::uint64_t reserved = RoundUp(kHeaderBytes + 2 * n, kGranularity);
+    const std::uint64_t committed = RoundUp(kHeaderBytes + n, kPage);
+    void* base = VirtualAlloc(nullptr, reserved, MEM_RESERVE, PAGE_NOACCESS);
+    if (!base) return nullptr;
+    if (!VirtualAlloc(base, committed, MEM_COMMIT, PAGE_READWRITE)) {
+        VirtualFree(base, 0, MEM_RELEASE);
+        return nullptr;
+    }
+    auto* h = static_cast<LargeHeader*>(base);
+    *h = {kLargeMagic, h, reserved, committed};
+    return static_cast<char*>(base) + kHeaderBytes;
+}
+
+// Grows a large block in place if its reservation holds n bytes; false if it does not.
+bool GrowLarge(LargeHeader* h, std::uint64_t n) {
+    const std::uint64_t want = RoundUp(kHeaderBytes + n, kPage);
+    if (want > h->reserved) return false;
+    if (want > h->committed) {
+        if (!VirtualAlloc(reinterpret_cast<char*>(h) + h->committed, want - h->committed, MEM_COMMIT, PAGE_READWRITE))
+            Fail(n);
+        h->committed = want;
+    }
+    return true;
+}
 #endif
 }  // namespace
 
@@ -81,6 +132,14 @@ void* AllocateBytes(std::uint64_t n) {
 void* ShrinkBytes(void* p, std::uint64_t oldSize, std::uint64_t newSize) noexcept {
     constexpr std::uint64_t kWorthIt = std::uint64_t{1} << 20;
     if (!p || oldSize < newSize + kWorthIt) return p;
+#ifdef _WIN32
+    if (LargeHeader* h = LargeOf(p)) {
+        const std::uint64_t keep = RoundUp(kHeaderBytes + newSize, kPage);
+        if (keep < h->committed && VirtualFree(reinterpret_cast<char*>(h) + keep, h->committed - keep, MEM_DECOMMIT))
+            h->committed = keep;
+        return p;
+    }
+#endif
     void* q = std::realloc(p, newSize ? newSize : 1);  // glibc shrinks in place
     return q ? q : p;
 }
@@ -91,12 +150,31 @@ void* GrowBytes(void* p, std::uint64_t oldSize, std::uint64_t n) {
     if (g_checkpoint) g_checkpoint();
     if (g_failAfter > 0 && --g_failAfter == 0) Fail(n);
     if (n > kMaxTextBytes) Fail(n);
+#ifdef _WIN32
+    LargeHeader* h = LargeOf(p);
+    if (h && GrowLarge(h, n)) return p;
+    if (h || n >= kHugeBytes) {
+        void* q = AllocateLarge(n);
+        if (!q) Fail(n);
+        std::memcpy(q, p, oldSize);
+        FreeBytes(p, oldSize);
+        return q;
+    }
+#endif
     void* q = std::realloc(p, n);
     if (!q) Fail(n);
     if (n >= kHugeBytes) AdviseHugePages(q, n);
     return q;
 }
 
-void FreeBytes(void* p, std::uint64_t) noexcept { std::free(p); }
+void FreeBytes(void* p, std::uint64_t) noexcept {
+#ifdef _WIN32
+    if (LargeHeader* h = LargeOf(p)) {
+        VirtualFree(h, 0, MEM_RELEASE);
+        return;
+    }
+#endif
+    std::free(p);
+}
 
 }  // namespace marvek

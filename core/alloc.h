@@ -27,7 +27,8 @@ inline constexpr std::uint64_t kMaxTextBytes = 0x7FFFFFFF;
 // fails like one the system cannot meet: the handler gets n, then std::bad_alloc.
 // On Linux, buffers of kHugeBytes and more are advised to use huge pages (and from 32 MiB on
 // are 2 MiB-aligned for them), since the first touch of fresh 4 KiB pages dominates the cost
-// of large results. Windows offers no such hint, and its buffers are plain ones.
+// of large results. On Windows, which offers no such hint, they are address space reserved
+// for twice their size and committed as they are used, so that they grow in place.
 inline constexpr std::uint64_t kHugeBytes = std::uint64_t{2} << 20;
 void* AllocateBytes(std::uint64_t n);
 // The same advice for a large buffer made elsewhere (an edit box's text), given before it is
@@ -38,7 +39,8 @@ void AdviseHugePages(const void* p, std::uint64_t n) noexcept;
 void* ShrinkBytes(void* p, std::uint64_t oldSize, std::uint64_t newSize) noexcept;
 // Grows a buffer from AllocateBytes to n bytes, its contents kept; returns the (possibly
 // moved) buffer, and fails as AllocateBytes does. A large block grows in place or is mapped
-// anew without a copy where the system can (glibc remaps it).
+// anew without a copy where the system can (glibc remaps it; on Windows it grows within its
+// reservation).
 void* GrowBytes(void* p, std::uint64_t oldSize, std::uint64_t n);
 void FreeBytes(void* p, std::uint64_t n) noexcept;
 

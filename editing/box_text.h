@@ -112,9 +112,9 @@ public:
         return compact_ ? used_ == 0 || bytes_.size() > used_ : units_.empty() || units_.capacity() > units_.size();
     }
     // Whether room is best made ahead of the first edit: where the system grows a buffer of
-    // megabytes by remapping it (Linux), that costs next to nothing. Windows copies the block,
-    // which is left to the edit that needs it: a copy made in spare time could be refused
-    // too, and end the program with nothing asked of it.
+    // megabytes by remapping it (Linux), that costs next to nothing. On Windows a compact
+    // text's buffer grows within its reservation at the edit that needs it, which costs as
+    // little; made in spare time, a refusal would end the program with nothing asked of it.
     bool wantsRoom() const {
 #if defined(_WIN32)
         return false;

@@ -138,5 +138,34 @@ TEST(Alloc, LargeBlocksStayOneMappingAsTheyGrow) {
 }
 #endif
 
+#ifdef _WIN32
+// A large block is address space for twice its size, committed as it is used: it grows in
+// place up to that, as an edit box's text does at its first keystroke, and beyond it moves,
+// what it holds copied; a small block that grows large becomes one.
+TEST(Alloc, LargeBlocksGrowInPlaceWithinTheirRoom) {
+    constexpr std::uint64_t n = std::uint64_t{9} << 20, room = n + n / 16 + 64, kept = std::uint64_t{3} << 20;
+    auto* p = static_cast<char*>(AllocateBytes(n));
+    std::memset(p, 'a', n);
+    auto* q = static_cast<char*>(GrowBytes(p, n, room));
+    EXPECT_EQ(q, p);
+    q[room - 1] = 'y';
+    q = static_cast<char*>(ShrinkBytes(q, room, kept));
+    EXPECT_EQ(q, p);
+    auto* r = static_cast<char*>(GrowBytes(q, kept, 3 * n));
+    EXPECT_NE(r, p);
+    EXPECT_EQ(r[0], 'a');
+    EXPECT_EQ(r[kept - 1], 'a');
+    r[3 * n - 1] = 'x';
+    FreeBytes(r, 3 * n);
+
+    auto* small = static_cast<char*>(AllocateBytes(1000));
+    std::memset(small, 's', 1000);
+    auto* large = static_cast<char*>(GrowBytes(small, 1000, n));
+    EXPECT_EQ(large[999], 's');
+    EXPECT_EQ(GrowBytes(large, n, room), large);
+    FreeBytes(large, room);
+}
+#endif
+
 }  // namespace
 }  // namespace marvek
