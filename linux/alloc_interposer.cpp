@@ -177,25 +177,24 @@ MARVEK_ALLOC_WRAPPER bool Keep(void* p) noexcept {
     return true;
 }
 
-// Which of two kept blocks, of b and c bytes, serves a request of n better: the most warm pages
-// without cutting (one that holds n, up to four times it, the largest), then the least cut (one
-// that holds n, the smallest), then the least growth (the largest).
+// Which of two kept blocks that hold a request of n bytes, of b and c bytes, serves it better:
+// the most warm pages without cutting (up to four times n, the largest), then the least cut.
 MARVEK_ALLOC_WRAPPER bool Better(std::size_t b, std::size_t c, std::size_t n) noexcept {
-    const auto rank = [n](std::size_t x) { return x < n ? 2 : x / 4 <= n ? 0 : 1; };
+    const auto rank = [n](std::size_t x) { return x / 4 <= n ? 0 : 1; };
     if (rank(b) != rank(c)) return rank(b) < rank(c);
     return rank(b) == 1 ? b < c : b > c;
 }
 
-// A kept block for a request of n bytes (with holding, only one that holds them), taken out of
-// the kept ones; null if there is none.
-MARVEK_ALLOC_WRAPPER void* Reuse(std::size_t n, std::size_t& has, bool holding = false) noexcept {
+// A kept block for a request of n bytes, one that holds them, taken out of the kept ones; null
+// if there is none.
+MARVEK_ALLOC_WRAPPER void* Reuse(std::size_t n, std::size_t& has) noexcept {
     void* release[kKeptBlocks];
     pthread_mutex_lock(&g_keptLock);
     const int stale = TakeStale(release, Now(), false);
     int best = -1;
     for (int i = 0; i < g_keptCount; ++i) {
         const std::size_t b = g_kept[i].bytes;
-        if (holding && b < n) continue;
+        if (b < n) continue;
         if (best < 0 || Better(b, g_kept[best].bytes, n)) best = i;
     }
     void* block = nullptr;
@@ -243,8 +242,9 @@ MARVEK_ALLOC_WRAPPER void* AttemptOnce(const Request& r) noexcept {
     return p || n == r.bytes ? p : AttemptOf(r, r.bytes);
 }
 
-// A new block of megabytes is a kept one where there is one, as it is, cut back, or grown by
-// realloc, which remaps it.
+// A new block of megabytes is a kept one that holds it, where there is one. None is grown for
+// it: a request larger than any kept block is most often a bound that is cut back once
+// written (the decoder's bytes), and cutting a grown block would give its warm pages back.
 #if !defined(__SANITIZE_ADDRESS__)
 // A kept block of has bytes for a request of n: up to a few times the request it is handed
 // out whole, since a text often grows into its warm pages soon (按钮1's listing is thrice its
@@ -259,14 +259,7 @@ MARVEK_ALLOC_WRAPPER void* FromKept(const Request& r) noexcept {
     if (r.bytes < kHugeBytes || (r.kind != Request::Malloc && !(r.kind == Request::Realloc && !r.old))) return nullptr;
     std::size_t has = 0;
     void* block = Reuse(r.bytes, has);
-    if (!block) return nullptr;
-    if (has >= r.bytes) return Fitted(block, has, r.bytes);
-    Request again = r;
-    again.kind = Request::Realloc;
-    again.old = block;
-    if (void* p = AttemptOnce(again)) return p;
-    MARVEK_REAL_ALLOC(free)(block);
-    return nullptr;
+    return block ? Fitted(block, has, r.bytes) : nullptr;
 }
 
 // A block that is to grow to more than twice its size moves into a kept block that holds the
@@ -276,7 +269,7 @@ MARVEK_ALLOC_WRAPPER void* IntoKept(const Request& r) noexcept {
     const std::size_t had = malloc_usable_size(r.old);
     if (r.bytes / 2 < had) return nullptr;
     std::size_t has = 0;
-    void* block = Reuse(r.bytes, has, true);
+    void* block = Reuse(r.bytes, has);
     if (!block) return nullptr;
     block = Fitted(block, has, r.bytes);
     std::memcpy(block, r.old, had);

@@ -93,9 +93,9 @@ std::size_t AddressSpace() {
     return 0;
 }
 
-// The next block of megabytes is a freed one, its pages in memory before it is written, whole
-// or, when it is far larger, cut back to what is asked; a block growing to more than twice its size moves into it; a larger
-// request grows it by remapping.
+// The next block of megabytes is a freed one that holds it, its pages in memory before it is
+// written, whole or, when it is far larger, cut back to what is asked; a block growing to more
+// than twice its size moves into it; a request larger than every kept block is a fresh one.
 TEST(LargeBlocks, AFreedBlockIsTheNextOnesWarmMemory) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator keeps its own blocks";
