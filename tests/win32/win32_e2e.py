@@ -273,9 +273,7 @@ def main():
         check("closing the window ends the process with exit code 0", code == 0, f"exit code {code}")
 
         # Memory that runs out: the error box, then exit code -1 once it is closed.
-        # The ceiling lets a 1 MiB text be pasted and its listing of 3 MiB be written in the text's
-        # own buffer, grown in place; the decoded text, a new buffer as large as the listing, is
-        # more than it allows.
+        # The ceiling lets a 1 MiB text be pasted; its listing of 3 MiB is more than it allows.
         limited = dict(env, MARVEK_ALLOC_LIMIT=str(5 << 19))
         app, dpy, wid = open_window(limited, LIMITED)
         s = Session(limited, dpy, wid)
