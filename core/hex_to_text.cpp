@@ -1,9 +1,7 @@
-#include <algorithm>
 #include <array>
 
 #include "core/hex_to_text.h"
 
-#include "core/ascii.h"
 #include "core/detail/kernels.h"
 #include "core/pieces.h"
 #include "core/small_ops.h"
@@ -16,19 +14,12 @@ Text HexToTextOfBytes(std::string_view listing, CodePageId codePage) {
     return HexToTextOfBytesOn(BestPath(), listing, codePage);
 }
 
-namespace {
-// Every piece but the last ends at a space (no byte of a longer unit is 20 in any code page),
-// and each gives at most one byte: the bound is counted rather than taken as the listing's
-// length, three times what a listing of pairs gives.
-Text Decoded(Path path, std::string_view listing, CodePageId codePage) {
-    const std::size_t bound = std::min<std::size_t>(listing.size(), CountEqual(listing.data(), listing.size(), ' ') + 1);
-    return kernels::ShrinkingResult(listing, kernels::For(path).decode[kernels::Index(SteppingOf(codePage))], bound);
+Text HexToTextOn(Path path, const Text& listing, CodePageId codePage) {
+    return kernels::ShrinkingResult(listing.view(), kernels::For(path).decode[kernels::Index(SteppingOf(codePage))]);
 }
-}  // namespace
-
-Text HexToTextOn(Path path, const Text& listing, CodePageId codePage) { return Decoded(path, listing.view(), codePage); }
 Text HexToTextOfBytesOn(Path path, std::string_view listing, CodePageId codePage) {
-    return Decoded(path, kernels::UpToZero(listing), codePage);
+    return kernels::ShrinkingResult(kernels::UpToZero(listing),
+                                    kernels::For(path).decode[kernels::Index(SteppingOf(codePage))]);
 }
 
 namespace {

@@ -21,7 +21,7 @@ auto SpaceRemover(Path path, CodePageId codePage) {
 }  // namespace
 
 Text RemoveSpacesOn(Path path, const Text& text, CodePageId codePage) {
-    return kernels::ShrinkingResult(text.view(), SpaceRemover(path, codePage), text.size());  // it only shrinks
+    return kernels::ShrinkingResult(text.view(), SpaceRemover(path, codePage));
 }
 // 去空格 on a listing it takes over: the kernels write no byte they have yet to read.
 Text RemoveSpacesOn(Path path, Text&& text, CodePageId codePage) {

@@ -45,11 +45,12 @@ inline std::string_view UpToZero(std::string_view bytes) {
     return zero ? bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data())) : bytes;
 }
 
-// The result of a kernel that writes at most `bound` bytes, made at that size and trimmed.
+// The result of a kernel that writes at most one byte per input byte: every piece takes at
+// least one byte of the listing and gives at most one byte, and removing spaces only shrinks.
 template <typename Kernel>
-Text ShrinkingResult(std::string_view input, Kernel&& kernel, std::size_t bound) {
+Text ShrinkingResult(std::string_view input, Kernel&& kernel) {
     const std::size_t n = input.size();
-    Text out = Text::Uninitialized(bound);
+    Text out = Text::Uninitialized(n);
     out.Shrink(kernel(reinterpret_cast<const std::uint8_t*>(input.data()), n,
                       reinterpret_cast<std::uint8_t*>(out.MutableData())));
     return out;

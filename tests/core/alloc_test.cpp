@@ -44,7 +44,7 @@ TEST_F(AllocFailure, HandlerGetsTheSizeOfEachResult) {
     const Text listing("41 42 43 ");
     FailAllocationAfter(1);
     EXPECT_THROW(HexToText(listing), std::bad_alloc);
-    EXPECT_EQ(g_reported, 4);  // room for one byte per piece, at most one piece per space and one more
+    EXPECT_EQ(g_reported, 9);  // room for one byte per piece, at most one piece per byte
 
     FailAllocationAfter(1);
     EXPECT_THROW(RemoveSpaces(listing), std::bad_alloc);
