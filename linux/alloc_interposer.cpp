@@ -110,7 +110,7 @@ void* InHugePagesCut(void* p, std::size_t, std::size_t, bool) noexcept { return 
 // (ReleaseKeptBlocks); a request the system refuses gives them all back first.
 #if !defined(__SANITIZE_ADDRESS__)
 constexpr int kKeptBlocks = 8;
-constexpr std::size_t kKeptBytesAtMost = std::size_t{512} << 20;
+constexpr std::size_t kKeptBytesAtMost = std::size_t{64} << 20;
 constexpr long kKeptSeconds = 10;
 
 struct Kept {
