@@ -4,7 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #else
-#include <windows.h>
+#include "core/pages.h"
 #endif
 
 #include <cstdlib>
@@ -74,10 +74,10 @@ LargeHeader* LargeOf(void* p) {
 void* AllocateLarge(std::uint64_t n) {
     const std::uint64_t reserved = RoundUp(kHeaderBytes + 2 * n, kGranularity);
     const std::uint64_t committed = RoundUp(kHeaderBytes + n, kPage);
-    void* base = VirtualAlloc(nullptr, reserved, MEM_RESERVE, PAGE_NOACCESS);
+    void* base = pages::Reserve(reserved);
     if (!base) return nullptr;
-    if (!VirtualAlloc(base, committed, MEM_COMMIT, PAGE_READWRITE)) {
-        VirtualFree(base, 0, MEM_RELEASE);
+    if (!pages::Commit(base, committed)) {
+        pages::Release(base);
         return nullptr;
     }
     auto* h = static_cast<LargeHeader*>(base);
@@ -90,8 +90,7 @@ bool GrowLarge(LargeHeader* h, std::uint64_t n) {
     const std::uint64_t want = RoundUp(kHeaderBytes + n, kPage);
     if (want > h->reserved) return false;
     if (want > h->committed) {
-        if (!VirtualAlloc(reinterpret_cast<char*>(h) + h->committed, want - h->committed, MEM_COMMIT, PAGE_READWRITE))
-            Fail(n);
+        if (!pages::Commit(reinterpret_cast<char*>(h) + h->committed, want - h->committed)) Fail(n);
         h->committed = want;
     }
     return true;
@@ -135,7 +134,7 @@ void* ShrinkBytes(void* p, std::uint64_t oldSize, std::uint64_t newSize) noexcep
 #ifdef _WIN32
     if (LargeHeader* h = LargeOf(p)) {
         const std::uint64_t keep = RoundUp(kHeaderBytes + newSize, kPage);
-        if (keep < h->committed && VirtualFree(reinterpret_cast<char*>(h) + keep, h->committed - keep, MEM_DECOMMIT))
+        if (keep < h->committed && pages::Decommit(reinterpret_cast<char*>(h) + keep, h->committed - keep))
             h->committed = keep;
         return p;
     }
@@ -170,7 +169,7 @@ void* GrowBytes(void* p, std::uint64_t oldSize, std::uint64_t n) {
 void FreeBytes(void* p, std::uint64_t) noexcept {
 #ifdef _WIN32
     if (LargeHeader* h = LargeOf(p)) {
-        VirtualFree(h, 0, MEM_RELEASE);
+        pages::Release(h);
         return;
     }
 #endif
