@@ -2,6 +2,11 @@
 
 namespace marvek {
 
+Text EncodeBoxText(const CodePage& codePage, CodePageId id, TextRef text) {
+    if (text.isCompact()) return Text(text.bytes());
+    return codePage.encode(id, text.units());
+}
+
 std::u16string Utf8ToUtf16(std::string_view utf8) {
     // The source's own texts are well-formed; a stray byte becomes U+FFFD all the same.
     std::u16string out;

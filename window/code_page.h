@@ -7,6 +7,7 @@
 
 #include "core/code_pages.h"
 #include "core/text.h"
+#include "editing/box_text.h"
 #include "window/code_page_table.h"
 
 namespace marvek {
@@ -31,6 +32,10 @@ public:
     Text encodeOwn(std::u16string_view text) const { return encode(kOwnTexts, text); }
     std::u16string decodeOwn(const Text& text) const { return decode(kOwnTexts, text); }
 };
+
+// The bytes of a box's text in the code page, up to a U+0000 as the encoding ends there too: a
+// compact text's bytes are its own.
+Text EncodeBoxText(const CodePage& codePage, CodePageId id, TextRef text);
 
 // For the program's own fixed texts, written in UTF-8 in the source.
 std::u16string Utf8ToUtf16(std::string_view utf8);

@@ -29,12 +29,6 @@ void LinkSession::selectionChanged(Box box) {
     }
 }
 
-Text LinkSession::bytesOf(Box box) const {
-    const TextRef text = surface_.boxText(box);
-    if (text.isCompact()) return Text(text.bytes());
-    return codePage_.encode(id_, text.units());
-}
-
 // Only where the code page lacked a character is the map needed now: the notice names the
 // first such character.
 LinkSession::ListingLinks LinkSession::mapListing(const Text& source) const {
@@ -120,7 +114,7 @@ void LinkSession::linkDecoded(std::string_view listing, const Text& decoded, con
 const ConversionLinks& LinkSession::links() {
     if (listingPending_) {
         listingPending_ = false;
-        const Text source = bytesOf(Box::编辑框1);
+        const Text source = EncodeBoxText(codePage_, id_, surface_.boxText(Box::编辑框1));
         RunMap characters;
         if (MapCharactersToBytes(surface_.boxText(Box::编辑框1), source.view(), &characters, nullptr, ClassesOf(id_)))
             links_.linkListing(std::move(characters));
@@ -128,7 +122,7 @@ const ConversionLinks& LinkSession::links() {
     if (decodedPending_) {
         decodedPending_ = false;
         const TextRef box = surface_.boxText(Box::编辑框2);
-        const Text encoded = box.isCompact() ? Text() : bytesOf(Box::编辑框2);
+        const Text encoded = box.isCompact() ? Text() : EncodeBoxText(codePage_, id_, box);
         std::string_view listing = box.isCompact() ? box.bytes() : encoded.view();
         listing = listing.substr(0, std::min(listing.size(), listing.find('\0')));
         const Text decoded = HexToTextOfBytes(listing, id_);

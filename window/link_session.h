@@ -50,8 +50,6 @@ public:
 
 private:
     void showHighlights(std::optional<Box> from);
-    // The bytes of a box's text in the code page, as the handlers read them.
-    Text bytesOf(Box box) const;
     void linkDecoded(std::string_view listing, const Text& decoded, const ListingCheck& check, bool notify);
 
     WindowSurface& surface_;

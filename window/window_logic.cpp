@@ -18,12 +18,7 @@ std::string CodePageLabel(CodePageId id) {
 
 std::string Banner(CodePageId id) { return "Marvek - 代码页 " + CodePageLabel(id) + " 文本与十六进制互转"; }
 
-Text WindowLogic::GetEditText(Box box) const {
-    const TextRef text = surface_.boxText(box);
-    // Up to a U+0000, as the code page's encoding ends there too.
-    if (text.isCompact()) return Text(text.bytes());
-    return codePage_.encode(codePageId_, text.units());
-}
+Text WindowLogic::GetEditText(Box box) const { return EncodeBoxText(codePage_, codePageId_, surface_.boxText(box)); }
 
 BoxText WindowLogic::ForBox(const Text& text) const {
     if (IsAscii(text.view())) return BoxText::FromAscii(Text(text));
