@@ -52,6 +52,10 @@ public:
     CodePageId codePage() const { return codePageId_; }
     void setCodePage(CodePageId id);
 
+    // For the commands of a box's menu, which read the boxes and tell through the status bar.
+    WindowSurface& surface() const { return surface_; }
+    const CodePage& codePageConverter() const { return codePage_; }
+
     LinkSession& linkSession() { return links_; }
     const ConversionLinks& links() { return links_.links(); }
 

@@ -1,0 +1,36 @@
+// Commands a box's owner adds to the box's context menu, after the edit items: each a label
+// with its access key, run with the box it was chosen in, or a submenu of such commands. The
+// box needs nothing of what they do; it shows them and lends them its clipboard and its edits.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace marvek {
+
+// What a command may do with the box it was chosen in.
+class CommandBox {
+public:
+    virtual ~CommandBox() = default;
+    // Puts text of ASCII characters on the clipboard, its line breaks "\n" (made the
+    // platform's own on the way).
+    virtual void offerAscii(std::string text) = 0;
+    // Hands the clipboard's text to `take`, an empty text when it holds none.
+    virtual void readClipboard(const std::function<void(std::u16string_view)>& take) = 0;
+    // Replaces the selection, or inserts at the caret, as one edit of the user's that Ctrl+Z
+    // takes back; nothing in a read-only box.
+    virtual void replaceSelection(std::u16string_view with) = 0;
+};
+
+struct BoxCommand {
+    std::u16string label;   // "&" before its access key
+    std::string name;       // for tests: the menu item's object name
+    std::function<void(CommandBox&)> run;  // null for a submenu
+    std::vector<BoxCommand> items;         // a submenu's commands
+};
+
+using BoxCommands = std::vector<BoxCommand>;
+
+}  // namespace marvek

@@ -1,0 +1,553 @@
+#include "window/byte_forms.h"
+
+#include <optional>
+#include <vector>
+
+#include "core/pieces.h"
+#include "core/small_ops.h"
+
+namespace marvek {
+
+namespace {
+
+constexpr char kDigits[] = "0123456789ABCDEF";
+
+char* PutHex(char* p, std::uint8_t b) {
+    p[0] = kDigits[b >> 4];
+    p[1] = kDigits[b & 15];
+    return p + 2;
+}
+
+constexpr bool IsHexDigit(char32_t c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+constexpr int HexValue(char32_t c) {
+    if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
+    if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
+    return -1;
+}
+
+std::string CArray(std::string_view bytes) {
+    const std::size_t n = bytes.size();
+    if (n == 0) return "{ }";
+    std::string out;
+    if (n <= 16) {
+        out.resize(4 + 6 * n - 2);
+        char* p = out.data();
+        *p++ = '{';
+        *p++ = ' ';
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i > 0) *p++ = ',', *p++ = ' ';
+            *p++ = '0', *p++ = 'x';
+            p = PutHex(p, static_cast<std::uint8_t>(bytes[i]));
+        }
+        *p++ = ' ';
+        *p++ = '}';
+        return out;
+    }
+    // "{\n", then per byte "0xHH" and ", " or ",\n    " before the next, "    " before the
+    // first and "\n}" after the last.
+    const std::size_t lines = (n + 15) / 16;
+    out.resize(2 + 4 * n + 2 * (n - 1) + 5 * lines + 2);
+    char* p = out.data();
+    *p++ = '{';
+    *p++ = '\n';
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i % 16 == 0) {
+            if (i > 0) *p++ = ',', *p++ = '\n';
+            *p++ = ' ', *p++ = ' ', *p++ = ' ', *p++ = ' ';
+        } else {
+            *p++ = ',', *p++ = ' ';
+        }
+        *p++ = '0', *p++ = 'x';
+        p = PutHex(p, static_cast<std::uint8_t>(bytes[i]));
+    }
+    *p++ = '\n';
+    *p++ = '}';
+    out.resize(static_cast<std::size_t>(p - out.data()));
+    return out;
+}
+
+std::string CString(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 4 + bytes.size() / 16 * 3 + 2);
+    out += '"';
+    std::size_t onLine = 0;
+    bool afterHexEscape = false, afterQuestion = false;
+    auto reopen = [&](const char* between) {
+        out += '"';
+        out += between;
+        out += '"';
+        afterHexEscape = afterQuestion = false;
+    };
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<std::uint8_t>(bytes[i]);
+        if (onLine == 16) {
+            reopen("\n");
+            onLine = 0;
+        }
+        const bool printable = c >= 0x20 && c <= 0x7E;
+        // A hex escape takes every hex digit after it: the literal ends first.
+        if (afterHexEscape && printable && IsHexDigit(c)) reopen(" ");
+        afterHexEscape = false;
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        // Two question marks and a third character may be a trigraph.
+        case '?': out += afterQuestion ? "\\?" : "?"; break;
+        default:
+            if (printable) {
+                out += static_cast<char>(c);
+            } else {
+                char hex[4] = {'\\', 'x'};
+                PutHex(hex + 2, c);
+                out.append(hex, 4);
+                afterHexEscape = true;
+            }
+        }
+        afterQuestion = c == '?';
+        ++onLine;
+        if (c == '\n' && i + 1 < bytes.size()) {
+            reopen("\n");
+            onLine = 0;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+constexpr bool IsUnreserved(std::uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
+
+std::string Url(std::string_view bytes) {
+    std::string out(bytes.size() * 3, '\0');
+    char* p = out.data();
+    for (const char ch : bytes) {
+        const auto c = static_cast<std::uint8_t>(ch);
+        if (IsUnreserved(c)) {
+            *p++ = ch;
+        } else {
+            *p++ = '%';
+            p = PutHex(p, c);
+        }
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
+    return out;
+}
+
+std::string Hex(std::string_view bytes) {
+    std::string out(bytes.size() * 2, '\0');
+    char* p = out.data();
+    for (const char ch : bytes) p = PutHex(p, static_cast<std::uint8_t>(ch));
+    return out;
+}
+
+// The value of a byte of a piece as the decoder takes it, upper-cased or as it is (after a lead
+// byte); kMissing where the piece has no byte there.
+constexpr std::int32_t ValueOf(std::uint8_t b, bool upperCase) {
+    if (upperCase && b >= 'a' && b <= 'z') b = static_cast<std::uint8_t>(b - 0x20);
+    return DigitValue(b >= 0x80 ? b - 256 : b);
+}
+constexpr std::int32_t kMissing = DigitValue(0);
+constexpr std::uint8_t ByteOf(std::int32_t d1, std::int32_t d2) {
+    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(16 * d1 + d2) & 0xFF);
+}
+
+// The byte of the piece at i (< n), which ends at `end`, as the decoder's pieces give it.
+std::uint8_t PieceByte(const std::uint8_t* in, std::size_t n, std::size_t i, Stepping stepping) {
+    const std::uint8_t b1 = in[i];
+    if (b1 == 0x20) return ByteOf(kMissing, kMissing);
+    const std::int32_t d1 = ValueOf(b1, true);
+    if (i + 1 >= n) return ByteOf(d1, kMissing);
+    const std::uint8_t b2 = in[i + 1];
+    if (UnitLength(stepping, in + i, n - i) > 1) return ByteOf(d1, ValueOf(b2, false));
+    if (b2 == 0x20) return ByteOf(d1, kMissing);
+    return ByteOf(d1, ValueOf(b2, true));
+}
+
+}  // namespace
+
+std::string WriteByteForm(ByteForm form, std::string_view bytes) {
+    switch (form) {
+    case ByteForm::kCArray: return CArray(bytes);
+    case ByteForm::kCString: return CString(bytes);
+    case ByteForm::kUrl: return Url(bytes);
+    case ByteForm::kHex: return Hex(bytes);
+    }
+    return {};
+}
+
+std::string PieceBytes(std::string_view listing, std::size_t from, std::size_t to, Stepping stepping) {
+    const auto* in = reinterpret_cast<const std::uint8_t*>(listing.data());
+    const std::size_t n = listing.size();
+    const bool all = from >= to;
+    std::string out;
+    if (all) out.reserve(n / 3 + 1);
+    std::size_t i = 0;
+    while (i < n) {
+        // Most pieces are two ASCII bytes and a space, which every code page reads alike.
+        if (i + 2 <= n && in[i] < 0x80 && in[i] != 0x20 && in[i + 1] < 0x80 && in[i + 1] != 0x20 &&
+            (i + 2 == n || in[i + 2] == 0x20)) {
+            if (!all && i >= to) break;
+            if (all || i + 2 > from) out += static_cast<char>(ByteOf(ValueOf(in[i], true), ValueOf(in[i + 1], true)));
+            i += 3;
+            continue;
+        }
+        const PieceBounds piece = PieceAt(listing, i, stepping);
+        // An empty piece is its separating space.
+        const std::size_t end = piece.end > i ? piece.end : piece.next;
+        if (!all && i >= to) break;
+        if (all || end > from) out += static_cast<char>(PieceByte(in, n, i, stepping));
+        i = piece.next;
+    }
+    return out;
+}
+
+std::string ListingOf(std::string_view bytes) {
+    std::string out(bytes.size() * 3, ' ');
+    char* p = out.data();
+    for (const char ch : bytes) {
+        p = PutHex(p, static_cast<std::uint8_t>(ch));
+        ++p;
+    }
+    return out;
+}
+
+// ---- reading ----
+
+namespace {
+
+constexpr bool IsBlank(char16_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+constexpr bool IsWordChar(char16_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+struct Attempt {
+    ReadProblem problem = ReadProblem::kNone;
+    std::size_t at = 0;
+    std::string bytes;
+};
+
+Attempt Fail(ReadProblem problem, std::size_t at) { return {problem, at, {}}; }
+
+// The content of a literal from i up to the closing quote (or to e when quote is 0: a text
+// without quotes, whose tabs and line breaks are bytes too). Sets i after the closing quote.
+std::optional<Attempt> ReadLiteralContent(std::u16string_view t, std::size_t& i, std::size_t e, char16_t quote,
+                                          std::string& out) {
+    while (i < e) {
+        const char16_t c = t[i];
+        if (quote != 0 && c == quote) {
+            ++i;
+            return std::nullopt;
+        }
+        if (c >= 0x80 || c == 0x7F) return Fail(ReadProblem::kBadString, i);
+        // A tab may stand in a literal; a line break only in a text without quotes.
+        if (c < 0x20 && c != '\t' && (quote != 0 || (c != '\r' && c != '\n'))) return Fail(ReadProblem::kBadString, i);
+        if (c != '\\') {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        if (i + 1 >= e) return Fail(ReadProblem::kBadString, i);
+        const char16_t d = t[i + 1];
+        switch (d) {
+        case 'x': {
+            // Exactly two digits: one is an escape in C and an error in Python.
+            if (i + 3 >= e || !IsHexDigit(t[i + 2]) || !IsHexDigit(t[i + 3])) return Fail(ReadProblem::kBadString, i);
+            if (i + 4 < e && IsHexDigit(t[i + 4]))
+                return Fail(ReadProblem::kThirdHexDigit, i + 4);
+            out += static_cast<char>(HexValue(t[i + 2]) * 16 + HexValue(t[i + 3]));
+            i += 4;
+            break;
+        }
+        case 'n': out += '\n'; i += 2; break;
+        case 't': out += '\t'; i += 2; break;
+        case 'r': out += '\r'; i += 2; break;
+        case 'a': out += '\a'; i += 2; break;
+        case 'b': out += '\b'; i += 2; break;
+        case 'f': out += '\f'; i += 2; break;
+        case 'v': out += '\v'; i += 2; break;
+        case '\\': case '\'': case '"': case '?':
+            out += static_cast<char>(d);
+            i += 2;
+            break;
+        case '\n': i += 2; break;  // a line continued
+        case '\r': i += (i + 2 < e && t[i + 2] == '\n') ? 3 : 2; break;
+        default: {
+            if (d < '0' || d > '7') return Fail(ReadProblem::kBadString, i);
+            unsigned v = 0;
+            std::size_t j = i + 1;
+            for (int k = 0; k < 3 && j < e && t[j] >= '0' && t[j] <= '7'; ++k, ++j) v = v * 8 + (t[j] - '0');
+            if (v > 0xFF) return Fail(ReadProblem::kBadString, i);
+            out += static_cast<char>(v);
+            i = j;
+        }
+        }
+    }
+    if (quote != 0) return Fail(ReadProblem::kBadString, e);  // not closed
+    return std::nullopt;
+}
+
+bool StartsQuoted(std::u16string_view t, std::size_t b, std::size_t e) {
+    if (b >= e) return false;
+    if (t[b] == '"' || t[b] == '\'') return true;
+    return (t[b] == 'b' || t[b] == 'B') && b + 1 < e && (t[b + 1] == '"' || t[b + 1] == '\'');
+}
+
+Attempt ReadString(std::u16string_view t, std::size_t b, std::size_t e) {
+    Attempt a;
+    std::size_t i = b;
+    if (!StartsQuoted(t, b, e)) {
+        if (auto bad = ReadLiteralContent(t, i, e, 0, a.bytes)) return std::move(*bad);
+        return a;
+    }
+    while (i < e) {
+        if (IsBlank(t[i])) {
+            ++i;
+            continue;
+        }
+        if (t[i] == ';' && i + 1 == e) break;
+        if ((t[i] == 'b' || t[i] == 'B') && i + 1 < e) ++i;
+        const char16_t quote = t[i];
+        if (quote != '"' && quote != '\'') return Fail(ReadProblem::kBadString, i);
+        ++i;
+        if (auto bad = ReadLiteralContent(t, i, e, quote, a.bytes)) return std::move(*bad);
+    }
+    return a;
+}
+
+Attempt ReadArray(std::u16string_view t, std::size_t b, std::size_t e) {
+    Attempt a;
+    std::size_t i = b;
+    char16_t before = 0;  // the last punctuation, or 'w' after a word and 'n' after a number
+    while (i < e) {
+        const char16_t c = t[i];
+        if (IsBlank(c)) {
+            ++i;
+            continue;
+        }
+        if (c == ',' || c == ';' || c == '{' || c == '}' || c == '(' || c == ')' || c == '=' || c == '*' || c == ']') {
+            before = c;
+            ++i;
+            continue;
+        }
+        if (c == '[') {
+            // "[16]": the size of a declared array, not a byte.
+            std::size_t j = i + 1;
+            while (j < e && t[j] == ' ') ++j;
+            const std::size_t digits = j;
+            while (j < e && t[j] >= '0' && t[j] <= '9') ++j;
+            const bool size = j > digits;
+            while (j < e && t[j] == ' ') ++j;
+            const bool sized = size && j < e && t[j] == ']';
+            before = sized ? ']' : '[';
+            i = sized ? j + 1 : i + 1;
+            continue;
+        }
+        if (c == '/' && i + 1 < e && t[i + 1] == '/') {
+            while (i < e && t[i] != '\n') ++i;
+            continue;
+        }
+        if (c == '/' && i + 1 < e && t[i + 1] == '*') {
+            const std::size_t start = i;
+            i += 2;
+            while (i + 1 < e && !(t[i] == '*' && t[i + 1] == '/')) ++i;
+            if (i + 1 >= e) return Fail(ReadProblem::kBadArray, start);
+            i += 2;
+            continue;
+        }
+        if (c == '0' && i + 1 < e && (t[i + 1] == 'x' || t[i + 1] == 'X')) {
+            const std::size_t start = i;
+            i += 2;
+            while (i < e && t[i] == '0') ++i;
+            const std::size_t significant = i;
+            unsigned v = 0;
+            while (i < e && IsHexDigit(t[i]) && i - significant < 3) v = v * 16 + static_cast<unsigned>(HexValue(t[i++]));
+            if (i == start + 2) return Fail(ReadProblem::kBadArray, start);  // "0x" and no digit
+            if (i - significant > 2) return Fail(ReadProblem::kNotAByte, start);
+            // C's suffixes of an integer constant.
+            while (i < e && (t[i] == 'u' || t[i] == 'U' || t[i] == 'l' || t[i] == 'L')) ++i;
+            if (i < e && IsWordChar(t[i])) return Fail(ReadProblem::kBadArray, i);
+            a.bytes += static_cast<char>(v);
+            before = 'n';
+            continue;
+        }
+        if (IsWordChar(c) && !(c >= '0' && c <= '9')) {
+            // A type, a cast, a name or "new": words around the numbers. A word of hex digits
+            // alone where a number may stand would be a byte written without its 0x.
+            const std::size_t start = i;
+            bool allHex = true;
+            for (; i < e && IsWordChar(t[i]); ++i) allHex = allHex && IsHexDigit(t[i]);
+            if (allHex && (before == '{' || before == '[' || before == '(' || before == ','))
+                return Fail(ReadProblem::kBadArray, start);
+            before = 'w';
+            continue;
+        }
+        return Fail(ReadProblem::kBadArray, i);
+    }
+    return a;
+}
+
+Attempt ReadPercent(std::u16string_view t, std::size_t b, std::size_t e) {
+    Attempt a;
+    bool literalSpace = false;
+    for (std::size_t i = b; i < e; ++i) literalSpace = literalSpace || t[i] == ' ';
+    a.bytes.reserve(e - b);
+    for (std::size_t i = b; i < e; ++i) {
+        const char16_t c = t[i];
+        if (c == '%') {
+            if (i + 2 >= e || !IsHexDigit(t[i + 1]) || !IsHexDigit(t[i + 2])) return Fail(ReadProblem::kBadPercent, i);
+            a.bytes += static_cast<char>(HexValue(t[i + 1]) * 16 + HexValue(t[i + 2]));
+            i += 2;
+        } else if (c == '+') {
+            a.bytes += literalSpace ? '+' : ' ';
+        } else if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') {
+            return Fail(ReadProblem::kBadPercent, i);
+        } else {
+            a.bytes += static_cast<char>(c);
+        }
+    }
+    return a;
+}
+
+Attempt ReadListing(std::u16string_view t, std::size_t b, std::size_t e) {
+    Attempt a;
+    a.bytes.reserve((e - b) / 3 + 1);
+    std::size_t i = b;
+    while (i < e) {
+        if (IsBlank(t[i])) {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= e || !IsHexDigit(t[i]) || !IsHexDigit(t[i + 1])) return Fail(ReadProblem::kBadHex, i);
+        if (i + 2 < e && !IsBlank(t[i + 2])) return Fail(ReadProblem::kBadHex, i + 2);
+        a.bytes += static_cast<char>(HexValue(t[i]) * 16 + HexValue(t[i + 1]));
+        i += 2;
+    }
+    return a;
+}
+
+Attempt ReadHex(std::u16string_view t, std::size_t b, std::size_t e) {
+    Attempt a;
+    a.bytes.reserve((e - b) / 2 + 1);
+    int high = -1;
+    std::size_t highAt = 0;
+    for (std::size_t i = b; i < e; ++i) {
+        const char16_t c = t[i];
+        if (c == '\r' || c == '\n') continue;
+        const int v = HexValue(c);
+        if (v < 0) return Fail(ReadProblem::kBadHex, i);
+        if (high < 0) {
+            high = v;
+            highAt = i;
+        } else {
+            a.bytes += static_cast<char>(high * 16 + v);
+            high = -1;
+        }
+    }
+    if (high >= 0) return Fail(ReadProblem::kBadHex, highAt);  // a digit without its pair
+    return a;
+}
+
+void Place(std::u16string_view t, ByteReading& r) {
+    r.line = 1;
+    r.column = 1;
+    for (std::size_t i = 0; i < r.at && i < t.size(); ++i) {
+        const char16_t c = t[i];
+        if (c == '\n' || (c == '\r' && !(i + 1 < t.size() && t[i + 1] == '\n'))) {
+            ++r.line;
+            r.column = 1;
+        } else if (!(c >= 0xDC00 && c <= 0xDFFF && i > 0 && t[i - 1] >= 0xD800 && t[i - 1] <= 0xDBFF) && c != '\r') {
+            ++r.column;
+        }
+    }
+}
+
+}  // namespace
+
+ByteReading ReadBytes(std::u16string_view t, std::size_t maxUnits) {
+    ByteReading r;
+    if (t.size() > maxUnits) {
+        r.problem = ReadProblem::kTooLong;
+        return r;
+    }
+    std::size_t b = 0, e = t.size();
+    while (b < e && IsBlank(t[b])) ++b;
+    while (e > b && IsBlank(t[e - 1])) --e;
+    if (b == e) {
+        r.problem = ReadProblem::kEmpty;
+        return r;
+    }
+
+    // The marks of each form, in one pass.
+    bool backslashX = false, zeroX = false, percentHex = false, onlyHexAndBlanks = true, spaces = false;
+    for (std::size_t i = b; i < e; ++i) {
+        const char16_t c = t[i];
+        if (IsHexDigit(c)) {
+            if (c == '0' && i + 1 < e && (t[i + 1] == 'x' || t[i + 1] == 'X') && (i == b || !IsWordChar(t[i - 1])))
+                zeroX = true;
+            continue;
+        }
+        if (c == ' ' || c == '\t') {
+            spaces = true;
+            continue;
+        }
+        if (c == '\r' || c == '\n') continue;
+        onlyHexAndBlanks = false;
+        if (c == '\\' && i + 1 < e && t[i + 1] == 'x') backslashX = true;
+        if (c == '%' && i + 2 < e && IsHexDigit(t[i + 1]) && IsHexDigit(t[i + 2])) percentHex = true;
+    }
+    bool candidate[5] = {};
+    candidate[static_cast<int>(ReadForm::kString)] = StartsQuoted(t, b, e) || backslashX;
+    candidate[static_cast<int>(ReadForm::kArray)] = zeroX;
+    candidate[static_cast<int>(ReadForm::kPercent)] = percentHex;
+    candidate[static_cast<int>(ReadForm::kListing)] = onlyHexAndBlanks && spaces;
+    candidate[static_cast<int>(ReadForm::kHex)] = onlyHexAndBlanks && !spaces;
+
+    std::optional<ByteReading> read, failed;
+    for (int f = 0; f < 5; ++f) {
+        if (!candidate[f]) continue;
+        const auto form = static_cast<ReadForm>(f);
+        Attempt a;
+        switch (form) {
+        case ReadForm::kString: a = ReadString(t, b, e); break;
+        case ReadForm::kArray: a = ReadArray(t, b, e); break;
+        case ReadForm::kPercent: a = ReadPercent(t, b, e); break;
+        case ReadForm::kListing: a = ReadListing(t, b, e); break;
+        case ReadForm::kHex: a = ReadHex(t, b, e); break;
+        }
+        if (a.problem == ReadProblem::kThirdHexDigit) {
+            // The text's own writer could have meant either reading.
+            read.reset();
+            failed = ByteReading{a.problem, form, {}, a.at};
+            break;
+        }
+        if (a.problem != ReadProblem::kNone) {
+            if (!failed) failed = ByteReading{a.problem, form, {}, a.at};
+            continue;
+        }
+        if (!read) {
+            read = ByteReading{ReadProblem::kNone, form, std::move(a.bytes)};
+        } else if (read->bytes != a.bytes) {
+            r.problem = ReadProblem::kAmbiguous;
+            r.form = read->form;
+            return r;
+        }
+    }
+    if (read) return std::move(*read);
+    if (failed) {
+        r = std::move(*failed);
+        Place(t, r);
+        return r;
+    }
+    r.problem = ReadProblem::kNoForm;
+    return r;
+}
+
+}  // namespace marvek
