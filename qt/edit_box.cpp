@@ -337,11 +337,47 @@ QMenu* EditBox::createStandardContextMenu() {
         default: menu->addSeparator(); break;
         }
     }
+    if (commands_) {
+        menu->addSeparator();
+        addCommands(*menu, *commands_);
+    }
     if (choice_) {
         menu->addSeparator();
         AddChoiceSubmenu(*menu, choice_);
     }
     return menu;
+}
+
+void EditBox::addCommands(QMenu& menu, const BoxCommands& commands) {
+    // The commands are kept alive by the box, which outlives its menus.
+    for (const BoxCommand& command : commands) {
+        if (!command.items.empty()) {
+            QMenu* sub = menu.addMenu(ToQString(command.label));
+            sub->setObjectName(QString::fromStdString(command.name));
+            sub->menuAction()->setObjectName(QString::fromStdString(command.name));
+            addCommands(*sub, command.items);
+            continue;
+        }
+        QAction* a = menu.addAction(ToQString(command.label));
+        a->setObjectName(QString::fromStdString(command.name));
+        const std::shared_ptr<const BoxCommands> keep = commands_;
+        const BoxCommand* run = &command;
+        connect(a, &QAction::triggered, this, [this, keep, run] {
+            if (run->run) run->run(*this);
+        });
+    }
+}
+
+void EditBox::offerAscii(std::string text) {
+    auto* data = new QMimeData;
+    data->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void EditBox::readClipboard(const std::function<void(std::u16string_view)>& take) { clipboard_->readText(take); }
+
+void EditBox::replaceSelection(std::u16string_view with) {
+    ctl_.replace(model().selectionStart(), model().selectionEnd() - model().selectionStart(), with);
 }
 
 void EditBox::dragEnterEvent(QDragEnterEvent* e) { dragMoveEvent(e); }

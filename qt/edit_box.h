@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "editing/box_commands.h"
 #include "editing/choice_menu.h"
 #include "editing/edit_controller.h"
 #include "editing/utf16.h"
@@ -30,7 +31,7 @@ class BoxClipboard;
 // one; a lone "\r" or "\n" also breaks the line and is given back unchanged.
 // Offsets count UTF-16 code units of text(), so a "\r\n" counts two, and the
 // caret never stops inside a "\r\n" or a surrogate pair.
-class EditBox : public QAbstractScrollArea, private EditHost {
+class EditBox : public QAbstractScrollArea, private EditHost, private CommandBox {
     Q_OBJECT
     // The look draws a read-only box's inner ring in the button face colour.
     Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
@@ -69,11 +70,13 @@ public:
     // edits do; nothing in a read-only box.
     void replace(qsizetype pos, qsizetype length, const QString& with);
 
-    // Undo, Redo, Cut, Copy, Paste, Delete and Select All, then the choice as a submenu when
-    // the box has one; the caller owns it.
+    // Undo, Redo, Cut, Copy, Paste, Delete and Select All, then the box's own commands, then
+    // the choice as a submenu when the box has one; the caller owns it.
     QMenu* createStandardContextMenu();
     // A choice offered at the end of the context menu; null for none.
     void setChoiceMenu(std::shared_ptr<const ChoiceMenu> choice) { choice_ = std::move(choice); }
+    // Commands offered after the edit items; null for none.
+    void setCommands(std::shared_ptr<const BoxCommands> commands) { commands_ = std::move(commands); }
 
     // A second, quieter highlight under the text, for what belongs to a selection in another
     // box: [from, to), clamped to the text, empty for none; linkedTo names that box for
@@ -162,6 +165,12 @@ private:
     void notifySelectionChanged() override;
     void notifyLinkedRange() override;
 
+    // What the box lends its commands.
+    void offerAscii(std::string text) override;
+    void readClipboard(const std::function<void(std::u16string_view)>& take) override;
+    void replaceSelection(std::u16string_view with) override;
+    void addCommands(QMenu& menu, const BoxCommands& commands);
+
     const EditBoxLines& lines() const { return ctl_.lines(); }
     // The room for text starts here in the viewport.
     static QPoint textOrigin();
@@ -185,6 +194,7 @@ private:
     QBasicTimer settleTimer_;
     QBasicTimer loopTimer_;
     std::shared_ptr<const ChoiceMenu> choice_;
+    std::shared_ptr<const BoxCommands> commands_;
 };
 
 }  // namespace marvek

@@ -22,6 +22,7 @@
 #include "qt/push_button.h"
 #include "qt/status_bar.h"
 #include "qt/window_surface.h"
+#include "window/byte_form_menu.h"
 #include "window/code_page_menu.h"
 #include "window/event_gate.h"
 #include "window/start_code_page.h"
@@ -206,6 +207,8 @@ bool MainWindow::build() {
     surface_->reportTo(*logic_);
     codePageMenu_ = std::make_shared<const ChoiceMenu>(CodePageMenu(*logic_));
     for (EditBox* box : editBoxes_) box->setChoiceMenu(codePageMenu_);
+    byteFormCommands_ = std::make_shared<const BoxCommands>(ByteFormCommands(*logic_));
+    editBox(Box::编辑框2)->setCommands(byteFormCommands_);
     connect(statusBar_, &StatusBar::clicked, this, &MainWindow::statusBarClicked);
     describe(logic_->codePage());
 

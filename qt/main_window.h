@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editing/box_commands.h"
 #include "editing/choice_menu.h"
 #include "qt/code_page.h"
 #include "window/window_description.h"
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<QtWindowSurface> surface_;
     std::unique_ptr<WindowLogic> logic_;
     std::shared_ptr<const ChoiceMenu> codePageMenu_;
+    std::shared_ptr<const BoxCommands> byteFormCommands_;
     QPoint startPosition_;
     bool outerSizeFitted_ = false;
 };
