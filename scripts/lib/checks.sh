@@ -98,7 +98,7 @@ marvek_fuzz() {
   marvek_build "$dir" -DCMAKE_CXX_COMPILER="$(marvek_clang)" -DMARVEK_FUZZ=ON -DMARVEK_CORE_ONLY=ON \
     -DMARVEK_BUILD_TESTS=OFF -DMARVEK_BUILD_BENCH=OFF || return
   mkdir -p "$dir/crashes"
-  for target in text_to_hex hex_to_text remove_spaces; do
+  for target in text_to_hex hex_to_text remove_spaces read_bytes; do
     work=$(mktemp -d)
     cp -r "tests/fuzz/corpus/$target" "$work/corpus"
     if "$dir/bin/fuzz_$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
