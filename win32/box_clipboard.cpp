@@ -52,4 +52,23 @@ void BoxClipboard::offerText(const EditBoxModel& model, Offset from, Offset to) 
     CloseClipboard();
 }
 
+void BoxClipboard::offerAscii(std::string_view text) {
+    std::size_t breaks = 0;
+    for (const char c : text) breaks += c == '\n';
+    if (!OpenClipboardSoon(owner_)) return;
+    EmptyClipboard();
+    const SIZE_T bytes = (static_cast<SIZE_T>(text.size() + breaks) + 1) * sizeof(wchar_t);
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!mem) ReportAllocFailure(static_cast<std::int64_t>(bytes));
+    auto* p = static_cast<wchar_t*>(GlobalLock(mem));
+    for (const char c : text) {
+        if (c == '\n') *p++ = L'\r';
+        *p++ = static_cast<unsigned char>(c);
+    }
+    *p = 0;
+    GlobalUnlock(mem);
+    if (!SetClipboardData(CF_UNICODETEXT, mem)) GlobalFree(mem);
+    CloseClipboard();
+}
+
 }  // namespace marvek

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <string_view>
+
 #include "editing/edit_controller.h"
 
 namespace marvek {
@@ -14,6 +16,8 @@ public:
     // The model reads straight from the clipboard's memory.
     void readText(const std::function<void(std::u16string_view)>& take) override;
     void offerText(const EditBoxModel& model, Offset from, Offset to) override;
+    // Text of ASCII characters, its "\n" written "\r\n" as Windows programs take a line break.
+    void offerAscii(std::string_view text);
 
 private:
     HWND owner_;

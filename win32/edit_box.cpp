@@ -18,6 +18,23 @@
 namespace marvek {
 namespace {
 
+// The commands as menu items numbered from `first` in the order of `numbered`; a submenu for a
+// command that has items.
+void AppendCommands(HMENU menu, const BoxCommands& commands, UINT first, std::vector<const BoxCommand*>& numbered) {
+    for (const BoxCommand& command : commands) {
+        const auto* label = reinterpret_cast<const wchar_t*>(command.label.c_str());
+        if (!command.items.empty()) {
+            HMENU sub = CreatePopupMenu();
+            if (!sub) continue;
+            AppendCommands(sub, command.items, first, numbered);
+            AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub), label);
+            continue;
+        }
+        AppendMenuW(menu, MF_STRING, first + static_cast<UINT>(numbered.size()), label);
+        numbered.push_back(&command);
+    }
+}
+
 constexpr UINT_PTR kSettleTimer = 1;
 constexpr UINT_PTR kDragTimer = 2;
 constexpr UINT kDragScrollMs = 50;
@@ -260,7 +277,14 @@ void EditBox::contextMenu(POINT screen) {
         const UINT state = ctl_.isAvailable(action) ? MF_ENABLED : MF_GRAYED;
         AppendMenuW(menu, MF_STRING | state, static_cast<UINT>(action), reinterpret_cast<const wchar_t*>(text.c_str()));
     }
-    // The choice's commands follow the edit actions' numbers.
+    // The box's commands and the choice's follow the edit actions' numbers.
+    constexpr UINT kCommandFirst = 0x800;
+    const std::shared_ptr<const BoxCommands> commands = commands_;
+    std::vector<const BoxCommand*> numbered;
+    if (commands) {
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendCommands(menu, *commands, kCommandFirst, numbered);
+    }
     constexpr UINT kChoiceFirst = 0x1000;
     const std::shared_ptr<const ChoiceMenu> choice = choice_;
     if (choice) {
@@ -270,7 +294,24 @@ void EditBox::contextMenu(POINT screen) {
     const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, hwnd_, nullptr);
     DestroyMenu(menu);
     if (choice && RunChoice(*choice, chosen, kChoiceFirst)) return;
+    if (chosen >= kCommandFirst && chosen - kCommandFirst < numbered.size()) {
+        if (const BoxCommand* command = numbered[chosen - kCommandFirst]; command->run) command->run(*this);
+        return;
+    }
     if (chosen != 0) ctl_.run(static_cast<EditAction>(chosen));
+}
+
+void EditBox::readClipboard(const std::function<void(std::u16string_view)>& take) {
+    bool taken = false;
+    clipboard_.readText([&](std::u16string_view text) {
+        taken = true;
+        take(text);
+    });
+    if (!taken) take({});
+}
+
+void EditBox::replaceSelection(std::u16string_view with) {
+    ctl_.replace(ctl_.model().selectionStart(), ctl_.model().selectionEnd() - ctl_.model().selectionStart(), with);
 }
 
 // ---- messages ----

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editing/box_commands.h"
 #include "editing/choice_menu.h"
 #include "editing/edit_controller.h"
 #include "win32/box_clipboard.h"
@@ -35,7 +36,7 @@ inline constexpr WORD kEnCaretMoved = 0x0A00;
 // draws the lines its view lists and does for it what only Win32 can (EditHost).
 class EditBoxAccessible;
 
-class EditBox : private EditHost {
+class EditBox : private EditHost, private CommandBox {
 public:
     static void Register(HINSTANCE instance);
     // The box behind a window of kEditBoxClass, or nullptr.
@@ -71,6 +72,8 @@ public:
 
     // A choice offered as a submenu at the end of the context menu; null for none.
     void setChoiceMenu(std::shared_ptr<const ChoiceMenu> choice) { choice_ = std::move(choice); }
+    // Commands offered after the edit items; null for none.
+    void setCommands(std::shared_ptr<const BoxCommands> commands) { commands_ = std::move(commands); }
 
 private:
     explicit EditBox(HWND hwnd) : hwnd_(hwnd), clipboard_(hwnd), ctl_(*this, clipboard_) {}
@@ -118,6 +121,11 @@ private:
     void fitInputMethod();
     void contextMenu(POINT screen);
 
+    // What the box lends its commands.
+    void offerAscii(std::string text) override { clipboard_.offerAscii(text); }
+    void readClipboard(const std::function<void(std::u16string_view)>& take) override;
+    void replaceSelection(std::u16string_view with) override;
+
     HWND hwnd_;
     BoxClipboard clipboard_;
     EditController ctl_;
@@ -138,6 +146,7 @@ private:
     bool loopCalled_ = false;   // a call of loopIsBack is posted
 
     std::shared_ptr<const ChoiceMenu> choice_;
+    std::shared_ptr<const BoxCommands> commands_;
 
     std::u16string accessibleName_, accessibleDescription_;
     EditBoxAccessible* accessible_ = nullptr;  // made when a reader first asks

@@ -13,6 +13,7 @@
 #include "win32/resources.h"
 #include "win32/shell.h"
 #include "win32/xp_look.h"
+#include "window/byte_form_menu.h"
 #include "window/code_page_menu.h"
 #include "window/event_gate.h"
 #include "window/status_panes.h"
@@ -88,6 +89,8 @@ bool MainWindow::Create(HINSTANCE instance) {
     }
     codePageMenu_ = std::make_shared<const ChoiceMenu>(CodePageMenu(logic_));
     for (HWND box : boxes_) EditBox::Of(box)->setChoiceMenu(codePageMenu_);
+    byteFormCommands_ = std::make_shared<const BoxCommands>(ByteFormCommands(logic_));
+    EditBox::Of(boxes_[Index(Box::编辑框2)])->setCommands(byteFormCommands_);
     describe(logic_.codePage());
     (logic_.*entry.onCreated)();
     if (!IsWindow(hwnd_)) return false;

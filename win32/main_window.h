@@ -11,6 +11,7 @@
 
 #include "win32/code_page_win32.h"
 #include "win32/dpi.h"
+#include "editing/box_commands.h"
 #include "editing/choice_menu.h"
 #include "win32/edit_box.h"
 #include "window/start_code_page.h"
@@ -88,6 +89,7 @@ private:
     CodePageWin32 codePage_;
     WindowLogic logic_;
     std::shared_ptr<const ChoiceMenu> codePageMenu_;
+    std::shared_ptr<const BoxCommands> byteFormCommands_;
     HWND hwnd_ = nullptr;
     UINT dpi_ = kDesignDpi;
     std::unique_ptr<GuiFont> font_;

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{ByteForm::kCString, Bytes("D6 41"), R"("\xD6" "A")"},
         WriteCase{ByteForm::kCString, Bytes("D6 47 66"), R"("\xD6Gf")"},
         WriteCase{ByteForm::kCString, Bytes("D6 30"), R"("\xD6" "0")"},
-        WriteCase{ByteForm::kCString, "??=", R"("?\?=")"},
+        WriteCase{ByteForm::kCString, "?\?=", R"("?\?=")"},
         WriteCase{ByteForm::kCString, "???", R"("?\?\?")"},
         WriteCase{ByteForm::kCString, "\"\\", R"("\"\\")"},
         WriteCase{ByteForm::kCString, "\t\r\x7F", R"("\t\r\x7F")"},
