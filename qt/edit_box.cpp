@@ -368,11 +368,28 @@ void EditBox::addCommands(QMenu& menu, const BoxCommands& commands) {
     }
 }
 
-void EditBox::offerAscii(std::string text) {
-    auto* data = new QMimeData;
-    data->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-    QGuiApplication::clipboard()->setMimeData(data);
-}
+namespace {
+
+// Text of ASCII characters offered as it is, made a QString only when a program asks for it:
+// a C array of a 10 MiB listing is 63 MiB.
+class AsciiOffer : public QMimeData {
+public:
+    explicit AsciiOffer(std::string text) : text_(std::move(text)) {}
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType) const override {
+        if (mimeType != QLatin1String("text/plain")) return {};
+        return QString::fromLatin1(text_.data(), static_cast<qsizetype>(text_.size()));
+    }
+
+private:
+    std::string text_;
+};
+
+}  // namespace
+
+void EditBox::offerAscii(std::string text) { QGuiApplication::clipboard()->setMimeData(new AsciiOffer(std::move(text))); }
 
 void EditBox::readClipboard(const std::function<void(std::u16string_view)>& take) { clipboard_->readText(take); }
 

@@ -1,5 +1,7 @@
 #include "window/byte_forms.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -70,53 +72,61 @@ std::string CArray(std::string_view bytes) {
 }
 
 std::string CString(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 4 + bytes.size() / 16 * 3 + 2);
-    out += '"';
+    // At most 4 characters a byte, 3 more where a literal closes and opens, and 2 quotes.
+    std::string out(bytes.size() * 4 + bytes.size() / 16 * 3 + 16, '\0');
+    char* p = out.data();
+    *p++ = '"';
     std::size_t onLine = 0;
     bool afterHexEscape = false, afterQuestion = false;
-    auto reopen = [&](const char* between) {
-        out += '"';
-        out += between;
-        out += '"';
+    auto reopen = [&](char between) {
+        *p++ = '"', *p++ = between, *p++ = '"';
         afterHexEscape = afterQuestion = false;
     };
     for (std::size_t i = 0; i < bytes.size(); ++i) {
+        // Room for the worst byte: a closing, a line break, an opening, and "\xHH" or " "" "X".
+        if (static_cast<std::size_t>(out.data() + out.size() - p) < 16) {
+            const std::size_t used = static_cast<std::size_t>(p - out.data());
+            out.resize(out.size() * 2);
+            p = out.data() + used;
+        }
         const auto c = static_cast<std::uint8_t>(bytes[i]);
         if (onLine == 16) {
-            reopen("\n");
+            reopen('\n');
             onLine = 0;
         }
         const bool printable = c >= 0x20 && c <= 0x7E;
         // A hex escape takes every hex digit after it: the literal ends first.
-        if (afterHexEscape && printable && IsHexDigit(c)) reopen(" ");
+        if (afterHexEscape && printable && IsHexDigit(c)) reopen(' ');
         afterHexEscape = false;
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
+        case '"': *p++ = '\\', *p++ = '"'; break;
+        case '\\': *p++ = '\\', *p++ = '\\'; break;
+        case '\t': *p++ = '\\', *p++ = 't'; break;
+        case '\r': *p++ = '\\', *p++ = 'r'; break;
+        case '\n': *p++ = '\\', *p++ = 'n'; break;
         // Two question marks and a third character may be a trigraph.
-        case '?': out += afterQuestion ? "\\?" : "?"; break;
+        case '?':
+            if (afterQuestion) *p++ = '\\';
+            *p++ = '?';
+            break;
         default:
             if (printable) {
-                out += static_cast<char>(c);
+                *p++ = static_cast<char>(c);
             } else {
-                char hex[4] = {'\\', 'x'};
-                PutHex(hex + 2, c);
-                out.append(hex, 4);
+                *p++ = '\\', *p++ = 'x';
+                p = PutHex(p, c);
                 afterHexEscape = true;
             }
         }
         afterQuestion = c == '?';
         ++onLine;
         if (c == '\n' && i + 1 < bytes.size()) {
-            reopen("\n");
+            reopen('\n');
             onLine = 0;
         }
     }
-    out += '"';
+    *p++ = '"';
+    out.resize(static_cast<std::size_t>(p - out.data()));
     return out;
 }
 
@@ -155,6 +165,12 @@ constexpr std::int32_t ValueOf(std::uint8_t b, bool upperCase) {
     return DigitValue(b >= 0x80 ? b - 256 : b);
 }
 constexpr std::int32_t kMissing = DigitValue(0);
+constexpr std::array<std::int16_t, 256> MakeValues(bool upperCase) {
+    std::array<std::int16_t, 256> t{};
+    for (int b = 0; b < 256; ++b) t[b] = static_cast<std::int16_t>(ValueOf(static_cast<std::uint8_t>(b), upperCase));
+    return t;
+}
+constexpr std::array<std::int16_t, 256> kUpper = MakeValues(true);
 constexpr std::uint8_t ByteOf(std::int32_t d1, std::int32_t d2) {
     return static_cast<std::uint8_t>(static_cast<std::uint32_t>(16 * d1 + d2) & 0xFF);
 }
@@ -187,25 +203,43 @@ std::string PieceBytes(std::string_view listing, std::size_t from, std::size_t t
     const auto* in = reinterpret_cast<const std::uint8_t*>(listing.data());
     const std::size_t n = listing.size();
     const bool all = from >= to;
-    std::string out;
-    if (all) out.reserve(n / 3 + 1);
+    // Room for a piece of every three bytes, grown where pieces are shorter.
+    std::string out(n / 3 + 16, '\0');
+    std::size_t o = 0;
     std::size_t i = 0;
+    if (!all) {
+        // The pieces whose bytes end before the selection, skipped without decoding.
+        while (i < n) {
+            std::size_t end, next;
+            if (i + 3 <= n && in[i] < 0x80 && in[i] != 0x20 && in[i + 1] < 0x80 && in[i + 1] != 0x20 && in[i + 2] == 0x20) {
+                end = i + 2;
+                next = i + 3;
+            } else {
+                const PieceBounds piece = PieceAt(listing, i, stepping);
+                end = piece.end > i ? piece.end : piece.next;
+                next = piece.next;
+            }
+            if (end > from) break;
+            i = next;
+        }
+    }
     while (i < n) {
+        if (!all && i >= to) break;
+        if (o + 1 >= out.size()) out.resize(out.size() * 2);
         // Most pieces are two ASCII bytes and a space, which every code page reads alike.
-        if (i + 2 <= n && in[i] < 0x80 && in[i] != 0x20 && in[i + 1] < 0x80 && in[i + 1] != 0x20 &&
+        const std::uint8_t b1 = in[i];
+        if (i + 2 <= n && b1 < 0x80 && b1 != 0x20 && in[i + 1] < 0x80 && in[i + 1] != 0x20 &&
             (i + 2 == n || in[i + 2] == 0x20)) {
-            if (!all && i >= to) break;
-            if (all || i + 2 > from) out += static_cast<char>(ByteOf(ValueOf(in[i], true), ValueOf(in[i + 1], true)));
+            if (all || i + 2 > from) out[o++] = static_cast<char>(ByteOf(kUpper[b1], kUpper[in[i + 1]]));
             i += 3;
             continue;
         }
         const PieceBounds piece = PieceAt(listing, i, stepping);
-        // An empty piece is its separating space.
-        const std::size_t end = piece.end > i ? piece.end : piece.next;
-        if (!all && i >= to) break;
-        if (all || end > from) out += static_cast<char>(PieceByte(in, n, i, stepping));
+        const std::size_t end = piece.end > i ? piece.end : piece.next;  // an empty piece is its space
+        if (all || end > from) out[o++] = static_cast<char>(PieceByte(in, n, i, stepping));
         i = piece.next;
     }
+    out.resize(o);
     return out;
 }
 
@@ -228,6 +262,22 @@ constexpr bool IsWordChar(char16_t c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// Bytes written through a pointer into room made once, for a bound known ahead.
+class ByteSink {
+public:
+    explicit ByteSink(std::size_t bound) : s_(bound, '\0'), p_(s_.data()) {}
+    void put(char c) { *p_++ = c; }
+    void put(int c) { *p_++ = static_cast<char>(c); }
+    std::string take() {
+        s_.resize(static_cast<std::size_t>(p_ - s_.data()));
+        return std::move(s_);
+    }
+
+private:
+    std::string s_;
+    char* p_;
+};
+
 struct Attempt {
     ReadProblem problem = ReadProblem::kNone;
     std::size_t at = 0;
@@ -239,7 +289,7 @@ Attempt Fail(ReadProblem problem, std::size_t at) { return {problem, at, {}}; }
 // The content of a literal from i up to the closing quote (or to e when quote is 0: a text
 // without quotes, whose tabs and line breaks are bytes too). Sets i after the closing quote.
 std::optional<Attempt> ReadLiteralContent(std::u16string_view t, std::size_t& i, std::size_t e, char16_t quote,
-                                          std::string& out) {
+                                          ByteSink& out) {
     while (i < e) {
         const char16_t c = t[i];
         if (quote != 0 && c == quote) {
@@ -250,7 +300,7 @@ std::optional<Attempt> ReadLiteralContent(std::u16string_view t, std::size_t& i,
         // A tab may stand in a literal; a line break only in a text without quotes.
         if (c < 0x20 && c != '\t' && (quote != 0 || (c != '\r' && c != '\n'))) return Fail(ReadProblem::kBadString, i);
         if (c != '\\') {
-            out += static_cast<char>(c);
+            out.put(static_cast<char>(c));
             ++i;
             continue;
         }
@@ -262,19 +312,19 @@ std::optional<Attempt> ReadLiteralContent(std::u16string_view t, std::size_t& i,
             if (i + 3 >= e || !IsHexDigit(t[i + 2]) || !IsHexDigit(t[i + 3])) return Fail(ReadProblem::kBadString, i);
             if (i + 4 < e && IsHexDigit(t[i + 4]))
                 return Fail(ReadProblem::kThirdHexDigit, i + 4);
-            out += static_cast<char>(HexValue(t[i + 2]) * 16 + HexValue(t[i + 3]));
+            out.put(static_cast<char>(HexValue(t[i + 2]) * 16 + HexValue(t[i + 3])));
             i += 4;
             break;
         }
-        case 'n': out += '\n'; i += 2; break;
-        case 't': out += '\t'; i += 2; break;
-        case 'r': out += '\r'; i += 2; break;
-        case 'a': out += '\a'; i += 2; break;
-        case 'b': out += '\b'; i += 2; break;
-        case 'f': out += '\f'; i += 2; break;
-        case 'v': out += '\v'; i += 2; break;
+        case 'n': out.put('\n'); i += 2; break;
+        case 't': out.put('\t'); i += 2; break;
+        case 'r': out.put('\r'); i += 2; break;
+        case 'a': out.put('\a'); i += 2; break;
+        case 'b': out.put('\b'); i += 2; break;
+        case 'f': out.put('\f'); i += 2; break;
+        case 'v': out.put('\v'); i += 2; break;
         case '\\': case '\'': case '"': case '?':
-            out += static_cast<char>(d);
+            out.put(static_cast<char>(d));
             i += 2;
             break;
         case '\n': i += 2; break;  // a line continued
@@ -285,7 +335,7 @@ std::optional<Attempt> ReadLiteralContent(std::u16string_view t, std::size_t& i,
             std::size_t j = i + 1;
             for (int k = 0; k < 3 && j < e && t[j] >= '0' && t[j] <= '7'; ++k, ++j) v = v * 8 + (t[j] - '0');
             if (v > 0xFF) return Fail(ReadProblem::kBadString, i);
-            out += static_cast<char>(v);
+            out.put(static_cast<char>(v));
             i = j;
         }
         }
@@ -302,9 +352,11 @@ bool StartsQuoted(std::u16string_view t, std::size_t b, std::size_t e) {
 
 Attempt ReadString(std::u16string_view t, std::size_t b, std::size_t e) {
     Attempt a;
+    ByteSink sink(e - b);
     std::size_t i = b;
     if (!StartsQuoted(t, b, e)) {
-        if (auto bad = ReadLiteralContent(t, i, e, 0, a.bytes)) return std::move(*bad);
+        if (auto bad = ReadLiteralContent(t, i, e, 0, sink)) return std::move(*bad);
+        a.bytes = sink.take();
         return a;
     }
     while (i < e) {
@@ -317,17 +369,30 @@ Attempt ReadString(std::u16string_view t, std::size_t b, std::size_t e) {
         const char16_t quote = t[i];
         if (quote != '"' && quote != '\'') return Fail(ReadProblem::kBadString, i);
         ++i;
-        if (auto bad = ReadLiteralContent(t, i, e, quote, a.bytes)) return std::move(*bad);
+        if (auto bad = ReadLiteralContent(t, i, e, quote, sink)) return std::move(*bad);
     }
+    a.bytes = sink.take();
     return a;
 }
 
 Attempt ReadArray(std::u16string_view t, std::size_t b, std::size_t e) {
     Attempt a;
+    ByteSink sink((e - b) / 3 + 1);  // "0xH" at least, a byte
     std::size_t i = b;
     char16_t before = 0;  // the last punctuation, or 'w' after a word and 'n' after a number
     while (i < e) {
         const char16_t c = t[i];
+        // Most numbers are "0xHH" and a comma or a space.
+        if (c == '0' && i + 4 <= e && (t[i + 1] | 0x20) == 'x' && IsHexDigit(t[i + 2]) && IsHexDigit(t[i + 3]) &&
+            (i + 4 == e || !IsWordChar(t[i + 4]))) {
+            sink.put(static_cast<char>(HexValue(t[i + 2]) * 16 + HexValue(t[i + 3])));
+            before = 'n';
+            i += 4;
+            // And the comma and spaces after it.
+            if (i < e && t[i] == ',') before = ',', ++i;
+            while (i < e && t[i] == ' ') ++i;
+            continue;
+        }
         if (IsBlank(c)) {
             ++i;
             continue;
@@ -374,7 +439,7 @@ Attempt ReadArray(std::u16string_view t, std::size_t b, std::size_t e) {
             // C's suffixes of an integer constant.
             while (i < e && (t[i] == 'u' || t[i] == 'U' || t[i] == 'l' || t[i] == 'L')) ++i;
             if (i < e && IsWordChar(t[i])) return Fail(ReadProblem::kBadArray, i);
-            a.bytes += static_cast<char>(v);
+            sink.put(static_cast<char>(v));
             before = 'n';
             continue;
         }
@@ -391,6 +456,7 @@ Attempt ReadArray(std::u16string_view t, std::size_t b, std::size_t e) {
         }
         return Fail(ReadProblem::kBadArray, i);
     }
+    a.bytes = sink.take();
     return a;
 }
 
@@ -398,27 +464,28 @@ Attempt ReadPercent(std::u16string_view t, std::size_t b, std::size_t e) {
     Attempt a;
     bool literalSpace = false;
     for (std::size_t i = b; i < e; ++i) literalSpace = literalSpace || t[i] == ' ';
-    a.bytes.reserve(e - b);
+    ByteSink sink(e - b);
     for (std::size_t i = b; i < e; ++i) {
         const char16_t c = t[i];
         if (c == '%') {
             if (i + 2 >= e || !IsHexDigit(t[i + 1]) || !IsHexDigit(t[i + 2])) return Fail(ReadProblem::kBadPercent, i);
-            a.bytes += static_cast<char>(HexValue(t[i + 1]) * 16 + HexValue(t[i + 2]));
+            sink.put(static_cast<char>(HexValue(t[i + 1]) * 16 + HexValue(t[i + 2])));
             i += 2;
         } else if (c == '+') {
-            a.bytes += literalSpace ? '+' : ' ';
+            sink.put(literalSpace ? '+' : ' ');
         } else if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') {
             return Fail(ReadProblem::kBadPercent, i);
         } else {
-            a.bytes += static_cast<char>(c);
+            sink.put(static_cast<char>(c));
         }
     }
+    a.bytes = sink.take();
     return a;
 }
 
 Attempt ReadListing(std::u16string_view t, std::size_t b, std::size_t e) {
     Attempt a;
-    a.bytes.reserve((e - b) / 3 + 1);
+    ByteSink sink((e - b) / 2 + 1);
     std::size_t i = b;
     while (i < e) {
         if (IsBlank(t[i])) {
@@ -427,15 +494,16 @@ Attempt ReadListing(std::u16string_view t, std::size_t b, std::size_t e) {
         }
         if (i + 1 >= e || !IsHexDigit(t[i]) || !IsHexDigit(t[i + 1])) return Fail(ReadProblem::kBadHex, i);
         if (i + 2 < e && !IsBlank(t[i + 2])) return Fail(ReadProblem::kBadHex, i + 2);
-        a.bytes += static_cast<char>(HexValue(t[i]) * 16 + HexValue(t[i + 1]));
+        sink.put(static_cast<char>(HexValue(t[i]) * 16 + HexValue(t[i + 1])));
         i += 2;
     }
+    a.bytes = sink.take();
     return a;
 }
 
 Attempt ReadHex(std::u16string_view t, std::size_t b, std::size_t e) {
     Attempt a;
-    a.bytes.reserve((e - b) / 2 + 1);
+    ByteSink sink((e - b) / 2 + 1);
     int high = -1;
     std::size_t highAt = 0;
     for (std::size_t i = b; i < e; ++i) {
@@ -447,13 +515,34 @@ Attempt ReadHex(std::u16string_view t, std::size_t b, std::size_t e) {
             high = v;
             highAt = i;
         } else {
-            a.bytes += static_cast<char>(high * 16 + v);
+            sink.put(static_cast<char>(high * 16 + v));
             high = -1;
         }
     }
     if (high >= 0) return Fail(ReadProblem::kBadHex, highAt);  // a digit without its pair
+    a.bytes = sink.take();
     return a;
 }
+
+// Kinds of character, for the marks of the forms.
+constexpr unsigned kHexKind = 1, kSpaceKind = 2, kBreakKind = 4, kBackslashKind = 8, kXKind = 16, kPercentKind = 32,
+                   kOtherKind = 64;
+// Index 128 stands for every unit beyond ASCII.
+constexpr std::array<std::uint8_t, 129> MakeKinds() {
+    std::array<std::uint8_t, 129> k{};
+    k[128] = kOtherKind;
+    for (int c = 0; c < 128; ++c) {
+        k[c] = IsHexDigit(static_cast<char32_t>(c)) ? kHexKind
+               : c == ' ' || c == '\t'             ? kSpaceKind
+               : c == '\r' || c == '\n'            ? kBreakKind
+               : c == '\\'                         ? kBackslashKind | kOtherKind
+               : c == 'x' || c == 'X'               ? kXKind | kOtherKind
+               : c == '%'                           ? kPercentKind | kOtherKind
+                                                    : kOtherKind;
+    }
+    return k;
+}
+constexpr std::array<std::uint8_t, 129> kKinds = MakeKinds();
 
 void Place(std::u16string_view t, ByteReading& r) {
     r.line = 1;
@@ -485,24 +574,31 @@ ByteReading ReadBytes(std::u16string_view t, std::size_t maxUnits) {
         return r;
     }
 
-    // The marks of each form, in one pass.
-    bool backslashX = false, zeroX = false, percentHex = false, onlyHexAndBlanks = true, spaces = false;
-    for (std::size_t i = b; i < e; ++i) {
-        const char16_t c = t[i];
-        if (IsHexDigit(c)) {
-            if (c == '0' && i + 1 < e && (t[i + 1] == 'x' || t[i + 1] == 'X') && (i == b || !IsWordChar(t[i - 1])))
-                zeroX = true;
-            continue;
+    // The marks of each form: which kinds of character the text has, in one pass, then where
+    // one might hold a mark, a search for it.
+    unsigned kinds = 0;
+    {
+        // Four running sets, so that the loop carries no chain from one unit to the next.
+        unsigned k0 = 0, k1 = 0, k2 = 0, k3 = 0;
+        std::size_t i = b;
+        for (; i + 4 <= e; i += 4) {
+            k0 |= kKinds[std::min<unsigned>(t[i], 128)];
+            k1 |= kKinds[std::min<unsigned>(t[i + 1], 128)];
+            k2 |= kKinds[std::min<unsigned>(t[i + 2], 128)];
+            k3 |= kKinds[std::min<unsigned>(t[i + 3], 128)];
         }
-        if (c == ' ' || c == '\t') {
-            spaces = true;
-            continue;
-        }
-        if (c == '\r' || c == '\n') continue;
-        onlyHexAndBlanks = false;
-        if (c == '\\' && i + 1 < e && t[i + 1] == 'x') backslashX = true;
-        if (c == '%' && i + 2 < e && IsHexDigit(t[i + 1]) && IsHexDigit(t[i + 2])) percentHex = true;
+        for (; i < e; ++i) k0 |= kKinds[std::min<unsigned>(t[i], 128)];
+        kinds = k0 | k1 | k2 | k3;
     }
+    const bool onlyHexAndBlanks = (kinds & ~(kHexKind | kSpaceKind | kBreakKind)) == 0;
+    const bool spaces = (kinds & kSpaceKind) != 0;
+    bool backslashX = false, zeroX = false, percentHex = false;
+    for (std::size_t i = b; (kinds & kBackslashKind) && !backslashX && i + 1 < e; ++i)
+        backslashX = t[i] == '\\' && t[i + 1] == 'x';
+    for (std::size_t i = b; (kinds & kXKind) && !zeroX && i + 1 < e; ++i)
+        zeroX = t[i] == '0' && (t[i + 1] | 0x20) == 'x' && (i == b || !IsWordChar(t[i - 1]));
+    for (std::size_t i = b; (kinds & kPercentKind) && !percentHex && i + 2 < e; ++i)
+        percentHex = t[i] == '%' && IsHexDigit(t[i + 1]) && IsHexDigit(t[i + 2]);
     bool candidate[5] = {};
     candidate[static_cast<int>(ReadForm::kString)] = StartsQuoted(t, b, e) || backslashX;
     candidate[static_cast<int>(ReadForm::kArray)] = zeroX;
