@@ -5,14 +5,16 @@ U, H) put the listing on the clipboard in each form, read back with xclip; a sel
 pieces copies them whole. Then a C array, a C string, percent-encoding and continuous hex on the
 clipboard, Shift+F10 and B, each give D6 D0 41 in place of the listing, 按钮2 gives 中A and one
 Ctrl+Z takes the paste back; "hello world" leaves the box and the clipboard as they were, and the
-status bar (read by the window probe) says why.
+status bar (read by the window probe) says why. Set MARVEK_E2E_SHOT=path.png to keep a screenshot
+of the open submenu (path-copy-as.png).
     byte_forms_e2e.py MARVEK_EXE WINDOW_PROBE_EXE"""
 
 import os
+import shutil
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from x11 import check, check_until, get_clipboard, start_openbox, start_xvfb, summary  # noqa: E402
+from x11 import check, check_until, get_clipboard, run, scratch, start_openbox, start_xvfb, summary  # noqa: E402
 import x11  # noqa: E402
 from wine_window import BOX, BUTTON, WINE, Session, close_window, end_wine, open_window, prepare_prefix, wine_env  # noqa: E402
 
@@ -55,6 +57,10 @@ def main():
             s.keys("ctrl+End")
             s.keys("shift+F10")
             s.keys("y")
+            if form_key == "a" and os.environ.get("MARVEK_E2E_SHOT"):
+                path = scratch("copy-as.png")
+                run(["import", "-window", "root", path], env)
+                shutil.copy(path, os.environ["MARVEK_E2E_SHOT"].replace(".png", "-copy-as.png"))
             s.keys(form_key)
             clipboard_becomes(s, f"Shift+F10, Y, {form_key.upper()} copies {want}", want)
         check_until("the status bar tells what was copied", lambda: "9 个字节" in status(env), lambda: repr(status(env)),
