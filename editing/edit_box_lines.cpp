@@ -96,18 +96,73 @@ double WidthAt(const CharWidths& widths, const char* s, Offset, Offset i, int* u
     return widths.atByte(static_cast<unsigned char>(s[i]));
 }
 
+// The rule every step of a line's walk follows: a character that would push the line past its
+// edge, unless it is the line's first, starts the next line, which then begins after the last
+// space or ideograph in it, or else at that character. Spaces hang past the edge.
+struct LineWalk {
+    Offset start;
+    Offset lastChance = -1;  // latest place after `start` where the line may wrap
+
+    template <typename Width>
+    bool overflows(Width x, Width w, Width edge, Offset i) const {
+        return x + w > edge && i > start;
+    }
+    EditBoxLines::Break breakBefore(Offset i) const { return {lastChance > start ? lastChance : i, true}; }
+};
+
+// The quick walk over a compact text's printable ASCII from i on, in whole 64ths, an integer
+// sum being the same as the floating one then and quicker to make; eight at a time while all
+// eight fit. Moves i and xf past what fits; true, with the line's end in *out, where a byte
+// does not fit.
+bool WalkAsciiFixed(const char* s, Offset& i, Offset limit, const std::int32_t* fixed, std::int64_t wrapFixed,
+                    std::int64_t& xf, LineWalk& walk, EditBoxLines::Break* out) {
+    // None of the eight can wrap then, and only where the last space among them is matters.
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+    while (i + 8 <= limit) {
+        std::uint64_t v;
+        std::memcpy(&v, s + i, 8);
+        // Any byte below 0x20 or above 0x7E leaves it to the walk below.
+        if (((v - 0x20 * kOnes) | (v + (0x7F - 0x7E) * kOnes) | v) & kHigh) break;
+        const auto* b = reinterpret_cast<const unsigned char*>(s + i);
+        const std::int64_t sum =
+            (std::int64_t{fixed[b[0]]} + fixed[b[1]]) + (std::int64_t{fixed[b[2]]} + fixed[b[3]]) +
+            ((std::int64_t{fixed[b[4]]} + fixed[b[5]]) + (std::int64_t{fixed[b[6]]} + fixed[b[7]]));
+        if (xf + sum > wrapFixed) break;
+        const std::uint64_t t = v ^ (0x20 * kOnes);
+        const std::uint64_t spaces = ~(((t & ~kHigh) + ~kHigh) | t) & kHigh;
+        if (spaces) walk.lastChance = i + (63 - std::countl_zero(spaces)) / 8 + 1;
+        xf += sum;
+        i += 8;
+    }
+    for (; i < limit; ++i) {
+        const unsigned u = static_cast<unsigned char>(s[i]);
+        if (u - 0x20u >= 0x5Fu) break;
+        const std::int64_t w = fixed[u];
+        if (u == ' ') {
+            xf += w;
+            walk.lastChance = i + 1;
+            continue;
+        }
+        if (walk.overflows(xf, w, wrapFixed, i)) {
+            *out = walk.breakBefore(i);
+            return true;
+        }
+        xf += w;
+    }
+    return false;
+}
+
 // The same walk over bytes or code units: a compact text has no surrogates and no ideographs.
 template <class Char>
 EditBoxLines::Break BreakIn(const Char* s, Offset n, Offset start, const CharWidths* widths_, double wrapWidth_) {
     constexpr Offset kMaxLineUnits = EditBoxLines::kMaxLineUnits;
     double x = 0;
-    Offset lastChance = -1;  // latest place after `start` where the line may wrap
+    LineWalk walk{start};
     // Spaces, which hang past the edge, and characters without width would
     // otherwise make one line of a whole paragraph, and a paint as dear as it.
     const Offset limit = n - start > kMaxLineUnits ? start + kMaxLineUnits : n;
     const float* ascii = widths_ ? widths_->ascii() : UnitWidths();
-    // x + w > wrapWidth_ for x and w in whole 64ths. A wrap width beyond any line's (or none
-    // at all) is left to the floating walk.
+    // A wrap width beyond any line's (or none at all) is left to the floating walk.
     const std::int32_t* fixed = nullptr;
     std::int64_t wrapFixed = 0;
     if constexpr (sizeof(Char) == 1) {
@@ -115,45 +170,13 @@ EditBoxLines::Break BreakIn(const Char* s, Offset n, Offset start, const CharWid
         if (fixed) wrapFixed = static_cast<std::int64_t>(std::floor(wrapWidth_ * 64));
     }
     for (Offset i = start; i < n;) {
-        // Printable ASCII first, by the same rules as below with nothing to look up: a
-        // listing has no other characters. A compact text's bytes go in whole 64ths where the
-        // widths are, since an integer sum is the same as the floating one then and quicker
-        // to make, eight at a time while all eight fit.
+        // Printable ASCII first, with nothing to look up: a listing has no other characters.
         if constexpr (sizeof(Char) == 1) {
             const double scaled = x * 64;
             if (fixed && scaled == std::floor(scaled) && scaled < 1e15) {
                 auto xf = static_cast<std::int64_t>(scaled);
-                // None of the eight can wrap then, and only where the last space among them is
-                // matters.
-                constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-                while (i + 8 <= limit) {
-                    std::uint64_t v;
-                    std::memcpy(&v, s + i, 8);
-                    // Any byte below 0x20 or above 0x7E leaves it to the walk below.
-                    if (((v - 0x20 * kOnes) | (v + (0x7F - 0x7E) * kOnes) | v) & kHigh) break;
-                    const auto* b = reinterpret_cast<const unsigned char*>(s + i);
-                    const std::int64_t sum =
-                        (std::int64_t{fixed[b[0]]} + fixed[b[1]]) + (std::int64_t{fixed[b[2]]} + fixed[b[3]]) +
-                        ((std::int64_t{fixed[b[4]]} + fixed[b[5]]) + (std::int64_t{fixed[b[6]]} + fixed[b[7]]));
-                    if (xf + sum > wrapFixed) break;
-                    const std::uint64_t t = v ^ (0x20 * kOnes);
-                    const std::uint64_t spaces = ~(((t & ~kHigh) + ~kHigh) | t) & kHigh;
-                    if (spaces) lastChance = i + (63 - std::countl_zero(spaces)) / 8 + 1;
-                    xf += sum;
-                    i += 8;
-                }
-                for (; i < limit; ++i) {
-                    const unsigned u = static_cast<unsigned char>(s[i]);
-                    if (u - 0x20u >= 0x5Fu) break;
-                    const std::int64_t w = fixed[u];
-                    if (u == ' ') {
-                        xf += w;
-                        lastChance = i + 1;
-                        continue;
-                    }
-                    if (xf + w > wrapFixed && i > start) return {lastChance > start ? lastChance : i, true};
-                    xf += w;
-                }
+                EditBoxLines::Break end;
+                if (WalkAsciiFixed(s, i, limit, fixed, wrapFixed, xf, walk, &end)) return end;
                 x = static_cast<double>(xf) / 64;
             }
         }
@@ -163,10 +186,10 @@ EditBoxLines::Break BreakIn(const Char* s, Offset n, Offset start, const CharWid
             const double w = ascii[u];
             if (u == u' ') {
                 x += w;
-                lastChance = i + 1;
+                walk.lastChance = i + 1;
                 continue;
             }
-            if (x + w > wrapWidth_ && i > start) return {lastChance > start ? lastChance : i, true};
+            if (walk.overflows(x, w, wrapWidth_, i)) return walk.breakBefore(i);
             x += w;
         }
         if (i >= n) break;
@@ -182,18 +205,17 @@ EditBoxLines::Break BreakIn(const Char* s, Offset n, Offset start, const CharWid
             units = 2;
         }
         if (IsSpace(u)) {
-            // Spaces never push a line over the edge: they stay at its end.
             x += w;
             i += units;
-            lastChance = i;
+            walk.lastChance = i;
             continue;
         }
         const bool ideograph = IsIdeographic(u);
-        if (ideograph && i > start) lastChance = i;
-        if (x + w > wrapWidth_ && i > start) return {lastChance > start ? lastChance : i, true};
+        if (ideograph && i > start) walk.lastChance = i;
+        if (walk.overflows(x, w, wrapWidth_, i)) return walk.breakBefore(i);
         x += w;
         i += units;
-        if (ideograph) lastChance = i;
+        if (ideograph) walk.lastChance = i;
     }
     return {n, false};
 }
@@ -280,7 +302,7 @@ bool EditBoxLines::wrapAsListing() const {
     }
     // A single space after every pair and nowhere else: n / 3 pairs and n / 3 spaces, the
     // last byte one of them.
-    const ListingCheck check = CheckListingOfBytes(text_.bytes());
+    const ListingCheck check = CheckListingOfBytes(text_.bytes(), CodePageId::k936);
     if (check.oddPieces != 0 || check.pieces * 3 != n) return false;
     // Each line then ends after the same number of pieces; the first tells how many.
     const Break first = breakAfter(0);

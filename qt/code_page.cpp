@@ -26,7 +26,7 @@ std::unique_ptr<CodePageTable> MakeTable(CodePageId id) {
     RequireValid(encoder);
     RequireValid(decoder);
     // One character at a time, so the bytes are the platform's.
-    return std::make_unique<CodePageTable>(
+    return std::make_unique<PlatformTable>(
         id,
         [&encoder](char16_t unit, char* out) {
             return static_cast<int>(encoder.appendToBuffer(out, QStringView(&unit, 1)) - out);

@@ -15,7 +15,7 @@ namespace marvek {
 class CodePage {
 public:
     virtual ~CodePage() = default;
-    // The tables of a code page, made from the platform's converter when first asked for.
+    // The converter of a code page, made when first asked for (CodePageTables).
     virtual const CodePageTable& table(CodePageId id) const = 0;
 
     // A character that the code page lacks becomes a question mark, one per character (a

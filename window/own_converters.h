@@ -5,9 +5,7 @@
 // Both encoders take a box's text: it ends at its first U+0000; a surrogate pair is one
 // character, a lone surrogate becomes "?" (3F), and every other character has bytes. Both
 // decoders show every ill-formed byte: each maximal subpart (the longest start of a well-formed
-// sequence, or a single byte) becomes one U+FFFD, and decoding goes on after it. Their result
-// has room to grow beyond it, so that an edit box can take it over and the first keystroke in
-// it copies nothing.
+// sequence, or a single byte) becomes one U+FFFD, and decoding goes on after it.
 #pragma once
 
 #include <cstdint>
@@ -15,22 +13,25 @@
 #include <string>
 #include <string_view>
 
+#include "core/code_pages.h"
 #include "core/text.h"
+#include "window/code_page_table.h"
 
 namespace marvek {
 
-class Utf8Converter {
+class Utf8Converter final : public CodePageTable {
 public:
-    Text encode(std::u16string_view text) const;
-    std::u16string decode(std::string_view bytes) const;
+    Utf8Converter() : CodePageTable(CodePageId::k65001) {}
+    Text encode(std::u16string_view text) const override;
+    std::u16string decode(std::string_view bytes) const override;
 };
 
-class Gb18030Converter {
+class Gb18030Converter final : public CodePageTable {
 public:
     // Builds the encoding table from the generated one, a few milliseconds.
     Gb18030Converter();
-    Text encode(std::u16string_view text) const;
-    std::u16string decode(std::string_view bytes) const;
+    Text encode(std::u16string_view text) const override;
+    std::u16string decode(std::string_view bytes) const override;
 
 private:
     // Each code unit of the first plane as its bytes, the first in the highest byte used: below
@@ -39,5 +40,9 @@ private:
     // The character of each four-byte code of the first plane, by its pointer.
     std::unique_ptr<char16_t[]> fourByte_;
 };
+
+// The project's own converter of a code page, or none where a platform's converter fills the
+// code page's tables.
+std::unique_ptr<CodePageTable> MakeOwnConverter(CodePageId id);
 
 }  // namespace marvek

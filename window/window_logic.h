@@ -20,7 +20,7 @@ std::string Banner(CodePageId id);
 
 class WindowLogic {
 public:
-    WindowLogic(WindowSurface& surface, const CodePage& codePage, CodePageId start = CodePageId::k936)
+    WindowLogic(WindowSurface& surface, const CodePage& codePage, CodePageId start)
         : surface_(surface), codePage_(codePage), codePageId_(start), links_(surface, codePage, start) {}
     WindowLogic(const WindowLogic&) = delete;
     WindowLogic& operator=(const WindowLogic&) = delete;
@@ -57,7 +57,6 @@ public:
     const CodePage& codePageConverter() const { return codePage_; }
 
     LinkSession& linkSession() { return links_; }
-    const ConversionLinks& links() { return links_.links(); }
 
 private:
     // 按钮3 and 按钮4.
