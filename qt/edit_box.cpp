@@ -337,10 +337,8 @@ QMenu* EditBox::createStandardContextMenu() {
         default: menu->addSeparator(); break;
         }
     }
-    if (choice_) {
-        menu->addSeparator();
-        AddChoiceSubmenu(*menu, choice_);
-    }
+    if (!choices_.empty()) menu->addSeparator();
+    for (const auto& choice : choices_) AddChoiceSubmenu(*menu, choice);
     return menu;
 }
 

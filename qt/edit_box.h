@@ -73,7 +73,9 @@ public:
     // the box has one; the caller owns it.
     QMenu* createStandardContextMenu();
     // A choice offered at the end of the context menu; null for none.
-    void setChoiceMenu(std::shared_ptr<const ChoiceMenu> choice) { choice_ = std::move(choice); }
+    void setChoiceMenu(std::shared_ptr<const ChoiceMenu> choice) { choices_ = {std::move(choice)}; }
+    // Submenus at the menu's end, in this order.
+    void setChoiceMenus(std::vector<std::shared_ptr<const ChoiceMenu>> choices) { choices_ = std::move(choices); }
 
     // A second, quieter highlight under the text, for what belongs to a selection in another
     // box: [from, to), clamped to the text, empty for none; linkedTo names that box for
@@ -184,7 +186,7 @@ private:
     QBasicTimer dragTimer_;
     QBasicTimer settleTimer_;
     QBasicTimer loopTimer_;
-    std::shared_ptr<const ChoiceMenu> choice_;
+    std::vector<std::shared_ptr<const ChoiceMenu>> choices_;
 };
 
 }  // namespace marvek

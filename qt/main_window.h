@@ -78,6 +78,7 @@ private:
     std::unique_ptr<QtWindowSurface> surface_;
     std::unique_ptr<WindowLogic> logic_;
     std::shared_ptr<const ChoiceMenu> codePageMenu_;
+    std::shared_ptr<const ChoiceMenu> garbleMenu_;
     QPoint startPosition_;
     bool outerSizeFitted_ = false;
 };

@@ -12,6 +12,7 @@ namespace marvek {
 namespace {
 
 #include "window/gb18030_tables.inc"
+#include "window/single_byte_tables.inc"
 
 constexpr char16_t kReplacement = u'\uFFFD';
 
@@ -233,6 +234,42 @@ std::u16string Gb18030Converter::decode(std::string_view bytes) const {
             else out.put(char32_t{0x10000 + (p - kSupplementaryPointer)});
         }
         i += ch.bytes;
+    }
+    return out.finish();
+}
+
+SingleByteConverter::SingleByteConverter(Kind kind) : bytes_(new std::uint8_t[0x10000]()) {
+    for (int b = 0; b < 0x80; ++b) {
+        high_[b] = kind == Kind::kWindows1252 ? kWindows1252High[b] : static_cast<char16_t>(0x80 + b);
+        bytes_[high_[b]] = static_cast<std::uint8_t>(0x80 + b);
+    }
+    for (int c = 0; c < 0x80; ++c) bytes_[c] = static_cast<std::uint8_t>(c);
+}
+
+Text SingleByteConverter::encode(std::u16string_view text) const {
+    const std::uint8_t* const table = bytes_.get();
+    return EncodeCounted([text, table](auto& out) {
+        ForEachCharacter(
+            text, [&out](const char16_t* four) { out.ascii(four); },
+            [&out, table](char32_t c) {
+                const std::uint8_t b = c < 0x10000 ? table[c] : 0;
+                out.put(b != 0 || c == 0 ? b : std::uint8_t{'?'});
+            });
+    });
+}
+
+std::u16string SingleByteConverter::decode(std::string_view bytes) const {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    UnitSink out(n);
+    for (std::size_t i = 0; i < n;) {
+        out.room();
+        if (b[i] < 0x80) {
+            i = PutAscii(b, i, n, out);
+            continue;
+        }
+        out.put(high_[b[i] - 0x80]);
+        ++i;
     }
     return out.finish();
 }
