@@ -81,6 +81,8 @@ namespace {
 template <typename Converter>
 class Own final : public OwnConversion {
 public:
+    template <typename... Args>
+    explicit Own(Args&&... args) : converter_(std::forward<Args>(args)...) {}
     Text encode(std::u16string_view text) const override { return converter_.encode(text); }
     std::u16string decode(std::string_view bytes) const override { return converter_.decode(bytes); }
 
@@ -92,6 +94,10 @@ private:
 CodePageTable::CodePageTable(CodePageId id) : classes_(&ClassesOf(id)) {
     if (SteppingOf(id) == Stepping::kUtf8)
         own_ = std::make_unique<Own<Utf8Converter>>();
+    else if (id == CodePageId::k1252)
+        own_ = std::make_unique<Own<SingleByteConverter>>(SingleByteConverter::Kind::kWindows1252);
+    else if (id == CodePageId::k28591)
+        own_ = std::make_unique<Own<SingleByteConverter>>(SingleByteConverter::Kind::kLatin1);
     else
         own_ = std::make_unique<Own<Gb18030Converter>>();
 }

@@ -100,5 +100,30 @@ TEST(GarbledTextTable, FirstCandidateIsTheSentenceInNineCasesOfTenAndAlwaysAmong
     EXPECT_EQ(amongFive, cases);
 }
 
+// The classic cases, with GBK as the platform converts it: the first candidate by value.
+TEST(GarbledTextTable, ClassicCasesComeFirst) {
+    struct Case {
+        std::u16string_view garbled, original;
+        CodePageId wrong, right;
+    };
+    const Case cases[] = {
+        {u"浜哄伐鏅鸿兘", u"人工智能", CodePageId::k936, CodePageId::k65001},
+        {u"ÄãºÃ£¬ÊÀ½ç£¡", u"你好，世界！", CodePageId::k1252, CodePageId::k936},
+        {u"鏃ユ湰瑾炪伄銉嗐偔銈广儓", u"日本語のテキスト", CodePageId::k936, CodePageId::k65001},
+        {u"ÄãºÃ", u"你好", CodePageId::k1252, CodePageId::k936},
+        {u"ä½\u00A0å¥½", u"你好", CodePageId::k1252, CodePageId::k65001},
+        {u"浣犲ソ", u"你好", CodePageId::k936, CodePageId::k65001},
+        {u"羉砰いゅ", u"繁體中文", CodePageId::k936, CodePageId::k950},
+        {u"茄惫绢", u"한국어", CodePageId::k936, CodePageId::k949},
+    };
+    for (const Case& c : cases) {
+        const GarbleAnalysis a = FindGarbleOrigins(c.garbled, Pages(), Converters());
+        ASSERT_FALSE(a.candidates.empty()) << Utf8(c.garbled);
+        EXPECT_EQ(a.candidates[0].text, c.original) << Utf8(c.garbled) << " gives " << Utf8(a.candidates[0].text);
+        EXPECT_EQ(a.candidates[0].wrong, c.wrong) << Utf8(c.garbled);
+        EXPECT_EQ(a.candidates[0].right, c.right) << Utf8(c.garbled);
+    }
+}
+
 }  // namespace
 }  // namespace marvek

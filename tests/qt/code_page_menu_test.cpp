@@ -16,7 +16,8 @@ using namespace marvek;
 
 namespace {
 
-const QStringList kLabels{"936 (GBK)", "950 (Big5)", "932 (Shift-JIS)", "949 (UHC)", "54936 (GB18030)", "65001 (UTF-8)"};
+const QStringList kLabels{"936 (GBK)", "950 (Big5)", "932 (Shift-JIS)", "949 (UHC)", "54936 (GB18030)", "65001 (UTF-8)",
+                         "1252 (西欧)", "28591 (ISO-8859-1)"};
 
 QStringList Labels(const QMenu& menu) {
     QStringList out;

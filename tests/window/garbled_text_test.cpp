@@ -8,51 +8,23 @@
 #include <string>
 #include <vector>
 
-#include "window/own_converters.h"
+#include "window/code_page_table.h"
 
 namespace marvek {
 namespace {
 
-constexpr auto k28591 = static_cast<CodePageId>(28591);
-
-const Utf8Converter& Utf8() {
-    static const Utf8Converter c;
-    return c;
-}
-const Gb18030Converter& Gb18030() {
-    static const Gb18030Converter c;
-    return c;
-}
-
-// ISO-8859-1: byte n is U+00nn.
-Text Latin1Encode(std::u16string_view text) {
-    std::string s;
-    for (const char16_t u : text) {
-        if (u == 0) break;
-        s += u < 0x100 ? static_cast<char>(u) : '?';
-    }
-    return Text(s);
-}
-std::u16string Latin1Decode(std::string_view bytes) {
-    std::u16string s;
-    for (const char b : bytes) s += static_cast<char16_t>(static_cast<unsigned char>(b));
-    return s;
+const CodePageTable& Table(CodePageId id) {
+    static const CodePageTables tables([](CodePageId) { return std::unique_ptr<CodePageTable>(); });
+    return tables[id];
 }
 
 GarbleConverters Converters() {
-    return {[](CodePageId id, std::u16string_view text) {
-                return id == CodePageId::k65001 ? Utf8().encode(text)
-                       : id == k28591           ? Latin1Encode(text)
-                                                : Gb18030().encode(text);
-            },
-            [](CodePageId id, std::string_view bytes) {
-                return id == CodePageId::k65001 ? Utf8().decode(bytes)
-                       : id == k28591           ? Latin1Decode(bytes)
-                                                : Gb18030().decode(bytes);
-            }};
+    return {[](CodePageId id, std::u16string_view text) { return Table(id).encode(text); },
+            [](CodePageId id, std::string_view bytes) { return Table(id).decode(bytes); }};
 }
 
-const std::vector<CodePageId> kPages = {CodePageId::k54936, CodePageId::k65001, k28591};
+// The code pages the project converts itself, on every platform.
+const std::vector<CodePageId> kPages = {CodePageId::k54936, CodePageId::k65001, CodePageId::k1252, CodePageId::k28591};
 
 GarbleAnalysis Find(std::u16string_view text, std::size_t prefix = kGarblePrefixUnits) {
     return FindGarbleOrigins(text, kPages, Converters(), prefix);
@@ -68,9 +40,12 @@ TEST(GarbledText, ClassicCasesComeFirst) {
         {u"浜哄伐鏅鸿兘", u"人工智能", CodePageId::k54936, CodePageId::k65001},
         {u"鏃ユ湰瑾炪伄銉嗐偔銈广儓", u"日本語のテキスト", CodePageId::k54936, CodePageId::k65001},
         {u"浣犲ソ", u"你好", CodePageId::k54936, CodePageId::k65001},
-        {u"ÄãºÃ", u"你好", k28591, CodePageId::k54936},
-        {u"ÄãºÃ£¬ÊÀ½ç£¡", u"你好，世界！", k28591, CodePageId::k54936},
-        {u"ä½\u00A0å¥½", u"你好", k28591, CodePageId::k65001},
+        {u"ÄãºÃ", u"你好", CodePageId::k1252, CodePageId::k54936},
+        {u"ÄãºÃ£¬ÊÀ½ç£¡", u"你好，世界！", CodePageId::k1252, CodePageId::k54936},
+        // 1252 gives A0 the no-break space.
+        {u"ä½\u00A0å¥½", u"你好", CodePageId::k1252, CodePageId::k65001},
+        // A character 1252 lacks but ISO-8859-1 has: U+0081, shown for the byte 81.
+        {u"ç\u0081\u00AB", u"火", CodePageId::k1252, CodePageId::k65001},
     };
     for (const Classic& c : cases) {
         const GarbleAnalysis a = Find(c.garbled);
@@ -125,7 +100,7 @@ TEST(GarbledText, CandidatesAreAtMostFiveDistinctTextsRankedBestFirst) {
 TEST(GarbledText, ALargeTextIsRankedByItsStart) {
     std::u16string original;
     while (original.size() < 3 * kGarblePrefixUnits) original += u"人工智能的今天和明天\n";
-    const std::u16string big = Gb18030().decode(Utf8().encode(original).view());
+    const std::u16string big = Table(CodePageId::k54936).decode(Table(CodePageId::k65001).encode(original).view());
     for (const std::size_t prefix : {std::size_t{1000}, std::size_t{1001}, std::size_t{1002}, kGarblePrefixUnits}) {
         const GarbleAnalysis a = Find(big, prefix);
         ASSERT_FALSE(a.candidates.empty()) << prefix;
