@@ -31,6 +31,9 @@ inline constexpr std::uint64_t kMaxTextBytes = 0x7FFFFFFF;
 // for twice their size and committed as they are used, so that they grow in place.
 inline constexpr std::uint64_t kHugeBytes = std::uint64_t{2} << 20;
 void* AllocateBytes(std::uint64_t n);
+// A buffer's capacity for n units with room to grow: an edit box that takes a text over copies
+// nothing at its first keystroke.
+constexpr std::size_t WithHeadroom(std::size_t n) { return n + n / 16 + 64; }
 // The same advice for a large buffer made elsewhere (an edit box's text), given before it is
 // first written: the 2 MiB-aligned part of [p, p + n).
 void AdviseHugePages(const void* p, std::uint64_t n) noexcept;

@@ -27,6 +27,22 @@ bool AllBelow0x80(const Unit* p, std::size_t n) {
     return true;
 }
 
+// Whether the eight bytes at p are all below 0x80.
+inline bool EightBelow0x80(const void* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return (v & 0x8080808080808080u) == 0;
+}
+
+// The end of the run of bytes below 0x80 that starts at `from` (n bytes in all), eight at a
+// time: the converters' step over runs of ASCII.
+inline std::size_t AsciiEnd(const unsigned char* p, std::size_t from, std::size_t n) {
+    std::size_t i = from;
+    while (i + 8 <= n && EightBelow0x80(p + i)) i += 8;
+    while (i < n && p[i] < 0x80) ++i;
+    return i;
+}
+
 // How many of n units are v, and how many of n UTF-16 units are 0x80 or more: sixteen bytes a
 // step, so that a count over tens of megabytes costs a millisecond or two.
 std::uint64_t CountEqual(const char* p, std::size_t n, char v);

@@ -23,6 +23,11 @@ enum class CodePageId : std::uint16_t {
     k28591 = 28591,  // ISO-8859-1: byte n is U+00nn
 };
 
+// U+FFFD, what every decoder shows for bytes that are no character: a lead byte without a
+// fitting trail byte (the byte after it then stands for itself), or a maximal subpart of an
+// ill-formed sequence.
+inline constexpr char16_t kReplacement = u'\uFFFD';
+
 // How the core steps through a Text by characters. kHighBit takes every byte of 0x80 or above
 // as the first of two; kShiftJis only 81-9F and E0-FC, since its A1-DF are half-width katakana
 // of one byte, which the high-bit rule would pair with the byte after them. kGb18030 and kUtf8
@@ -133,6 +138,31 @@ namespace detail {
 constexpr bool In(std::uint8_t b, std::uint8_t lo, std::uint8_t hi) { return b >= lo && b <= hi; }
 }  // namespace detail
 
+// The second bytes a UTF-8 sequence of three or four may have after its first byte b: no
+// overlong form, no surrogate, nothing above U+10FFFF.
+struct Utf8SecondBytes {
+    std::uint8_t lo, hi;
+};
+constexpr Utf8SecondBytes Utf8SecondBytesAfter(std::uint8_t b) {
+    return {static_cast<std::uint8_t>(b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80),
+            static_cast<std::uint8_t>(b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF)};
+}
+
+// GB18030's four-byte codes count up from 81 30 81 30, one pointer each: the first 39,420
+// are the rest of the first plane, those from 90 30 81 30 (pointer 189,000) on the planes
+// above it, U+10000 upwards.
+inline constexpr std::uint32_t kGb18030BmpFourByteCodes = 39420;
+inline constexpr std::uint32_t kGb18030SupplementaryPointer = 189000;
+// The pointer of the four bytes at p.
+constexpr std::uint32_t Gb18030Pointer(const std::uint8_t* p) {
+    return ((p[0] - 0x81u) * 10 + (p[1] - 0x30u)) * 1260 + (p[2] - 0x81u) * 10 + (p[3] - 0x30u);
+}
+// The four bytes of a pointer, the first in the highest byte.
+constexpr std::uint32_t Gb18030FourBytes(std::uint32_t pointer) {
+    return (0x81 + pointer / 12600) << 24 | (0x30 + pointer / 1260 % 10) << 16 | (0x81 + pointer / 10 % 126) << 8 |
+           (0x30 + pointer % 10);
+}
+
 // How many bytes the unit at p takes (n > 0 bytes from p on), 1 to 4: the one rule by which
 // everything that steps through bytes by characters cuts them. In a double-byte code page a
 // lead byte's unit is two long even where only one byte is left; its callers decide what a
@@ -158,13 +188,10 @@ constexpr std::size_t UnitLength(const std::uint8_t* p, std::size_t n) {
         if (n < 2) return 1;
         const std::uint8_t b2 = p[1];
         if (In(b, 0xC2, 0xDF)) return In(b2, 0x80, 0xBF) ? 2 : 1;
-        std::uint8_t lo = 0x80, hi = 0xBF;
-        if (b == 0xE0) lo = 0xA0;
-        if (b == 0xED) hi = 0x9F;
-        if (b == 0xF0) lo = 0x90;
-        if (b == 0xF4) hi = 0x8F;
-        if (In(b, 0xE0, 0xEF)) return n >= 3 && In(b2, lo, hi) && In(p[2], 0x80, 0xBF) ? 3 : 1;
-        if (In(b, 0xF0, 0xF4)) return n >= 4 && In(b2, lo, hi) && In(p[2], 0x80, 0xBF) && In(p[3], 0x80, 0xBF) ? 4 : 1;
+        const Utf8SecondBytes second = Utf8SecondBytesAfter(b);
+        if (In(b, 0xE0, 0xEF)) return n >= 3 && In(b2, second.lo, second.hi) && In(p[2], 0x80, 0xBF) ? 3 : 1;
+        if (In(b, 0xF0, 0xF4))
+            return n >= 4 && In(b2, second.lo, second.hi) && In(p[2], 0x80, 0xBF) && In(p[3], 0x80, 0xBF) ? 4 : 1;
         return 1;
     }
 }
@@ -200,11 +227,10 @@ constexpr DecodedCharacter CharacterAt(const std::uint8_t* p, std::size_t n) {
     if constexpr (S == Stepping::kGb18030) {
         if (unit == 2) return {2, 1, false};
         if (unit == 4) {
-            // Four-byte codes count up from 81 30 81 30: the first 39,420 are the rest of the
-            // basic plane, those from 90 30 81 30 on the planes above it.
-            const std::uint32_t index = ((b - 0x81u) * 10 + (p[1] - 0x30u)) * 1260 + (p[2] - 0x81u) * 10 + (p[3] - 0x30u);
-            if (index <= 39419) return {4, 1, false};
-            if (index >= 189000 && index - 189000 < 0x100000) return {4, 2, false};
+            const std::uint32_t pointer = Gb18030Pointer(p);
+            if (pointer < kGb18030BmpFourByteCodes) return {4, 1, false};
+            if (pointer >= kGb18030SupplementaryPointer && pointer - kGb18030SupplementaryPointer < 0x100000)
+                return {4, 2, false};
             return {4, 1, true};
         }
         if (b == 0x80 || b == 0xFF || n < 2 || !In(p[1], 0x30, 0x39)) return {1, 1, true};
@@ -212,20 +238,13 @@ constexpr DecodedCharacter CharacterAt(const std::uint8_t* p, std::size_t n) {
     } else {
         if (unit > 1) return {static_cast<std::uint8_t>(unit), static_cast<std::uint8_t>(unit == 4 ? 2 : 1), false};
         // Ill-formed: how far the bytes are the start of a sequence of three or four.
-        std::uint8_t lo = 0x80, hi = 0xBF;
-        if (b == 0xE0) lo = 0xA0;
-        if (b == 0xED) hi = 0x9F;
-        if (b == 0xF0) lo = 0x90;
-        if (b == 0xF4) hi = 0x8F;
-        if (!In(b, 0xE0, 0xF4) || n < 2 || !In(p[1], lo, hi)) return {1, 1, true};
+        const Utf8SecondBytes second = Utf8SecondBytesAfter(b);
+        if (!In(b, 0xE0, 0xF4) || n < 2 || !In(p[1], second.lo, second.hi)) return {1, 1, true};
         if (In(b, 0xE0, 0xEF) || n < 3 || !In(p[2], 0x80, 0xBF)) return {2, 1, true};
         return {3, 1, true};
     }
 }
 
-// What the decoders make of a lead byte without a fitting trail byte after it: it is shown as
-// U+FFFD, and the byte after it then stands for itself.
-inline constexpr char16_t kUnshown = u'\uFFFD';
 
 // The bytes of a code page as its decoder reads them, one table lookup a byte.
 class ByteClasses {

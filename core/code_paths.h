@@ -26,13 +26,13 @@ Path BestPath() noexcept;
 // The operations on a chosen path; an unavailable path falls back to kScalar.
 Text TextToHexOn(Path path, const Text& text);
 Text TextToHexOn(Path path, Text&& text);
-Text HexToTextOn(Path path, const Text& listing, CodePageId codePage = CodePageId::k936);
-Text RemoveSpacesOn(Path path, const Text& text, CodePageId codePage = CodePageId::k936);
-Text RemoveSpacesOn(Path path, Text&& text, CodePageId codePage = CodePageId::k936);
-ListingCheck CheckListingOn(Path path, const Text& listing, CodePageId codePage = CodePageId::k936);
+Text HexToTextOn(Path path, const Text& listing, CodePageId codePage);
+Text RemoveSpacesOn(Path path, const Text& text, CodePageId codePage);
+Text RemoveSpacesOn(Path path, Text&& text, CodePageId codePage);
+ListingCheck CheckListingOn(Path path, const Text& listing, CodePageId codePage);
 // The same two on bytes held elsewhere (an edit box's), up to their first zero byte as a
 // Text would hold them, without a copy into a Text first.
-Text HexToTextOfBytesOn(Path path, std::string_view listing, CodePageId codePage = CodePageId::k936);
-ListingCheck CheckListingOfBytesOn(Path path, std::string_view listing, CodePageId codePage = CodePageId::k936);
+Text HexToTextOfBytesOn(Path path, std::string_view listing, CodePageId codePage);
+ListingCheck CheckListingOfBytesOn(Path path, std::string_view listing, CodePageId codePage);
 
 }  // namespace marvek

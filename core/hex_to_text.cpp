@@ -18,7 +18,7 @@ Text HexToTextOn(Path path, const Text& listing, CodePageId codePage) {
     return kernels::ShrinkingResult(listing.view(), kernels::For(path).decode[kernels::Index(SteppingOf(codePage))]);
 }
 Text HexToTextOfBytesOn(Path path, std::string_view listing, CodePageId codePage) {
-    return kernels::ShrinkingResult(kernels::UpToZero(listing),
+    return kernels::ShrinkingResult(UpToZero(listing),
                                     kernels::For(path).decode[kernels::Index(SteppingOf(codePage))]);
 }
 

@@ -10,8 +10,8 @@ namespace marvek {
 
 // The bytes of the pieces, up to the first decoded zero byte. The code page says which bytes
 // begin a two-byte unit, which keeps the byte after it (core/pieces.h).
-Text HexToText(const Text& listing, CodePageId codePage = CodePageId::k936);
+Text HexToText(const Text& listing, CodePageId codePage);
 // The same on bytes held elsewhere, up to their first zero byte, without a copy.
-Text HexToTextOfBytes(std::string_view listing, CodePageId codePage = CodePageId::k936);
+Text HexToTextOfBytes(std::string_view listing, CodePageId codePage);
 
 }  // namespace marvek

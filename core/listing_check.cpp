@@ -14,7 +14,7 @@ ListingCheck CheckListingOn(Path path, const Text& listing, CodePageId codePage)
     return CheckListingOfBytesOn(path, listing.view(), codePage);
 }
 ListingCheck CheckListingOfBytesOn(Path path, std::string_view listing, CodePageId codePage) {
-    const std::string_view bytes = kernels::UpToZero(listing);
+    const std::string_view bytes = UpToZero(listing);
     return kernels::For(path).checkListing[kernels::Index(SteppingOf(codePage))](
         reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }

@@ -22,8 +22,8 @@ struct ListingCheck {
 };
 
 // Every piece is counted, also those after a decoded zero byte.
-ListingCheck CheckListing(const Text& listing, CodePageId codePage = CodePageId::k936);
+ListingCheck CheckListing(const Text& listing, CodePageId codePage);
 // The same on bytes held elsewhere, up to their first zero byte, without a copy.
-ListingCheck CheckListingOfBytes(std::string_view listing, CodePageId codePage = CodePageId::k936);
+ListingCheck CheckListingOfBytes(std::string_view listing, CodePageId codePage);
 
 }  // namespace marvek

@@ -7,8 +7,8 @@
 
 namespace marvek {
 
-Text RemoveSpaces(const Text& text, CodePageId codePage = CodePageId::k936);
+Text RemoveSpaces(const Text& text, CodePageId codePage);
 // The same in the text's own buffer.
-Text RemoveSpaces(Text&& text, CodePageId codePage = CodePageId::k936);
+Text RemoveSpaces(Text&& text, CodePageId codePage);
 
 }  // namespace marvek

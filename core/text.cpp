@@ -8,8 +8,7 @@
 namespace marvek {
 
 Text::Text(std::string_view bytes) {
-    const void* zero = bytes.empty() ? nullptr : std::memchr(bytes.data(), 0, bytes.size());
-    const std::size_t n = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data()) : bytes.size();
+    const std::size_t n = UpToZero(bytes).size();
     if (n == 0) return;
     data_ = static_cast<char*>(AllocateBytes(n));
     std::memcpy(data_, bytes.data(), n);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace marvek {
@@ -40,5 +41,11 @@ private:
     char* data_ = nullptr;
     std::size_t size_ = 0;
 };
+
+// The bytes before the first zero byte, as a Text made of them holds.
+inline std::string_view UpToZero(std::string_view bytes) {
+    const void* zero = bytes.empty() ? nullptr : std::memchr(bytes.data(), 0, bytes.size());
+    return zero ? bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data())) : bytes;
+}
 
 }  // namespace marvek

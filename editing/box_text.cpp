@@ -17,15 +17,12 @@ namespace marvek {
 
 namespace {
 
-// Capacity with room to grow: the first keystroke in a long text would otherwise copy it.
-std::size_t Grown(std::size_t n) { return n + n / 16 + 64; }
-
 // Room for at least `units` code units, with some to grow. A large buffer is advised to use
 // huge pages before anything is written to it: the first touch of fresh memory, page by page,
 // costs more than the copy itself.
 void ReserveUnits(std::u16string& s, std::size_t units) {
     if (units <= s.capacity()) return;
-    units = Grown(units);
+    units = WithHeadroom(units);
     if (units * sizeof(char16_t) < kHugeBytes) {
         s.reserve(units);
         return;
@@ -148,8 +145,7 @@ BoxText BoxText::Wide(std::u16string units) {
 Text BoxText::takeBytes() {
     Text bytes = compact_ ? std::move(bytes_) : Text();
     // A Text ends before its first zero byte.
-    const void* zero = used_ > 0 ? std::memchr(bytes.data(), 0, used_) : nullptr;
-    bytes.Shrink(zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data()) : used_);
+    bytes.Shrink(UpToZero(std::string_view(bytes.data(), used_)).size());
     used_ = 0;
     return bytes;
 }
@@ -200,7 +196,7 @@ void BoxText::reserve(std::size_t units) {
     if (units <= bytes_.size()) return;
     // Buffers of the core's allocator: a large one grows without a copy where the system
     // can remap it, so the first keystroke in a listing just taken over stays quick.
-    bytes_.Grow(Grown(units));
+    bytes_.Grow(WithHeadroom(units));
 }
 
 void BoxText::widen(std::size_t room) {

@@ -280,7 +280,7 @@ bool EditBoxLines::wrapAsListing() const {
     }
     // A single space after every pair and nowhere else: n / 3 pairs and n / 3 spaces, the
     // last byte one of them.
-    const ListingCheck check = CheckListingOfBytes(text_.bytes());
+    const ListingCheck check = CheckListingOfBytes(text_.bytes(), CodePageId::k936);
     if (check.oddPieces != 0 || check.pieces * 3 != n) return false;
     // Each line then ends after the same number of pieces; the first tells how many.
     const Break first = breakAfter(0);

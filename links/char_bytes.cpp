@@ -16,15 +16,6 @@
 namespace marvek {
 namespace {
 
-template <typename Unit>
-bool AllAscii(std::basic_string_view<Unit> units) {
-    return AllBelow0x80(units.data(), units.size());
-}
-
-std::int64_t CountQuestionMarks(const std::uint8_t* p, std::size_t n) {
-    return static_cast<std::int64_t>(CountEqual(reinterpret_cast<const char*>(p), n, '?'));
-}
-
 // The code units that are the characters of single bytes at or above 0x80 in a code page
 // (core/code_pages.h), in the form the classifying loops compare with.
 struct SingleUnits {
@@ -44,16 +35,16 @@ struct SingleUnits {
     }
 };
 
-// What the code units of a text say about their bytes in the code page, 64 units a block: a
-// bit for each unit that is a character of two bytes if the code page has it (at or above
-// 0x80, and not one of the code page's single bytes there, nor U+FFFD, the decoder's stand-in
-// for a byte it cannot show), and counts of what makes that guess wrong. Stops at the first
-// U+0000.
+// What the code units of a text say about their bytes, 64 units a block, by a guess from each
+// unit alone (DoubleByteGuess, Utf8Guess): a bit for each unit of two bytes, a second for
+// each of three, and counts of what makes the guess wrong. Stops at the first U+0000.
 struct UnitClasses {
-    std::vector<RunMap::DenseBlock> blocks;  // a is the unit, b the byte the guess gives
+    std::vector<RunMap::DenseBlock> blocks;  // a is the unit, b its first byte by the guess
+    std::vector<RunMap::DenseWide> wide;     // the units of three bytes, where the guess has them
     std::size_t units = 0;                   // before the first U+0000, or all
     std::int64_t bytes = 0;                  // by the guess
-    std::int64_t questionMarks = 0, surrogates = 0, replacements = 0;
+    std::int64_t surrogates = 0, replacements = 0;
+    std::int64_t questionMarks = 0;          // where the guess reads them
 };
 
 #if defined(__SSE2__)
@@ -67,7 +58,7 @@ inline bool ClassifyBlock(const char16_t* u, const SingleUnits& singles, UnitCla
     for (int j = 0; j < 8; ++j) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + 8 * j));
         auto eq = [&x](char16_t v) { return _mm_cmpeq_epi16(x, _mm_set1_epi16(static_cast<short>(v))); };
-        const __m128i replacement = eq(kUnshown);
+        const __m128i replacement = eq(kReplacement);
         const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(x, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
         __m128i single = _mm_or_si128(_mm_or_si128(ascii, eq(singles.one[0])), _mm_or_si128(eq(singles.one[1]), replacement));
         for (int k = 0; k < singles.ranges; ++k) {
@@ -101,79 +92,58 @@ inline bool ClassifyBlock(const char16_t* u, const SingleUnits& singles, UnitCla
 }
 #endif
 
-UnitClasses ClassifyUnits(std::u16string_view units, const ByteClasses& codePage) {
-    const SingleUnits singles(codePage);
+// In a double-byte code page: two bytes for a unit at or above 0x80 that is none of the code
+// page's single bytes there, nor U+FFFD, the decoder's stand-in for a byte it cannot show. A
+// character the code page lacks is one "?" instead: the question marks tell whether any is.
+struct DoubleByteGuess {
+    static constexpr bool kWide = false;
+    explicit DoubleByteGuess(const ByteClasses& classes) : codePage(classes), singles(classes) {}
+    const ByteClasses& codePage;
+    SingleUnits singles;  // the same, for the vector loop
+    unsigned two(char16_t x) const { return (x >= 0x80) & !codePage.isSingleUnit(x) & (x != kReplacement); }
+    static unsigned three(char16_t) { return 0; }
+};
+
+// In UTF-8: one byte for ASCII, two below U+0800, three above; right only without surrogates.
+struct Utf8Guess {
+    static constexpr bool kWide = true;
+    static unsigned two(char16_t x) { return (x >= 0x80) & (x < 0x800); }
+    static unsigned three(char16_t x) { return x >= 0x800; }
+};
+
+template <typename Guess>
+UnitClasses ClassifyUnits(std::u16string_view units, const Guess& guess) {
     UnitClasses c;
     const char16_t* u = units.data();
     const std::size_t n = units.size();
     c.blocks.reserve(n / 64 + 1);
-    std::size_t i = 0;
-    while (i < n) {
-        const std::size_t end = std::min(n, i + 64);
-        std::uint64_t two = 0;
-        std::size_t k = i;
-        bool stop = false;
-#if defined(__SSE2__)
-        if (end - i == 64 && ClassifyBlock(u + i, singles, c, &two)) k = end;
-#endif
-        for (; !stop && k < end; ++k) {
-            const char16_t x = u[k];
-            if (x == 0) {
-                stop = true;
-                break;
-            }
-            c.questionMarks += x == u'?';
-            c.surrogates += (x & 0xF800) == 0xD800;
-            c.replacements += x == kUnshown;
-            two |= static_cast<std::uint64_t>((x >= 0x80) & !codePage.isSingleUnit(x) & (x != kUnshown)) << (k - i);
-        }
-        if (k > i) c.blocks.push_back({static_cast<std::int64_t>(i), c.bytes, 0, two});
-        c.bytes += static_cast<std::int64_t>(k - i) + std::popcount(two);
-        i = k;
-        if (stop) break;
-    }
-    c.units = i;
-    return c;
-}
-
-// The bytes of UTF-8 told by the code units alone, 64 units a block: one for ASCII, two below
-// U+0800, three above. Valid only without surrogates, which the caller checks; stops at the
-// first U+0000.
-struct Utf8Classes {
-    std::vector<RunMap::DenseBlock> blocks;  // a is the unit, b its first byte
-    std::vector<RunMap::DenseWide> wide;
-    std::size_t units = 0;
-    std::int64_t bytes = 0;
-    std::int64_t questionMarks = 0, surrogates = 0, replacements = 0;
-};
-
-Utf8Classes ClassifyUtf8Units(std::u16string_view units) {
-    Utf8Classes c;
-    const char16_t* u = units.data();
-    const std::size_t n = units.size();
-    c.blocks.reserve(n / 64 + 1);
-    c.wide.reserve(n / 64 + 1);
+    if constexpr (Guess::kWide) c.wide.reserve(n / 64 + 1);
     std::size_t i = 0;
     bool stop = false;
     while (i < n && !stop) {
         const std::size_t end = std::min(n, i + 64);
         std::uint64_t two = 0, three = 0;
         std::size_t k = i;
+#if defined(__SSE2__)
+        if constexpr (!Guess::kWide) {
+            if (end - i == 64 && ClassifyBlock(u + i, guess.singles, c, &two)) k = end;
+        }
+#endif
         for (; k < end; ++k) {
             const char16_t x = u[k];
             if (x == 0) {
                 stop = true;
                 break;
             }
-            c.questionMarks += x == u'?';
+            if constexpr (!Guess::kWide) c.questionMarks += x == u'?';
             c.surrogates += (x & 0xF800) == 0xD800;
-            c.replacements += x == kUnshown;
-            two |= static_cast<std::uint64_t>((x >= 0x80) & (x < 0x800)) << (k - i);
-            three |= static_cast<std::uint64_t>(x >= 0x800) << (k - i);
+            c.replacements += x == kReplacement;
+            two |= static_cast<std::uint64_t>(guess.two(x)) << (k - i);
+            if constexpr (Guess::kWide) three |= static_cast<std::uint64_t>(guess.three(x)) << (k - i);
         }
         if (k > i) {
             c.blocks.push_back({static_cast<std::int64_t>(i), c.bytes, 0, two});
-            c.wide.push_back({0, three});
+            if constexpr (Guess::kWide) c.wide.push_back({0, three});
         }
         c.bytes += static_cast<std::int64_t>(k - i) + std::popcount(two) + 2 * std::popcount(three);
         i = k;
@@ -182,23 +152,42 @@ Utf8Classes ClassifyUtf8Units(std::u16string_view units) {
     return c;
 }
 
-// The runs of a walk over characters, 64 a block: each run's lengths on both sides, one to four.
+// The map the guess gives, its side A the units and side B the bytes.
+RunMap GuessedMap(UnitClasses&& c) {
+    const auto units = static_cast<std::int64_t>(c.units);
+    return RunMap::Dense(std::move(c.blocks), units, units, c.bytes, std::move(c.wide));
+}
+
+// The runs of a walk over characters, 64 a block: each run's lengths on both sides, one or
+// two, or with kWide one to four.
+template <bool kWide>
 class DenseWriter {
 public:
     explicit DenseWriter(std::size_t runs) {
         blocks_.reserve(runs / 64 + 1);
-        wide_.reserve(runs / 64 + 1);
+        if constexpr (kWide) wide_.reserve(runs / 64 + 1);
     }
     void add(unsigned lengthA, unsigned lengthB) {
         const unsigned a = lengthA - 1, b = lengthB - 1;
         block_.twoA |= static_cast<std::uint64_t>(a & 1) << r_;
         block_.twoB |= static_cast<std::uint64_t>(b & 1) << r_;
-        wide_block_.plusA |= static_cast<std::uint64_t>(a >> 1) << r_;
-        wide_block_.plusB |= static_cast<std::uint64_t>(b >> 1) << r_;
+        if constexpr (kWide) {
+            wideBlock_.plusA |= static_cast<std::uint64_t>(a >> 1) << r_;
+            wideBlock_.plusB |= static_cast<std::uint64_t>(b >> 1) << r_;
+        }
         a_ += lengthA;
         b_ += lengthB;
         ++runs_;
         if (++r_ == 64) flush();
+    }
+    // Eight runs of one on both sides, where the block begun has room for them whole.
+    bool roomForEight() const { return r_ <= 56; }
+    void addEightOnes() {
+        a_ += 8;
+        b_ += 8;
+        runs_ += 8;
+        r_ += 8;
+        if (r_ == 64) flush();
     }
     RunMap finish() {
         if (r_ > 0) flush();
@@ -209,15 +198,17 @@ public:
 private:
     void flush() {
         blocks_.push_back(block_);
-        wide_.push_back(wide_block_);
         block_ = {a_, b_, 0, 0};
-        wide_block_ = {0, 0};
+        if constexpr (kWide) {
+            wide_.push_back(wideBlock_);
+            wideBlock_ = {0, 0};
+        }
         r_ = 0;
     }
     std::vector<RunMap::DenseBlock> blocks_;
     std::vector<RunMap::DenseWide> wide_;
     RunMap::DenseBlock block_{0, 0, 0, 0};
-    RunMap::DenseWide wide_block_{0, 0};
+    RunMap::DenseWide wideBlock_{0, 0};
     std::int64_t a_ = 0, b_ = 0, runs_ = 0;
     unsigned r_ = 0;
 };
@@ -229,7 +220,7 @@ bool MapOwnCharactersToBytes(std::u16string_view units, std::string_view text, R
     const std::size_t n = units.size(), m = text.size();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     const char16_t* u = units.data();
-    DenseWriter runs(std::min(n, m));
+    DenseWriter<true> runs(std::min(n, m));
     std::size_t i = 0, p = 0;
     std::int64_t written = 0;
     while (i < n && p < m) {
@@ -258,7 +249,7 @@ template <Stepping S>
 RunMap MapOwnBytesToCharacters(std::string_view text, UnshownBytes* unshown) {
     const std::size_t m = text.size();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    DenseWriter runs(m);
+    DenseWriter<true> runs(m);
     for (std::size_t p = 0; p < m;) {
         if (bytes[p] < 0x80) {
             runs.add(1, 1);
@@ -282,9 +273,9 @@ RunMap MapOwnBytesToCharacters(std::string_view text, UnshownBytes* unshown) {
 
 }  // namespace
 
-std::int64_t CountSubstitutions(TextRef units, std::string_view bytes) {
-    if (units.isCompact()) return 0;
-    std::u16string_view u = units.units();
+std::int64_t CountSubstitutions(TextRef text, std::string_view bytes) {
+    if (text.isCompact()) return 0;
+    std::u16string_view u = text.units();
     // Up to a U+0000, where the bytes end too; a text holds one seldom.
     if (CountEqual(u.data(), u.size(), u'\0') != 0) u = u.substr(0, u.find(u'\0'));
     const auto typed = static_cast<std::int64_t>(CountEqual(u.data(), u.size(), u'?'));
@@ -293,31 +284,31 @@ std::int64_t CountSubstitutions(TextRef units, std::string_view bytes) {
 
 bool ShowsReplacement(TextRef shown) {
     return !shown.isCompact() &&
-           CountEqual(shown.units().data(), shown.units().size(), kUnshown) != 0;
+           CountEqual(shown.units().data(), shown.units().size(), kReplacement) != 0;
 }
 
-bool MapCharactersToBytes(TextRef boxText, std::string_view text, RunMap* map, Substitutions* subs,
+bool MapCharactersToBytes(TextRef text, std::string_view bytes, RunMap* map, Substitutions* subs,
                           const ByteClasses& codePage) {
     *map = RunMap();
     if (subs) *subs = Substitutions();
-    if (boxText.isCompact()) {
+    if (text.isCompact()) {
         // Byte for byte, up to the end of the bytes or a U+0000 where they end.
-        const std::string_view b = boxText.bytes();
-        if (b.substr(0, text.size()) != text || (b.size() > text.size() && b[text.size()] != 0)) return false;
-        map->add(1, 1, static_cast<std::int64_t>(text.size()));
+        const std::string_view t = text.bytes();
+        if (t.substr(0, bytes.size()) != bytes || (t.size() > bytes.size() && t[bytes.size()] != 0)) return false;
+        map->add(1, 1, static_cast<std::int64_t>(bytes.size()));
         return true;
     }
-    const std::u16string_view units = boxText.units();
-    const std::size_t n = units.size(), m = text.size();
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const std::u16string_view units = text.units();
+    const std::size_t n = units.size(), m = bytes.size();
+    const auto* b = reinterpret_cast<const std::uint8_t*>(bytes.data());
     const char16_t* u = units.data();
 
-    if (n == m && AllAscii(text)) {
+    if (n == m && AllBelow0x80(b, m)) {
         // Every character gave one byte, for a pair of surrogates or a character that came
         // out as nothing would leave fewer bytes than code units; a character that did not
         // fit is any that is not ASCII itself.
         map->add(1, 1, static_cast<std::int64_t>(n));
-        if (subs && !AllAscii(units)) {
+        if (subs && !AllBelow0x80(u, n)) {
             for (std::size_t i = 0; i < n; ++i) {
                 if (u[i] < 0x80) continue;
                 if (subs->count++ == 0) {
@@ -332,10 +323,9 @@ bool MapCharactersToBytes(TextRef boxText, std::string_view text, RunMap* map, S
     const Stepping stepping = codePage.info().stepping;
     if (stepping == Stepping::kUtf8) {
         // Without surrogates the units tell the bytes exactly.
-        Utf8Classes c = ClassifyUtf8Units(units);
+        UnitClasses c = ClassifyUnits(units, Utf8Guess{});
         if (c.surrogates == 0 && c.bytes == static_cast<std::int64_t>(m)) {
-            *map = RunMap::Dense(std::move(c.blocks), static_cast<std::int64_t>(c.units), static_cast<std::int64_t>(c.units),
-                                 c.bytes, std::move(c.wide));
+            *map = GuessedMap(std::move(c));
             return true;
         }
     } else {
@@ -343,17 +333,16 @@ bool MapCharactersToBytes(TextRef boxText, std::string_view text, RunMap* map, S
         // pair: each took two bytes unless it is ASCII or one of the code page's single
         // bytes above 7F. Whether that holds, the total says (in GB18030 a character of four
         // bytes makes the total larger).
-        UnitClasses c = ClassifyUnits(units, codePage);
+        UnitClasses c = ClassifyUnits(units, DoubleByteGuess(codePage));
         if (c.surrogates == 0 && c.bytes == static_cast<std::int64_t>(m) &&
-            CountQuestionMarks(bytes, m) == c.questionMarks) {
-            *map = RunMap::Dense(std::move(c.blocks), static_cast<std::int64_t>(c.units),
-                                 static_cast<std::int64_t>(c.units), c.bytes);
+            static_cast<std::int64_t>(CountEqual(bytes.data(), m, '?')) == c.questionMarks) {
+            *map = GuessedMap(std::move(c));
             return true;
         }
     }
     if (stepping == Stepping::kUtf8 || stepping == Stepping::kGb18030) {
-        const bool mapped = stepping == Stepping::kUtf8 ? MapOwnCharactersToBytes<Stepping::kUtf8>(units, text, map, subs)
-                                                        : MapOwnCharactersToBytes<Stepping::kGb18030>(units, text, map, subs);
+        const bool mapped = stepping == Stepping::kUtf8 ? MapOwnCharactersToBytes<Stepping::kUtf8>(units, bytes, map, subs)
+                                                        : MapOwnCharactersToBytes<Stepping::kGb18030>(units, bytes, map, subs);
         if (!mapped && subs) *subs = Substitutions();
         return mapped;
     }
@@ -362,149 +351,101 @@ bool MapCharactersToBytes(TextRef boxText, std::string_view text, RunMap* map, S
     // (a first byte of two, or one byte), the code units whether it is a pair. A 3F byte is
     // a question mark typed or a character written as one (no byte of a two-byte character
     // is 3F in any of the code pages).
-    std::vector<RunMap::DenseBlock> blocks;
-    blocks.reserve(std::min(n, m) / 64 + 1);
-    RunMap::DenseBlock block{0, 0, 0, 0};
+    DenseWriter<false> runs(std::min(n, m));
     std::size_t i = 0, p = 0;
-    std::int64_t chars = 0, written = 0;
-    unsigned r = 0;
+    std::int64_t written = 0;
     while (i < n && p < m) {
         const unsigned pair = IsHighSurrogate(u[i]) & IsLowSurrogate(i + 1 < n ? u[i + 1] : 0);
-        const unsigned two = codePage.isLead(bytes[p]);
-        const unsigned asWritten = (bytes[p] == '?') & (u[i] != u'?');
+        const unsigned two = codePage.isLead(b[p]);
+        const unsigned asWritten = (b[p] == '?') & (u[i] != u'?');
         if (asWritten && written == 0 && subs) {
-            subs->first = pair ? 0x10000 + ((static_cast<char32_t>(u[i]) - 0xD800) << 10) + (u[i + 1] - 0xDC00) : u[i];
-            subs->firstChar = chars;
+            subs->first = pair ? CodePointOf(u[i], u[i + 1]) : u[i];
+            subs->firstChar = runs.runs();
             subs->firstUnit = static_cast<std::int64_t>(i);
         }
         written += asWritten;
-        block.twoA |= static_cast<std::uint64_t>(pair) << r;
-        block.twoB |= static_cast<std::uint64_t>(two) << r;
+        runs.add(1 + pair, 1 + two);
         i += 1 + pair;
         p += 1 + two;
-        ++chars;
-        if (++r == 64) {
-            blocks.push_back(block);
-            block = {static_cast<std::int64_t>(i), static_cast<std::int64_t>(p), 0, 0};
-            r = 0;
-        }
     }
-    if (r > 0) blocks.push_back(block);
     // The bytes must end with the characters, or where the text holds a zero.
     if (p != m || (i < n && u[i] != 0)) {
         if (subs) *subs = Substitutions();
         return false;
     }
     if (subs) subs->count = written;
-    *map = RunMap::Dense(std::move(blocks), chars, static_cast<std::int64_t>(i), static_cast<std::int64_t>(p));
+    *map = runs.finish();
     return true;
 }
 
-RunMap MapBytesToCharacters(std::string_view text, std::u16string_view shown, UnshownBytes* unshown,
+RunMap MapBytesToCharacters(std::string_view bytes, std::u16string_view shown, UnshownBytes* unshown,
                             const ByteClasses& codePage) {
     *unshown = UnshownBytes();
-    const std::size_t m = text.size();
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const std::size_t m = bytes.size();
+    const auto* b = reinterpret_cast<const std::uint8_t*>(bytes.data());
     RunMap map;
-    if (AllAscii(text)) {
+    if (AllBelow0x80(b, m)) {
         map.add(1, 1, static_cast<std::int64_t>(m));
         return map;
     }
     const Stepping stepping = codePage.info().stepping;
+    // Where the characters shown hold no pair, they tell their bytes (the guess), and the
+    // total says whether the guess holds. In GB18030 and UTF-8 a U+FFFD stands for one to four
+    // bytes and makes the walk decide; in a double-byte code page it stands for one byte (no
+    // pair of bytes gives U+FFFD), and a pair that the code page leaves unassigned shows as
+    // '?', one character for two bytes, which the total tells.
+    const auto guessed = [&](UnitClasses&& c, bool replacementsHold) -> bool {
+        if (c.surrogates != 0 || (!replacementsHold && c.replacements != 0) || c.units != shown.size() ||
+            c.bytes != static_cast<std::int64_t>(m))
+            return false;
+        map = GuessedMap(std::move(c)).swapped();
+        return true;
+    };
     if (stepping == Stepping::kUtf8 || stepping == Stepping::kGb18030) {
-        // Where the characters shown hold neither U+FFFD (for one to four bytes) nor a pair,
-        // they tell their bytes, as below.
-        if (!shown.empty() && stepping == Stepping::kUtf8) {
-            Utf8Classes c = ClassifyUtf8Units(shown);
-            if (c.surrogates == 0 && c.replacements == 0 && c.units == shown.size() && c.bytes == static_cast<std::int64_t>(m)) {
-                for (std::size_t k = 0; k < c.blocks.size(); ++k) {
-                    std::swap(c.blocks[k].a, c.blocks[k].b);
-                    std::swap(c.blocks[k].twoA, c.blocks[k].twoB);
-                    std::swap(c.wide[k].plusA, c.wide[k].plusB);
-                }
-                return RunMap::Dense(std::move(c.blocks), static_cast<std::int64_t>(c.units), c.bytes,
-                                     static_cast<std::int64_t>(c.units), std::move(c.wide));
-            }
-        } else if (!shown.empty()) {
-            UnitClasses c = ClassifyUnits(shown, codePage);
-            if (c.surrogates == 0 && c.replacements == 0 && c.units == shown.size() && c.bytes == static_cast<std::int64_t>(m)) {
-                for (RunMap::DenseBlock& block : c.blocks) {
-                    std::swap(block.a, block.b);
-                    std::swap(block.twoA, block.twoB);
-                }
-                return RunMap::Dense(std::move(c.blocks), static_cast<std::int64_t>(c.units), c.bytes,
-                                     static_cast<std::int64_t>(c.units));
-            }
-        }
-        return stepping == Stepping::kUtf8 ? MapOwnBytesToCharacters<Stepping::kUtf8>(text, unshown)
-                                           : MapOwnBytesToCharacters<Stepping::kGb18030>(text, unshown);
+        if (!shown.empty() && (stepping == Stepping::kUtf8 ? guessed(ClassifyUnits(shown, Utf8Guess{}), false)
+                                                           : guessed(ClassifyUnits(shown, DoubleByteGuess(codePage)), false)))
+            return map;
+        return stepping == Stepping::kUtf8 ? MapOwnBytesToCharacters<Stepping::kUtf8>(bytes, unshown)
+                                           : MapOwnBytesToCharacters<Stepping::kGb18030>(bytes, unshown);
     }
     if (!shown.empty()) {
-        // The characters shown tell their bytes: two for each that the code page has above
-        // 7F but its single bytes there, one for U+FFFD, which stands for a byte it cannot
-        // show (no pair of bytes gives U+FFFD). Whether that holds, the total says: a pair
-        // that the code page leaves unassigned shows as '?', one character for two bytes,
-        // and the walk below takes over.
-        UnitClasses c = ClassifyUnits(shown, codePage);
-        if (c.surrogates == 0 && c.units == shown.size() && c.bytes == static_cast<std::int64_t>(m)) {
-            for (RunMap::DenseBlock& block : c.blocks) {
-                std::swap(block.a, block.b);
-                std::swap(block.twoA, block.twoB);
-            }
-            map = RunMap::Dense(std::move(c.blocks), static_cast<std::int64_t>(c.units), c.bytes,
-                                static_cast<std::int64_t>(c.units));
-            if ((unshown->count = c.replacements) > 0) {
-                const auto first = static_cast<std::int64_t>(std::find(shown.begin(), shown.end(), kUnshown) - shown.begin());
+        UnitClasses c = ClassifyUnits(shown, DoubleByteGuess(codePage));
+        const std::int64_t replacements = c.replacements;
+        if (guessed(std::move(c), true)) {
+            if ((unshown->count = replacements) > 0) {
+                const auto first = static_cast<std::int64_t>(std::find(shown.begin(), shown.end(), kReplacement) - shown.begin());
                 unshown->firstChar = first;
                 unshown->firstByte = map.startOn(RunMap::kA, first);
-                unshown->first = bytes[unshown->firstByte];
+                unshown->first = b[unshown->firstByte];
             }
             return map;
         }
     }
-    std::vector<RunMap::DenseBlock> blocks;
-    blocks.reserve(m / 64 + 1);
-    RunMap::DenseBlock block{0, 0, 0, 0};
-    std::size_t p = 0;
-    std::int64_t chars = 0, count = 0;
-    unsigned r = 0;
-    while (p < m) {
+    DenseWriter<false> runs(m);
+    std::int64_t count = 0;
+    for (std::size_t p = 0; p < m;) {
         // Eight ASCII bytes at once: eight characters of one byte each.
-        std::uint64_t word;
-        if (r <= 56 && m - p >= 8 && (std::memcpy(&word, bytes + p, 8), (word & 0x8080808080808080ull) == 0)) {
+        if (runs.roomForEight() && m - p >= 8 && EightBelow0x80(b + p)) {
+            runs.addEightOnes();
             p += 8;
-            chars += 8;
-            r += 8;
-            if (r == 64) {
-                blocks.push_back(block);
-                block = {static_cast<std::int64_t>(p), chars, 0, 0};
-                r = 0;
-            }
             continue;
         }
-        const unsigned lead = codePage.isLead(bytes[p]);
-        const unsigned trail = codePage.isTrail(p + 1 < m ? bytes[p + 1] : 0);
+        const unsigned lead = codePage.isLead(b[p]);
+        const unsigned trail = codePage.isTrail(p + 1 < m ? b[p + 1] : 0);
         const unsigned two = lead & trail;
         const unsigned alone = lead & (trail ^ 1);
         if (alone && count == 0) {
-            unshown->first = bytes[p];
+            unshown->first = b[p];
             unshown->firstByte = static_cast<std::int64_t>(p);
-            unshown->firstChar = chars;
+            unshown->firstChar = runs.runs();
         }
         count += alone;
-        block.twoA |= static_cast<std::uint64_t>(two) << r;
+        // Every character of the code page is one code unit.
+        runs.add(1 + two, 1);
         p += 1 + two;
-        ++chars;
-        if (++r == 64) {
-            blocks.push_back(block);
-            block = {static_cast<std::int64_t>(p), chars, 0, 0};
-            r = 0;
-        }
     }
-    if (r > 0) blocks.push_back(block);
     unshown->count = count;
-    // Every character of the code page is one code unit.
-    return RunMap::Dense(std::move(blocks), chars, static_cast<std::int64_t>(m), chars);
+    return runs.finish();
 }
 
 }  // namespace marvek

@@ -27,14 +27,14 @@ struct Substitutions {
 // false, with map and subs cleared, when the bytes are not the text's: a character that
 // came out as nothing, or bytes left over. subs may be null. A compact text is ASCII, which
 // every code page writes as itself.
-bool MapCharactersToBytes(TextRef units, std::string_view bytes, RunMap* map, Substitutions* subs,
-                          const ByteClasses& codePage = ClassesOf(CodePageId::k936));
+bool MapCharactersToBytes(TextRef text, std::string_view bytes, RunMap* map, Substitutions* subs,
+                          const ByteClasses& codePage);
 
 // How many characters the code page lacked, told by counting alone: each "?" of the text gives
 // one 3F byte, and so does each character written as one; no byte of a longer character is 3F
-// in any code page offered. units and bytes as MapCharactersToBytes takes them; the bytes are
+// in any code page offered. text and bytes as MapCharactersToBytes takes them; the bytes are
 // the text's. Where it is not 0, MapCharactersToBytes tells which characters they are.
-std::int64_t CountSubstitutions(TextRef units, std::string_view bytes);
+std::int64_t CountSubstitutions(TextRef text, std::string_view bytes);
 
 // The bytes that the code page cannot show as a character: in a double-byte code page a lead
 // byte without a fitting trail byte after it, shown as U+FFFD with the byte after it as itself;
@@ -55,11 +55,10 @@ struct UnshownBytes {
 // GB18030 or UTF-8 beyond it). shown, the text as the box shows it,
 // lets the map be made from the characters, without a walk over the bytes; it may be empty.
 RunMap MapBytesToCharacters(std::string_view bytes, std::u16string_view shown, UnshownBytes* unshown,
-                            const ByteClasses& codePage = ClassesOf(CodePageId::k936));
+                            const ByteClasses& codePage);
 
 // Whether a decoded text, as the box shows it, holds a U+FFFD: every byte the code page cannot
 // show gives one, so without one there is none (MapBytesToCharacters counts them).
 bool ShowsReplacement(TextRef shown);
-
 
 }  // namespace marvek

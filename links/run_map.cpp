@@ -1,6 +1,8 @@
 #include "links/run_map.h"
 
 #include <algorithm>
+#include <cassert>
+#include <utility>
 #include <bit>
 
 namespace marvek {
@@ -8,8 +10,8 @@ namespace {
 constexpr std::size_t kCodesPerCheckpoint = 64;
 constexpr std::uint8_t kFirstRepeat = 0x40;  // 0x40 to 0xFE: the shape before, 1 to 191 more times
 constexpr std::uint8_t kLong = 0xFF;         // followed by count, a and b as varints
-constexpr std::int64_t kMaxShortLength = 7;
-constexpr std::int64_t kDenseRuns = 64;  // 0x00 to 0x3F: one run, a in bits 3-5, b in bits 0-2
+constexpr std::int64_t kMaxShortLength = 7;  // 0x00 to 0x3F: one run, a in bits 3-5, b in bits 0-2
+constexpr std::int64_t kDenseRuns = 64;      // the runs of a dense block, one bit each
 }  // namespace
 
 void RunMap::pushCode(std::uint8_t code) {
@@ -63,6 +65,7 @@ void RunMap::account(std::int64_t count) {
 }
 
 void RunMap::add(std::int64_t lengthA, std::int64_t lengthB, std::int64_t count) {
+    assert(!dense_);
     if (count <= 0 || lengthA < 0 || lengthB < 0 || dense_) return;
     if (runs_ > 0 && lengthA == lastA_ && lengthB == lastB_) {
         repeat(count);
@@ -122,6 +125,17 @@ RunMap RunMap::Dense(std::vector<DenseBlock> blocks, std::int64_t runs, std::int
     map.totalA_ = totalA;
     map.totalB_ = totalB;
     return map;
+}
+
+RunMap RunMap::swapped() && {
+    assert(dense_);
+    for (DenseBlock& block : blocks_) {
+        std::swap(block.a, block.b);
+        std::swap(block.twoA, block.twoB);
+    }
+    for (DenseWide& w : wide_) std::swap(w.plusA, w.plusB);
+    std::swap(totalA_, totalB_);
+    return std::move(*this);
 }
 
 std::int64_t RunMap::denseRunAt(Side side, std::int64_t pos) const {

@@ -32,7 +32,8 @@ public:
         const Range& on(Side side) const { return side == kA ? a : b; }
     };
 
-    // Appends count runs of the given lengths (each 0 or more).
+    // Appends count runs of the given lengths (each 0 or more), to a map that add() makes: a
+    // dense map takes none.
     void add(std::int64_t lengthA, std::int64_t lengthB, std::int64_t count = 1);
 
     // 64 runs, each 1 or 2 long on each side: where the first starts, and a bit for each
@@ -50,6 +51,8 @@ public:
     // where no run is longer than two, or holds one entry per block.
     static RunMap Dense(std::vector<DenseBlock> blocks, std::int64_t runs, std::int64_t totalA, std::int64_t totalB,
                         std::vector<DenseWide> wide = {});
+    // A dense map with its sides swapped, side A becoming side B.
+    RunMap swapped() &&;
 
     std::int64_t runs() const { return runs_; }
     std::int64_t total(Side side) const { return side == kA ? totalA_ : totalB_; }

@@ -26,7 +26,7 @@ std::unique_ptr<CodePageTable> MakeTable(CodePageId id) {
     RequireValid(encoder);
     RequireValid(decoder);
     // One character at a time, so the bytes are the platform's.
-    return std::make_unique<CodePageTable>(
+    return std::make_unique<PlatformTable>(
         id,
         [&encoder](char16_t unit, char* out) {
             return static_cast<int>(encoder.appendToBuffer(out, QStringView(&unit, 1)) - out);
@@ -51,7 +51,9 @@ const char* QtCodePageName(CodePageId id) {
     case CodePageId::k932: return "windows-31j";
     case CodePageId::k949: return "windows-949";
     case CodePageId::k54936:
-    case CodePageId::k65001: break;  // converted by the project's own code, on every platform
+    case CodePageId::k65001:
+    case CodePageId::k1252:
+    case CodePageId::k28591: break;  // converted by the project's own code, on every platform
     }
     return "CP936";
 }

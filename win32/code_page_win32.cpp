@@ -14,7 +14,7 @@ namespace {
 // only its default character, a question mark stands.
 std::unique_ptr<CodePageTable> MakeTable(CodePageId id) {
     const UINT number = static_cast<UINT>(id);
-    return std::make_unique<CodePageTable>(
+    return std::make_unique<PlatformTable>(
         id,
         [number](char16_t unit, char* out) {
             const wchar_t wide = static_cast<wchar_t>(unit);

@@ -4,33 +4,21 @@
 #include <cstring>
 #include <iterator>
 
-#include "core/alloc.h"
 #include "core/ascii.h"
 #include "editing/utf16.h"
 #include "window/own_converters.h"
+#include "window/unit_sink.h"
 
 namespace marvek {
 namespace {
 
 constexpr std::uint16_t kQuestionMark = '?';
 
-// The end of the run of bytes below 0x80 that starts at `from`, eight at a time.
-std::size_t AsciiEnd(const unsigned char* b, std::size_t from, std::size_t n) {
-    std::size_t i = from;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t v;
-        std::memcpy(&v, b + i, sizeof v);
-        if (v & 0x8080808080808080u) break;
-    }
-    while (i < n && b[i] < 0x80) ++i;
-    return i;
-}
-
 }  // namespace
 
-CodePageTable::CodePageTable(CodePageId id, const EncodeUnit& encodeUnit, const DecodeBytes& decodeBytes)
-    : classes_(&ClassesOf(id)), bytes_(new std::uint16_t[0x10000]), pairs_(new char16_t[0x80 * 0x100]()) {
-    const ByteClasses& classes = *classes_;
+PlatformTable::PlatformTable(CodePageId id, const EncodeUnit& encodeUnit, const DecodeBytes& decodeBytes)
+    : CodePageTable(id), classes_(ClassesOf(id)), bytes_(new std::uint16_t[0x10000]), pairs_(new char16_t[0x80 * 0x100]()) {
+    const ByteClasses& classes = classes_;
     // Decoding first: the bytes of a character must decode to it again. The converters agree
     // on pairs the code page assigns; for the rest Windows' rules hold on every platform: a
     // pair without a character shows the code page's stand-in for one, and the single bytes
@@ -41,7 +29,7 @@ CodePageTable::CodePageTable(CodePageId id, const EncodeUnit& encodeUnit, const 
     const auto decodeOne = [&](std::string_view bytes) -> char16_t {
         units.clear();
         decodeBytes(bytes, units);
-        return units.size() == 1 && units[0] != kUnshown ? units[0] : unassigned;
+        return units.size() == 1 && units[0] != kReplacement ? units[0] : unassigned;
     };
     for (int b = 0x80; b < 0x100; ++b) {
         if (!classes.isLead(static_cast<std::uint8_t>(b))) continue;
@@ -77,35 +65,7 @@ CodePageTable::CodePageTable(CodePageId id, const EncodeUnit& encodeUnit, const 
     }
 }
 
-namespace {
-template <typename Converter>
-class Own final : public OwnConversion {
-public:
-    template <typename... Args>
-    explicit Own(Args&&... args) : converter_(std::forward<Args>(args)...) {}
-    Text encode(std::u16string_view text) const override { return converter_.encode(text); }
-    std::u16string decode(std::string_view bytes) const override { return converter_.decode(bytes); }
-
-private:
-    Converter converter_;
-};
-}  // namespace
-
-CodePageTable::CodePageTable(CodePageId id) : classes_(&ClassesOf(id)) {
-    if (SteppingOf(id) == Stepping::kUtf8)
-        own_ = std::make_unique<Own<Utf8Converter>>();
-    else if (id == CodePageId::k1252)
-        own_ = std::make_unique<Own<SingleByteConverter>>(SingleByteConverter::Kind::kWindows1252);
-    else if (id == CodePageId::k28591)
-        own_ = std::make_unique<Own<SingleByteConverter>>(SingleByteConverter::Kind::kLatin1);
-    else
-        own_ = std::make_unique<Own<Gb18030Converter>>();
-}
-
-CodePageTable::~CodePageTable() = default;
-
-Text CodePageTable::encode(std::u16string_view text) const {
-    if (own_) return own_->encode(text);
+Text PlatformTable::encode(std::u16string_view text) const {
     if (text.empty()) return Text();
     // A character beyond the first plane is none of the code page's.
     const std::uint16_t* const table = bytes_.get();
@@ -137,57 +97,29 @@ Text CodePageTable::encode(std::u16string_view text) const {
     return result;
 }
 
-std::u16string CodePageTable::decode(std::string_view bytes) const {
-    if (own_) return own_->decode(bytes);
-    std::u16string s;
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    if (n == 0) return s;
-    // One unit a byte is the most a byte of the code page gives; the string is written through
-    // a pointer, growing it first would clear it for nothing.
-    s.reserve(n + n / 16 + 64);
-    // Advised before it is written: fresh pages, touched one by one, cost more than the work.
-    AdviseHugePages(s.data(), s.capacity() * sizeof(char16_t));
-    const ByteClasses& classes = *classes_;
-    char16_t buffer[4096];
-    std::size_t used = 0;
-    const auto flush = [&] {
-        s.append(buffer, used);
-        used = 0;
-    };
-    for (std::size_t i = 0; i < n;) {
-        if (used + 2 > std::size(buffer)) flush();
-        const unsigned char c = b[i];
-        if (c < 0x80) {
-            // A run of ASCII, widened through the buffer a part at a time.
-            const std::size_t end = AsciiEnd(b, i, n);
-            while (i < end) {
-                const std::size_t count = std::min(end - i, std::size(buffer) - used);
-                std::copy(b + i, b + i + count, buffer + used);
-                used += count;
-                i += count;
-                if (used == std::size(buffer)) flush();
-            }
-        } else if (!classes.isLead(c)) {
-            buffer[used++] = classes.single(c);
-            ++i;
-        } else if (i + 1 < n && classes.isTrail(b[i + 1])) {
-            buffer[used++] = pairs_[(c - 0x80) * 0x100 + b[i + 1]];
-            i += 2;
-        } else {
-            buffer[used++] = kUnshown;
-            ++i;
+std::u16string PlatformTable::decode(std::string_view bytes) const {
+    if (bytes.empty()) return std::u16string();
+    return DecodeBy(bytes, [this](const unsigned char* b, std::size_t left, UnitSink& out) -> std::size_t {
+        if (!classes_.isLead(b[0])) {
+            out.put(classes_.single(b[0]));
+            return 1;
         }
-    }
-    flush();
-    return s;
+        if (left > 1 && classes_.isTrail(b[1])) {
+            out.put(pairs_[(b[0] - 0x80) * 0x100 + b[1]]);
+            return 2;
+        }
+        out.put(kReplacement);
+        return 1;
+    });
 }
 
 const CodePageTable& CodePageTables::operator[](CodePageId id) const {
     std::size_t k = 0;
     while (k + 1 < kCodePages.size() && kCodePages[k].id != id) ++k;
-    if (!tables_[k])
-        tables_[k] = kCodePages[k].ownConverter() ? std::make_unique<CodePageTable>(kCodePages[k].id) : make_(kCodePages[k].id);
+    if (!tables_[k]) {
+        tables_[k] = MakeOwnConverter(kCodePages[k].id);
+        if (!tables_[k]) tables_[k] = make_(kCodePages[k].id);
+    }
     return *tables_[k];
 }
 

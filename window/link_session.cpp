@@ -56,7 +56,7 @@ void LinkSession::listingWritten(ListingLinks made) {
 
 void LinkSession::textDecoded(std::string_view bytes, const Text& decoded) {
     // Up to a zero byte, as the decoder read them.
-    const std::string_view listing = bytes.substr(0, std::min(bytes.size(), bytes.find('\0')));
+    const std::string_view listing = UpToZero(bytes);
     const ListingCheck check = CheckListingOfBytes(listing, id_);
     // Without odd pieces or bytes the code page cannot show, the notice needs no map, and the
     // maps are made on first need.
@@ -65,53 +65,57 @@ void LinkSession::textDecoded(std::string_view bytes, const Text& decoded) {
         decodedPending_ = true;
         return;
     }
-    linkDecoded(listing, decoded, check, true);
+    DecodedMaps maps = mapDecoded(listing, decoded);
+    surface_.setNotice(DecodeNotice(findingsOf(listing, check, maps)));
+    linkDecoded(listing, decoded, check.oddPieces == 0, std::move(maps));
 }
 
-void LinkSession::linkDecoded(std::string_view listing, const Text& decoded, const ListingCheck& check, bool notify) {
+LinkSession::DecodedMaps LinkSession::mapDecoded(std::string_view listing, const Text& decoded) const {
     const ByteClasses& classes = ClassesOf(id_);
-    const Stepping stepping = classes.info().stepping;
-    const TextRef listingText = surface_.boxText(Box::编辑框2);
-    RunMap listingChars;
-    const bool listingMapped = MapCharactersToBytes(listingText, listing, &listingChars, nullptr, classes);
-    UnshownBytes unshown;
+    DecodedMaps maps;
+    maps.listingMapped = MapCharactersToBytes(surface_.boxText(Box::编辑框2), listing, &maps.listingChars, nullptr, classes);
     // A compact text is ASCII, which the bytes tell alone.
-    RunMap decodedChars = MapBytesToCharacters(decoded.view(), surface_.boxText(Box::编辑框3).units(), &unshown, classes);
+    maps.decodedChars = MapBytesToCharacters(decoded.view(), surface_.boxText(Box::编辑框3).units(), &maps.unshown, classes);
+    return maps;
+}
 
+DecodeFindings LinkSession::findingsOf(std::string_view listing, const ListingCheck& check, const DecodedMaps& maps) const {
     DecodeFindings findings;
     findings.oddPieces = check.oddPieces;
     if (check.oddPieces > 0) {
         // The first odd piece as the box holds it; the notice quotes its first few characters.
         constexpr std::int64_t kQuoted = 16;
         const std::int64_t start = check.firstOddByte;
-        const std::int64_t end = static_cast<std::int64_t>(PieceAt(listing, static_cast<std::size_t>(start), stepping).end);
-        if (listingMapped) {
-            const RunMap::Cover c = listingChars.cover(RunMap::kB, {start, std::max(end, start + 1)});
+        const std::int64_t end = static_cast<std::int64_t>(PieceAt(listing, static_cast<std::size_t>(start), SteppingOf(id_)).end);
+        if (maps.listingMapped) {
+            const RunMap::Cover c = maps.listingChars.cover(RunMap::kB, {start, std::max(end, start + 1)});
             findings.firstPieceChar = c.runs.from;
             if (end > start)
-                findings.firstPiece = listingText.substr(c.a.from, std::min(c.a.to - c.a.from, kQuoted)).toUnits();
+                findings.firstPiece =
+                    surface_.boxText(Box::编辑框2).substr(c.a.from, std::min(c.a.to - c.a.from, kQuoted)).toUnits();
         } else {
             findings.firstPieceChar = start;
             findings.firstPiece = codePage_.decode(id_, Text(listing.substr(
                 static_cast<std::size_t>(start), static_cast<std::size_t>(std::min(end - start, kQuoted)))));
         }
     }
-    findings.unshownBytes = unshown.count;
-    findings.firstByte = unshown.first;
-    findings.firstByteChar = unshown.firstChar;
-    findings.codePage = classes.info().number;
-    if (notify) surface_.setNotice(DecodeNotice(findings));
-
-    // The characters shown in 编辑框3 must be the ones the map counts, or the link would
-    // point beside them.
-    if (!listingMapped || decodedChars.total(RunMap::kB) != surface_.boxText(Box::编辑框3).size())
-        return;
-    PieceMap pieces = PieceMap::Of(listing, static_cast<std::int64_t>(decoded.size()), check.oddPieces == 0, stepping);
-    links_.linkDecoded(std::move(listingChars), std::move(pieces), std::move(decodedChars));
+    findings.unshownBytes = maps.unshown.count;
+    findings.firstByte = maps.unshown.first;
+    findings.firstByteChar = maps.unshown.firstChar;
+    findings.codePage = InfoOf(id_).number;
+    return findings;
 }
 
-// The boxes are as the conversion left them: their bytes are the ones it read and wrote.
-const ConversionLinks& LinkSession::links() {
+void LinkSession::linkDecoded(std::string_view listing, const Text& decoded, bool wholePieces, DecodedMaps maps) {
+    // The characters shown in 编辑框3 must be the ones the map counts, or the link would
+    // point beside them.
+    if (!maps.listingMapped || maps.decodedChars.total(RunMap::kB) != surface_.boxText(Box::编辑框3).size())
+        return;
+    PieceMap pieces = PieceMap::Of(listing, static_cast<std::int64_t>(decoded.size()), wholePieces, SteppingOf(id_));
+    links_.linkDecoded(std::move(maps.listingChars), std::move(pieces), std::move(maps.decodedChars));
+}
+
+void LinkSession::makePendingMaps() {
     if (listingPending_) {
         listingPending_ = false;
         const Text source = EncodeBoxText(codePage_, id_, surface_.boxText(Box::编辑框1));
@@ -123,13 +127,11 @@ const ConversionLinks& LinkSession::links() {
         decodedPending_ = false;
         const TextRef box = surface_.boxText(Box::编辑框2);
         const Text encoded = box.isCompact() ? Text() : EncodeBoxText(codePage_, id_, box);
-        std::string_view listing = box.isCompact() ? box.bytes() : encoded.view();
-        listing = listing.substr(0, std::min(listing.size(), listing.find('\0')));
+        const std::string_view listing = UpToZero(box.isCompact() ? box.bytes() : encoded.view());
         const Text decoded = HexToTextOfBytes(listing, id_);
-        // Made only for a listing of whole pieces, and the notice is up already.
-        linkDecoded(listing, decoded, ListingCheck{}, false);
+        // Put off only for a listing of whole pieces, whose notice is up already.
+        linkDecoded(listing, decoded, true, mapDecoded(listing, decoded));
     }
-    return links_;
 }
 
 // Each box shows what belongs to the selection in box `from` (none without one); the box
@@ -140,7 +142,8 @@ void LinkSession::showHighlights(std::optional<Box> from) {
     std::u16string name;
     if (from) {
         name = Utf8ToUtf16(BoxEntry(*from).accessible.name);
-        h = links().linked(*from, surface_.selection(*from), surface_.boxText(Box::编辑框2));
+        makePendingMaps();
+        h = links_.linked(*from, surface_.selection(*from), surface_.boxText(Box::编辑框2));
     }
     for (Box box : kBoxes) {
         const ConversionLinks::Range r = h.of(box);

@@ -13,6 +13,7 @@
 #include "core/text.h"
 #include "links/char_bytes.h"
 #include "links/conversion_links.h"
+#include "links/notices.h"
 #include "window/code_page.h"
 #include "window/window_surface.h"
 
@@ -45,12 +46,26 @@ public:
     // The selection or the caret of a box moved.
     void selectionChanged(Box box);
 
-    // With the maps of the links that hold made.
-    const ConversionLinks& links();
+    // Makes the maps of the links a conversion put off, by encoding 编辑框1's text and 编辑框2's
+    // listing again and decoding that listing again: the boxes are as the conversion left them.
+    void makePendingMaps();
+    // The links as they are; those put off are not linked until makePendingMaps().
+    const ConversionLinks& links() const { return links_; }
 
 private:
+    // The maps behind the link of the listing in 编辑框2 to its decoding in 编辑框3.
+    struct DecodedMaps {
+        bool listingMapped = false;
+        RunMap listingChars;  // 编辑框2's characters against the listing's bytes
+        RunMap decodedChars;  // the decoded bytes against 编辑框3's characters
+        UnshownBytes unshown;
+    };
+    DecodedMaps mapDecoded(std::string_view listing, const Text& decoded) const;
+    // What the notice says of a decoding whose listing held odd pieces or bytes the code page
+    // cannot show.
+    DecodeFindings findingsOf(std::string_view listing, const ListingCheck& check, const DecodedMaps& maps) const;
+    void linkDecoded(std::string_view listing, const Text& decoded, bool wholePieces, DecodedMaps maps);
     void showHighlights(std::optional<Box> from);
-    void linkDecoded(std::string_view listing, const Text& decoded, const ListingCheck& check, bool notify);
 
     WindowSurface& surface_;
     const CodePage& codePage_;

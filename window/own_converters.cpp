@@ -3,22 +3,16 @@
 #include <cstring>
 #include <iterator>
 
-#include "core/alloc.h"
 #include "core/ascii.h"
 #include "core/code_pages.h"
 #include "editing/utf16.h"
+#include "window/unit_sink.h"
 
 namespace marvek {
 namespace {
 
 #include "window/gb18030_tables.inc"
 #include "window/single_byte_tables.inc"
-
-constexpr char16_t kReplacement = u'\uFFFD';
-
-// The four-byte codes beyond the first plane: U+10000 is pointer 189000 (90 30 81 30), and
-// they run on linearly to U+10FFFF (E3 32 9A 35).
-constexpr std::uint32_t kSupplementaryPointer = 189000;
 
 // Where an encoder's bytes go: counted first, so that the Text is made at its final size, then
 // written.
@@ -54,65 +48,6 @@ Text EncodeCounted(Encode&& encode) {
     return result;
 }
 
-// Collects a decoder's units in a small buffer that is appended to the string a block at a
-// time: the string is written only by appending, and never grows past what it reserved, since
-// no byte gives more than one unit.
-class UnitSink {
-public:
-    explicit UnitSink(std::size_t n) {
-        s_.reserve(n + n / 16 + 64);
-        // Advised before it is written: fresh pages, touched one by one, cost more than the work.
-        AdviseHugePages(s_.data(), s_.capacity() * sizeof(char16_t));
-    }
-    // Room for eight more units, the most one step of a decoder puts.
-    void room() {
-        if (used_ > std::size(buffer_) - 8) flush();
-    }
-    void put(char16_t u) { buffer_[used_++] = u; }
-    void put(char32_t c) {
-        if (c < 0x10000) {
-            put(static_cast<char16_t>(c));
-        } else {
-            put(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-            put(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        }
-    }
-    void putAscii8(const unsigned char* b) {
-        for (int i = 0; i < 8; ++i) buffer_[used_ + i] = b[i];
-        used_ += 8;
-    }
-    std::u16string finish() {
-        flush();
-        return std::move(s_);
-    }
-
-private:
-    void flush() {
-        s_.append(buffer_, used_);
-        used_ = 0;
-    }
-
-    std::u16string s_;
-    char16_t buffer_[4096];
-    std::size_t used_ = 0;
-};
-
-// Widens the run of ASCII bytes that starts at b[i], eight at a time while all eight are;
-// returns where the run ends.
-std::size_t PutAscii(const unsigned char* b, std::size_t i, std::size_t n, UnitSink& out) {
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t v;
-        std::memcpy(&v, b + i, sizeof v);
-        if (v & 0x8080808080808080u) break;
-        out.room();
-        out.putAscii8(b + i);
-    }
-    // Fewer than eight are left of the run.
-    out.room();
-    while (i < n && b[i] < 0x80) out.put(static_cast<char16_t>(b[i++]));
-    return i;
-}
-
 }  // namespace
 
 Text Utf8Converter::encode(std::u16string_view text) const {
@@ -140,32 +75,23 @@ Text Utf8Converter::encode(std::u16string_view text) const {
 }
 
 std::u16string Utf8Converter::decode(std::string_view bytes) const {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    UnitSink out(n);
-    for (std::size_t i = 0; i < n;) {
-        out.room();
-        if (b[i] < 0x80) {
-            i = PutAscii(b, i, n, out);
-            continue;
-        }
+    return DecodeBy(bytes, [](const unsigned char* b, std::size_t left, UnitSink& out) -> std::size_t {
         // Where the sequence ends, and whether it is one, by the rule everything that steps
         // through UTF-8 follows.
-        const DecodedCharacter c = CharacterAt<Stepping::kUtf8>(b + i, n - i);
+        const DecodedCharacter c = CharacterAt<Stepping::kUtf8>(b, left);
         if (c.unshown) {
             out.put(kReplacement);
         } else {
-            char32_t code = b[i] & (0x7F >> c.bytes);
-            for (std::size_t k = 1; k < c.bytes; ++k) code = code << 6 | (b[i + k] & 0x3F);
+            char32_t code = b[0] & (0x7F >> c.bytes);
+            for (std::size_t k = 1; k < c.bytes; ++k) code = code << 6 | (b[k] & 0x3F);
             out.put(code);
         }
-        i += c.bytes;
-    }
-    return out.finish();
+        return c.bytes;
+    });
 }
 
 Gb18030Converter::Gb18030Converter()
-    : bytes_(new std::uint32_t[0x10000]), fourByte_(new char16_t[kGb18030BmpFourByteCodes]) {
+    : CodePageTable(CodePageId::k54936), bytes_(new std::uint32_t[0x10000]), fourByte_(new char16_t[kGb18030BmpFourByteCodes]) {
     for (std::uint32_t c = 0; c < 0x80; ++c) bytes_[c] = c;
     // Never read: the encoder takes surrogates apart before it looks here.
     for (std::uint32_t c = 0xD800; c < 0xE000; ++c) bytes_[c] = '?';
@@ -181,7 +107,7 @@ Gb18030Converter::Gb18030Converter()
         for (std::uint32_t p = first; p < end; ++p) {
             const auto c = static_cast<char16_t>(kGb18030Ranges[r][1] + (p - first));
             fourByte_[p] = c;
-            bytes_[c] = (0x81 + p / 12600) << 24 | (0x30 + p / 1260 % 10) << 16 | (0x81 + p / 10 % 126) << 8 | (0x30 + p % 10);
+            bytes_[c] = Gb18030FourBytes(p);
         }
     }
 }
@@ -192,55 +118,50 @@ Text Gb18030Converter::encode(std::u16string_view text) const {
         ForEachCharacter(
             text, [&out](const char16_t* four) { out.ascii(four); },
             [&out, table](char32_t c) {
-                if (c < 0x10000) {
-                    const std::uint32_t v = table[c];
-                    if (v > 0xFFFF) {
-                        out.put(v >> 24);
-                        out.put(v >> 16 & 0xFF);
-                    }
-                    if (v > 0xFF) out.put(v >> 8 & 0xFF);
-                    out.put(v & 0xFF);
-                } else {
-                    const std::uint32_t p = kSupplementaryPointer + (c - 0x10000);
-                    out.put(0x81 + p / 12600);
-                    out.put(0x30 + p / 1260 % 10);
-                    out.put(0x81 + p / 10 % 126);
-                    out.put(0x30 + p % 10);
+                const std::uint32_t v =
+                    c < 0x10000 ? table[c] : Gb18030FourBytes(kGb18030SupplementaryPointer + (c - 0x10000));
+                if (v > 0xFFFF) {
+                    out.put(v >> 24);
+                    out.put(v >> 16 & 0xFF);
                 }
+                if (v > 0xFF) out.put(v >> 8 & 0xFF);
+                out.put(v & 0xFF);
             });
     });
 }
 
 std::u16string Gb18030Converter::decode(std::string_view bytes) const {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    UnitSink out(n);
-    for (std::size_t i = 0; i < n;) {
-        out.room();
-        const unsigned char c = b[i];
-        if (c < 0x80) {
-            i = PutAscii(b, i, n, out);
-            continue;
-        }
-        const DecodedCharacter ch = CharacterAt<Stepping::kGb18030>(b + i, n - i);
-        if (ch.unshown) {
+    const char16_t* const fourByte = fourByte_.get();
+    return DecodeBy(bytes, [fourByte](const unsigned char* b, std::size_t left, UnitSink& out) -> std::size_t {
+        const DecodedCharacter c = CharacterAt<Stepping::kGb18030>(b, left);
+        if (c.unshown) {
             out.put(kReplacement);
-        } else if (ch.bytes == 2) {
-            const unsigned char t = b[i + 1];
-            out.put(kGb18030TwoByte[(c - 0x81) * 190 + t - (t < 0x7F ? 0x40 : 0x41)]);
+        } else if (c.bytes == 2) {
+            const unsigned char t = b[1];
+            out.put(kGb18030TwoByte[(b[0] - 0x81) * 190 + t - (t < 0x7F ? 0x40 : 0x41)]);
         } else {
-            const std::uint32_t p = ((c - 0x81) * 10 + (b[i + 1] - 0x30)) * 1260 + (b[i + 2] - 0x81) * 10 + (b[i + 3] - 0x30);
-            if (p < kGb18030BmpFourByteCodes) out.put(fourByte_[p]);
-            else out.put(char32_t{0x10000 + (p - kSupplementaryPointer)});
+            const std::uint32_t p = Gb18030Pointer(b);
+            if (p < kGb18030BmpFourByteCodes) out.put(fourByte[p]);
+            else out.put(char32_t{0x10000 + (p - kGb18030SupplementaryPointer)});
         }
-        i += ch.bytes;
-    }
-    return out.finish();
+        return c.bytes;
+    });
 }
 
-SingleByteConverter::SingleByteConverter(Kind kind) : bytes_(new std::uint8_t[0x10000]()) {
+std::unique_ptr<CodePageTable> MakeOwnConverter(CodePageId id) {
+    switch (SteppingOf(id)) {
+    case Stepping::kGb18030: return std::make_unique<Gb18030Converter>();
+    case Stepping::kUtf8: return std::make_unique<Utf8Converter>();
+    case Stepping::kSingleByte: return std::make_unique<SingleByteConverter>(id);
+    case Stepping::kHighBit:
+    case Stepping::kShiftJis: return nullptr;
+    }
+    return nullptr;
+}
+
+SingleByteConverter::SingleByteConverter(CodePageId id) : CodePageTable(id), bytes_(new std::uint8_t[0x10000]()) {
     for (int b = 0; b < 0x80; ++b) {
-        high_[b] = kind == Kind::kWindows1252 ? kWindows1252High[b] : static_cast<char16_t>(0x80 + b);
+        high_[b] = id == CodePageId::k1252 ? kWindows1252High[b] : static_cast<char16_t>(0x80 + b);
         bytes_[high_[b]] = static_cast<std::uint8_t>(0x80 + b);
     }
     for (int c = 0; c < 0x80; ++c) bytes_[c] = static_cast<std::uint8_t>(c);
@@ -259,19 +180,11 @@ Text SingleByteConverter::encode(std::u16string_view text) const {
 }
 
 std::u16string SingleByteConverter::decode(std::string_view bytes) const {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    UnitSink out(n);
-    for (std::size_t i = 0; i < n;) {
-        out.room();
-        if (b[i] < 0x80) {
-            i = PutAscii(b, i, n, out);
-            continue;
-        }
-        out.put(high_[b[i] - 0x80]);
-        ++i;
-    }
-    return out.finish();
+    const char16_t* const high = high_;
+    return DecodeBy(bytes, [high](const unsigned char* b, std::size_t, UnitSink& out) -> std::size_t {
+        out.put(high[b[0] - 0x80]);
+        return 1;
+    });
 }
 
 }  // namespace marvek

@@ -21,7 +21,7 @@ std::string Banner(CodePageId id);
 
 class WindowLogic {
 public:
-    WindowLogic(WindowSurface& surface, const CodePage& codePage, CodePageId start = CodePageId::k936)
+    WindowLogic(WindowSurface& surface, const CodePage& codePage, CodePageId start)
         : surface_(surface), codePage_(codePage), codePageId_(start), links_(surface, codePage, start) {}
     WindowLogic(const WindowLogic&) = delete;
     WindowLogic& operator=(const WindowLogic&) = delete;
@@ -64,7 +64,6 @@ public:
     void showGarbleRepair(CodePageId wrong, CodePageId right);
 
     LinkSession& linkSession() { return links_; }
-    const ConversionLinks& links() { return links_.links(); }
 
 private:
     // 编辑框1's selection as a range to encode, or the whole box.

@@ -122,7 +122,7 @@ void Operation(benchmark::State& state, const Text& input, Op op) {
 
 void Check(benchmark::State& state, const Text& input) {
     for (auto _ : state) {
-        ListingCheck c = CheckListingOn(g_path, input);
+        ListingCheck c = CheckListingOn(g_path, input, CodePageId::k936);
         benchmark::DoNotOptimize(c);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         const auto t0 = Clock::now();
         const marvek::Text listing = marvek::TextToHex(text);
         const auto t1 = Clock::now();
-        const marvek::Text back = marvek::HexToText(listing);
+        const marvek::Text back = marvek::HexToText(listing, marvek::CodePageId::k936);
         const auto t2 = Clock::now();
         bestTo = std::min(bestTo, std::chrono::duration<double, std::milli>(t1 - t0).count());
         bestBack = std::min(bestBack, std::chrono::duration<double, std::milli>(t2 - t1).count());

@@ -39,12 +39,6 @@ struct Set {
 // The set of a path; a path this processor or build cannot run gives the scalar set.
 const Set& For(Path path) noexcept;
 
-// The bytes before the first zero byte, as a Text made of them would hold.
-inline std::string_view UpToZero(std::string_view bytes) {
-    const void* zero = bytes.empty() ? nullptr : std::memchr(bytes.data(), 0, bytes.size());
-    return zero ? bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data())) : bytes;
-}
-
 // The result of a kernel that writes at most one byte per input byte: every piece takes at
 // least one byte of the listing and gives at most one byte, and removing spaces only shrinks.
 template <typename Kernel>

@@ -43,11 +43,11 @@ TEST_F(AllocFailure, HandlerGetsTheSizeOfEachResult) {
 
     const Text listing("41 42 43 ");
     FailAllocationAfter(1);
-    EXPECT_THROW(HexToText(listing), std::bad_alloc);
+    EXPECT_THROW(HexToText(listing, CodePageId::k936), std::bad_alloc);
     EXPECT_EQ(g_reported, 9);  // room for one byte per piece, at most one piece per byte
 
     FailAllocationAfter(1);
-    EXPECT_THROW(RemoveSpaces(listing), std::bad_alloc);
+    EXPECT_THROW(RemoveSpaces(listing, CodePageId::k936), std::bad_alloc);
     EXPECT_EQ(g_reported, 9);
 
     FailAllocationAfter(1);
@@ -70,8 +70,8 @@ TEST_F(AllocFailure, TheNthRequestFails) {
 TEST_F(AllocFailure, EmptyResultsAskForNothing) {
     FailAllocationAfter(1);
     EXPECT_TRUE(TextToHex(Text()).empty());
-    EXPECT_TRUE(HexToText(Text()).empty());
-    EXPECT_TRUE(RemoveSpaces(Text()).empty());
+    EXPECT_TRUE(HexToText(Text(), CodePageId::k936).empty());
+    EXPECT_TRUE(RemoveSpaces(Text(), CodePageId::k936).empty());
     EXPECT_EQ(g_calls, 0);
 }
 
@@ -96,7 +96,7 @@ TEST(Alloc, LargeResults) {
     const Text text(std::string(1 << 20, 'x'));
     const Text listing = TextToHex(text);  // 3 MiB: advised to use huge pages
     EXPECT_EQ(listing.size(), std::size_t{3} << 20);
-    const Text back = HexToText(listing);  // asks for 3 MiB, keeps 1 MiB
+    const Text back = HexToText(listing, CodePageId::k936);  // asks for 3 MiB, keeps 1 MiB
     EXPECT_EQ(back, text);
     // From 32 MiB on, buffers are fresh mappings (nothing is touched here), 2 MiB-aligned on
     // Linux for its huge pages.

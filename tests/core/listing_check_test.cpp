@@ -24,7 +24,7 @@ class CheckListingCases : public ::testing::TestWithParam<Case> {};
 TEST_P(CheckListingCases, OnEveryPath) {
     const Case& c = GetParam();
     for (Path path : testing::AvailablePaths()) {
-        const ListingCheck got = CheckListingOn(path, Text(c.listing));
+        const ListingCheck got = CheckListingOn(path, Text(c.listing), CodePageId::k936);
         EXPECT_EQ(got.pieces, c.expected.pieces) << testing::PathName(path);
         EXPECT_EQ(got.oddPieces, c.expected.oddPieces) << testing::PathName(path);
         EXPECT_EQ(got.firstOddPiece, c.expected.firstOddPiece) << testing::PathName(path);

@@ -10,8 +10,8 @@ namespace {
 TEST(Core, TypicalUse) {
     const Text hex = TextToHex(Text("AB"));
     EXPECT_EQ(hex.view(), "41 42 ");
-    EXPECT_EQ(HexToText(hex).view(), "AB");
-    EXPECT_EQ(RemoveSpaces(hex).view(), "4142");
+    EXPECT_EQ(HexToText(hex, CodePageId::k936).view(), "AB");
+    EXPECT_EQ(RemoveSpaces(hex, CodePageId::k936).view(), "4142");
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST(TextType, EndsAtTheFirstZeroByte) {
 // HexToText: the lenient rules, case by case.
 class HexToTextTable : public ::testing::TestWithParam<Case> {};
 TEST_P(HexToTextTable, DecodesLeniently) {
-    CheckCase(GetParam(), HexToTextOn, [](const Text& t) { return HexToText(t); }, reference::HexToText);
+    CheckCase(GetParam(), HexToTextOn, [](const Text& t) { return HexToText(t, CodePageId::k936); }, reference::HexToText);
 }
 INSTANTIATE_TEST_SUITE_P(EdgeCases, HexToTextTable, ::testing::Values(
     Case{"listing of ABC", "41 42 43 ", "ABC"},
@@ -216,7 +216,7 @@ TEST(Bytes, JoinAndReadAsText) {
 class RemoveSpacesTable : public ::testing::TestWithParam<Case> {};
 TEST_P(RemoveSpacesTable, DropsSpaces) {
     CheckCase(GetParam(), [](Path p, const Text& t, CodePageId cp) { return RemoveSpacesOn(p, t, cp); },
-              [](const Text& t) { return RemoveSpaces(t); }, reference::RemoveSpaces);
+              [](const Text& t) { return RemoveSpaces(t, CodePageId::k936); }, reference::RemoveSpaces);
 }
 INSTANTIATE_TEST_SUITE_P(EdgeCases, RemoveSpacesTable, ::testing::Values(
     Case{"empty", "", ""},

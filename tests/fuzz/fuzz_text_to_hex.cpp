@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               input, name);
         }
         for (Path back : testing::AvailablePaths()) {
-            MARVEK_FUZZ_CHECK(HexToTextOn(back, listing) == text, input, testing::PathName(back));
+            MARVEK_FUZZ_CHECK(HexToTextOn(back, listing, CodePageId::k936) == text, input, testing::PathName(back));
         }
     }
     MARVEK_FUZZ_CHECK(text.view() == before, input, "-");

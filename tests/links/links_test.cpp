@@ -69,16 +69,19 @@ int PairBytes(const ByteClasses& c, char16_t u, char* out) {
 const CodePageTable& Table(CodePageId id) {
     static const CodePageTables tables([](CodePageId id) {
         const ByteClasses& c = ClassesOf(id);
-        return std::make_unique<CodePageTable>(
+        return std::make_unique<PlatformTable>(
             id, [&c](char16_t u, char* out) { return PairBytes(c, u, out); },
             [&c](std::string_view bytes, std::u16string& out) {
                 const auto lead = static_cast<unsigned char>(bytes[0]);
                 const auto trail = static_cast<unsigned char>(bytes.size() > 1 ? bytes[1] : 0);
-                out += bytes.size() == 2 && trail != 0xFE ? PairChar(c, lead, trail) : kUnshown;
+                out += bytes.size() == 2 && trail != 0xFE ? PairChar(c, lead, trail) : kReplacement;
             });
     });
     return tables[id];
 }
+
+// The code page of the tests that name none.
+const ByteClasses& kGbk = ClassesOf(CodePageId::k936);
 
 Text Encode(std::u16string_view s, CodePageId id = CodePageId::k936) { return Table(id).encode(s); }
 std::u16string Decode(const Text& t, CodePageId id = CodePageId::k936) { return Table(id).decode(t.view()); }
@@ -173,7 +176,7 @@ TEST_P(CharactersToBytes, FollowTheCodePage) {
     const Text bytes = Encode(c.text);
     RunMap map;
     Substitutions subs;
-    ASSERT_TRUE(MapCharactersToBytes(c.text, bytes.view(), &map, &subs));
+    ASSERT_TRUE(MapCharactersToBytes(c.text, bytes.view(), &map, &subs, kGbk));
     ASSERT_EQ(map.runs(), static_cast<std::int64_t>(c.runs.size()));
     for (std::size_t k = 0; k < c.runs.size(); ++k) {
         const auto run = static_cast<std::int64_t>(k);
@@ -200,10 +203,10 @@ INSTANTIATE_TEST_SUITE_P(Links, CharactersToBytes, ::testing::ValuesIn(kCharCase
 TEST(CharactersToBytes, BytesThatAreNotTheTextsAreRefused) {
     RunMap map;
     Substitutions subs;
-    EXPECT_FALSE(MapCharactersToBytes(u"AB", "A", &map, &subs));      // a character came out as nothing
-    EXPECT_FALSE(MapCharactersToBytes(u"\u00ADB", "B", &map, &subs));  // likewise, before a letter
-    EXPECT_FALSE(MapCharactersToBytes(u"A", "AB", &map, &subs));      // bytes left over
-    EXPECT_FALSE(MapCharactersToBytes(u"\u4E2D", "\xD6", &map, &subs));
+    EXPECT_FALSE(MapCharactersToBytes(u"AB", "A", &map, &subs, kGbk));      // a character came out as nothing
+    EXPECT_FALSE(MapCharactersToBytes(u"\u00ADB", "B", &map, &subs, kGbk));  // likewise, before a letter
+    EXPECT_FALSE(MapCharactersToBytes(u"A", "AB", &map, &subs, kGbk));      // bytes left over
+    EXPECT_FALSE(MapCharactersToBytes(u"\u4E2D", "\xD6", &map, &subs, kGbk));
     EXPECT_EQ(map.runs(), 0);
 }
 
@@ -285,10 +288,10 @@ TEST_P(InCodePage, BytesToCharactersAgreeWithTheCodePage) {
             ASSERT_EQ(alone.size(), 1u) << where << ", character " << k;
             ASSERT_EQ(alone[0], shown[static_cast<std::size_t>(k)]) << where << ", character " << k;
         }
-        EXPECT_EQ(unshown.count, std::count(shown.begin(), shown.end(), kUnshown)) << where;
+        EXPECT_EQ(unshown.count, std::count(shown.begin(), shown.end(), kReplacement)) << where;
         if (unshown.count > 0) {
-            EXPECT_EQ(shown[static_cast<std::size_t>(unshown.firstChar)], kUnshown) << where;
-            EXPECT_EQ(static_cast<std::int64_t>(shown.find(kUnshown)), unshown.firstChar) << where;
+            EXPECT_EQ(shown[static_cast<std::size_t>(unshown.firstChar)], kReplacement) << where;
+            EXPECT_EQ(static_cast<std::int64_t>(shown.find(kReplacement)), unshown.firstChar) << where;
         }
     }
 }
@@ -300,8 +303,8 @@ TEST(Pieces, StartWhereTheDecodersPiecesStart) {
     for (const std::string& listing : kListings) {
         const Text t(listing);
         const std::vector<Text> pieces = SplitAtSpaces(t);
-        const auto decoded = static_cast<std::int64_t>(HexToText(t).size());
-        const bool allPairs = CheckListing(t).oddPieces == 0;
+        const auto decoded = static_cast<std::int64_t>(HexToText(t, CodePageId::k936).size());
+        const bool allPairs = CheckListing(t, CodePageId::k936).oddPieces == 0;
         const PieceMap map = PieceMap::Of(listing, decoded, allPairs);
         ASSERT_EQ(map.runs(), decoded) << listing;
         std::int64_t start = 0;
@@ -368,20 +371,20 @@ public:
         edit(编辑框2, Decode(TextToHex(source)));
         RunMap characters;
         Substitutions subs;
-        if (MapCharactersToBytes(box[0], source.view(), &characters, &subs)) links.linkListing(std::move(characters));
+        if (MapCharactersToBytes(box[0], source.view(), &characters, &subs, kGbk)) links.linkListing(std::move(characters));
     }
     void toText() {
         const Text listing = Encode(box[1]);
-        const Text decoded = HexToText(listing);
+        const Text decoded = HexToText(listing, CodePageId::k936);
         edit(编辑框3, Decode(decoded));
         RunMap listingChars, decodedChars;
         PieceMap pieces;
         Substitutions subs;
         UnshownBytes unshown;
-        ASSERT_TRUE(MapCharactersToBytes(box[1], listing.view(), &listingChars, &subs));
-        pieces = PieceMap::Of(listing.view(), static_cast<std::int64_t>(decoded.size()), CheckListing(listing).oddPieces == 0);
+        ASSERT_TRUE(MapCharactersToBytes(box[1], listing.view(), &listingChars, &subs, kGbk));
+        pieces = PieceMap::Of(listing.view(), static_cast<std::int64_t>(decoded.size()), CheckListing(listing, CodePageId::k936).oddPieces == 0);
         const std::u16string shown = Decode(decoded);
-        decodedChars = MapBytesToCharacters(decoded.view(), shown, &unshown);
+        decodedChars = MapBytesToCharacters(decoded.view(), shown, &unshown, kGbk);
         links.linkDecoded(std::move(listingChars), std::move(pieces), std::move(decodedChars));
     }
     // What the selection highlights in each box, as the highlighted text.
@@ -451,7 +454,7 @@ TEST(ConversionLinks, AnEditedListingDecodesPieceByPiece) {
     Boxes b;
     b.edit(编辑框2, u"41  4 \r\n42 d6d0 ");  // A, an empty piece, a single digit, CR LF 42, a long piece
     b.toText();
-    ASSERT_EQ(TextToHex(HexToText(Encode(b.box[1]))).view(), "41 D0 10 AA D6 ");
+    ASSERT_EQ(TextToHex(HexToText(Encode(b.box[1]), CodePageId::k936)).view(), "41 D0 10 AA D6 ");
     EXPECT_EQ(b.select(编辑框2, 0, 1), (Shown{u"", u"", u"A"}));
     // The empty piece's D0, which the single digit's 10 cannot complete: shown as U+FFFD.
     EXPECT_EQ(b.select(编辑框2, 3, 4), (Shown{u"", u"", u"\uFFFD"}));

@@ -28,7 +28,7 @@ struct Parting {
 Parting PartingOf(CodePageId id) {
     // windows-31j: ICU's substitute for what it cannot read, the control codes of IBM's Shift-JIS.
     if (id == CodePageId::k932) return {u'\x1A', u"\x1A\x1C\x7F", "\x80\xA0\xFD\xFE\xFF"};
-    return {kUnshown, u"", ""};
+    return {kReplacement, u"", ""};
 }
 
 class CodePageClasses : public ::testing::TestWithParam<CodePageId> {

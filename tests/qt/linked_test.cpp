@@ -13,6 +13,14 @@
 
 using namespace marvek;
 
+namespace {
+// The links, with the maps a conversion put off made, as a selection makes them.
+const ConversionLinks& LinksOf(WindowLogic& logic) {
+    logic.linkSession().makePendingMaps();
+    return logic.linkSession().links();
+}
+}  // namespace
+
 class LinkedTest : public test::WindowFixture {
     Q_OBJECT
     QString banner() const { return w->状态条1()->pane(0).text; }
@@ -105,27 +113,27 @@ private slots:
 
     void linksFollowConversionsAndEdits() {
         WindowLogic* linked = &w->logic();
-        QVERIFY(!linked->links().listingLinked());
+        QVERIFY(!LinksOf(*linked).listingLinked());
         paste(编辑框1, QStringLiteral("中A"));
         click(按钮1);
-        QVERIFY(linked->links().listingLinked());
-        QVERIFY(!linked->links().decodedLinked());
+        QVERIFY(LinksOf(*linked).listingLinked());
+        QVERIFY(!LinksOf(*linked).decodedLinked());
         click(按钮2);
-        QVERIFY(linked->links().listingLinked());
-        QVERIFY(linked->links().decodedLinked());
+        QVERIFY(LinksOf(*linked).listingLinked());
+        QVERIFY(LinksOf(*linked).decodedLinked());
         // Pressing 按钮1 again writes the listing anew: box 3 was decoded from the old one.
         click(按钮1);
-        QVERIFY(linked->links().listingLinked());
-        QVERIFY(!linked->links().decodedLinked());
+        QVERIFY(LinksOf(*linked).listingLinked());
+        QVERIFY(!LinksOf(*linked).decodedLinked());
         click(按钮2);
         w->editBox(编辑框2)->setFocus();
         QTest::keyClick(w->editBox(编辑框2), Qt::Key_End);
         QTest::keyClicks(w->editBox(编辑框2), "4");
-        QVERIFY(!linked->links().listingLinked());
-        QVERIFY(!linked->links().decodedLinked());
+        QVERIFY(!LinksOf(*linked).listingLinked());
+        QVERIFY(!LinksOf(*linked).decodedLinked());
         click(按钮2);
-        QVERIFY(!linked->links().listingLinked());
-        QVERIFY(linked->links().decodedLinked());
+        QVERIFY(!LinksOf(*linked).listingLinked());
+        QVERIFY(LinksOf(*linked).decodedLinked());
     }
 
     // Far down a long text: the highlight lies where the maps say, in view, in its own colour.

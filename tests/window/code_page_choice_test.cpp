@@ -108,7 +108,7 @@ public:
     const CodePageTable& table(CodePageId id) const override {
         auto& t = tables_[id];
         if (!t) {
-            t = std::make_unique<CodePageTable>(
+            t = std::make_unique<PlatformTable>(
                 id,
                 [](char16_t u, char* out) {
                     if (u >= 0x80) return 0;
@@ -147,7 +147,7 @@ TEST_F(CodePageMenuTest, ListsTheEightInOrderWithTheOneInUseChecked) {
 
 // The front end hears of each change once, from the logic.
 TEST_F(CodePageMenuTest, ChoosingOneSetsItForTheRunAndTellsTheFrontEndOnce) {
-    WindowLogic logic(window, codePage);
+    WindowLogic logic(window, codePage, CodePageId::k936);
     const ChoiceMenu menu = CodePageMenu(logic);
     menu.choose(1);
     EXPECT_EQ(logic.codePage(), k950);

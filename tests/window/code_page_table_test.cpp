@@ -26,7 +26,7 @@ std::u16string Expected(const ByteClasses& c, std::string_view bytes) {
         } else if (i + 1 < bytes.size() && c.isTrail(static_cast<unsigned char>(bytes[i + 1]))) {
             s += PairChar(b, static_cast<unsigned char>(bytes[++i]));
         } else {
-            s += kUnshown;
+            s += kReplacement;
         }
     }
     return s;
@@ -34,9 +34,9 @@ std::u16string Expected(const ByteClasses& c, std::string_view bytes) {
 
 // The stand-in converter: the code page's single bytes, every pair its PairChar; and, as some
 // converters do, a substitute of its own for U+00A5 (5C, the backslash's byte).
-CodePageTable StandIn(CodePageId id) {
+PlatformTable StandIn(CodePageId id) {
     const ByteClasses& c = ClassesOf(id);
-    return CodePageTable(
+    return PlatformTable(
         id,
         [&c](char16_t u, char* out) {
             if (u < 0x80) return out[0] = static_cast<char>(u), 1;
@@ -68,7 +68,7 @@ class Decoding : public ::testing::TestWithParam<Case> {};
 TEST_P(Decoding, ReadsEveryByteInEveryCodePage) {
     for (const CodePageInfo& info : kCodePages) {
         if (info.ownConverter()) continue;  // no platform converter behind them
-        const CodePageTable table = StandIn(info.id);
+        const PlatformTable table = StandIn(info.id);
         EXPECT_EQ(table.decode(GetParam().bytes), Expected(ClassesOf(info.id), GetParam().bytes)) << info.number;
     }
 }
@@ -99,7 +99,7 @@ TEST(Decoding, RandomPiecesAgreeWithReadingByteByByte) {
     std::mt19937 rng(936);
     for (const CodePageInfo& info : kCodePages) {
         if (info.ownConverter()) continue;  // no platform converter behind them
-        const CodePageTable table = StandIn(info.id);
+        const PlatformTable table = StandIn(info.id);
         for (int round = 0; round < 100; ++round) {
             std::string bytes;
             const int count = 1 + static_cast<int>(rng() % (round < 80 ? 16 : 4000));
@@ -122,7 +122,7 @@ TEST(Decoding, LeavesRoomToGrow) {
 TEST(Encoding, KeepsOnlyBytesThatDecodeToTheCharacter) {
     for (const CodePageInfo& info : kCodePages) {
         if (info.ownConverter()) continue;  // no platform converter behind them
-        const CodePageTable table = StandIn(info.id);
+        const PlatformTable table = StandIn(info.id);
         // 88 A1 is a pair in every code page.
         const std::u16string pair(1, PairChar(0x88, 0xA1));
         const Text bytes = table.encode(u"a\u00A5" + pair + u"\U0001F600");
@@ -137,7 +137,7 @@ TEST(Converters, PartingFromWindowsFollowWindows) {
     for (const CodePageInfo& info : kCodePages) {
         if (info.ownConverter()) continue;  // no platform converter behind them
         const ByteClasses& c = ClassesOf(info.id);
-        const CodePageTable table(
+        const PlatformTable table(
             info.id,
             [](char16_t u, char* out) {
                 out[0] = static_cast<char>(u == 0x1A ? 0x7F : u == 0x7F ? 0x1A : 0x3F);

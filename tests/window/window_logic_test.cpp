@@ -32,7 +32,7 @@ private:
                  {u'\u3000', std::string(info.space.view())}};
         char trail = '\xA1';
         for (char16_t c : std::u16string_view(u"代码页本与十六进制互转")) pairs.push_back({c, std::string("\xB0") + trail++});
-        return std::make_unique<CodePageTable>(
+        return std::make_unique<PlatformTable>(
             id,
             [pairs](char16_t u, char* out) {
                 if (u < 0x80) {
@@ -110,7 +110,7 @@ class WindowLogicTest : public ::testing::Test {
 protected:
     SmallCodePage codePage;
     FakeWindow window;
-    WindowLogic logic{window, codePage};
+    WindowLogic logic{window, codePage, CodePageId::k936};
 
     // What a user does, reported as a front end reports it.
     void type(Box b, std::u16string text) {
@@ -127,6 +127,11 @@ protected:
             if (c.PushButton() && c.PushButton()->button == b) (logic.*c.PushButton()->onClick)();
     }
     std::u16string text(Box b) const { return window.boxes[Index(b)].text.toUnits(); }
+    // The links, with the maps a conversion put off made, as a selection makes them.
+    const ConversionLinks& links() {
+        logic.linkSession().makePendingMaps();
+        return logic.linkSession().links();
+    }
     bool compact(Box b) const { return window.boxes[Index(b)].text.isCompact(); }
 };
 
@@ -182,14 +187,14 @@ TEST_F(WindowLogicTest, ChosenCodePageConvertsFromThenOn) {
     click(按钮1);
     EXPECT_EQ(text(编辑框2), u"D6 D0 3F ");
     EXPECT_NE(window.notice, u"");
-    ASSERT_TRUE(logic.links().listingLinked());
+    ASSERT_TRUE(links().listingLinked());
 
     logic.setCodePage(CodePageId::k950);
     EXPECT_EQ(logic.codePage(), CodePageId::k950);
     EXPECT_EQ(text(编辑框1), u"中\U0001F600");
     EXPECT_EQ(text(编辑框2), u"D6 D0 3F ");
     EXPECT_EQ(window.notice, u"");
-    EXPECT_FALSE(logic.links().listingLinked());
+    EXPECT_FALSE(links().listingLinked());
     EXPECT_EQ(window.panes.at(0).first, u"Marvek - 代码页 950 (Big5) 文本与十六进制互转");
     EXPECT_EQ(window.described, CodePageId::k950);
     EXPECT_EQ(window.caption, u"Marvek");
@@ -311,26 +316,26 @@ TEST_F(WindowLogicTest, AUserEditEndsTheLinksOfItsBoxTheHandlersWritesDoNot) {
     type(编辑框1, u"中文");
     click(按钮1);
     click(按钮2);
-    EXPECT_TRUE(logic.links().listingLinked());
-    EXPECT_TRUE(logic.links().decodedLinked());
+    EXPECT_TRUE(links().listingLinked());
+    EXPECT_TRUE(links().decodedLinked());
     select(编辑框1, 0, 1);
     EXPECT_EQ(window.highlighted(编辑框3), u"中");
     // The user's edit of the listing ends both links and the highlight.
     type(编辑框2, text(编辑框2) + u"41");
-    EXPECT_FALSE(logic.links().listingLinked());
-    EXPECT_FALSE(logic.links().decodedLinked());
+    EXPECT_FALSE(links().listingLinked());
+    EXPECT_FALSE(links().decodedLinked());
     for (Box b : kBoxes) EXPECT_EQ(window.highlighted(b), u"");
     select(编辑框1, 0, 1);
     EXPECT_EQ(window.highlighted(编辑框2), u"");
     // Decoding it links it to 编辑框3 again, not to 编辑框1.
     click(按钮2);
-    EXPECT_FALSE(logic.links().listingLinked());
-    EXPECT_TRUE(logic.links().decodedLinked());
+    EXPECT_FALSE(links().listingLinked());
+    EXPECT_TRUE(links().decodedLinked());
     select(编辑框3, 2, 3);
     EXPECT_EQ(window.highlighted(编辑框2), u"41");
     // 去空格 rewrites the listing: no link is left to it.
     click(按钮4);
-    EXPECT_FALSE(logic.links().decodedLinked());
+    EXPECT_FALSE(links().decodedLinked());
 }
 
 }  // namespace

@@ -125,10 +125,10 @@ def main():
             out.append(f"    {items},{f'  // {0x81 + lead:02X}' if k == 0 else ''}")
     out.append("};")
     out.append("")
-    out.append("// The four-byte codes of the first plane, by pointer ((b1 - 0x81) * 10 + b2 - 0x30) * 1260 +")
-    out.append("// (b3 - 0x81) * 10 + b4 - 0x30: each {pointer, character} starts a run in which both go up")
-    out.append(f"// by one, up to the next; the last ends before pointer {BMP_FOUR_BYTE_CODES}.")
-    out.append(f"inline constexpr std::uint32_t kGb18030BmpFourByteCodes = {BMP_FOUR_BYTE_CODES};")
+    out.append("// The four-byte codes of the first plane, by pointer (Gb18030Pointer): each {pointer,")
+    out.append("// character} starts a run in which both go up by one, up to the next; the last ends before")
+    out.append(f"// pointer {BMP_FOUR_BYTE_CODES}.")
+    out.append(f"static_assert(kGb18030BmpFourByteCodes == {BMP_FOUR_BYTE_CODES});")
     out.append("inline constexpr std::uint32_t kGb18030Ranges[][2] = {")
     line = ""
     for pointer, code_point in runs:
