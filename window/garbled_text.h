@@ -60,7 +60,7 @@ struct GarbleAnalysis {
 inline constexpr std::size_t kMaxGarbleCandidates = 5;
 // The ranking looks at the text's start only, so that a large text's menu opens at once; the
 // chosen candidate converts the whole text.
-inline constexpr std::size_t kGarblePrefixUnits = 64 * 1024;
+inline constexpr std::size_t kGarblePrefixUnits = 16 * 1024;
 
 // Whether the menu item has anything to try: a character above U+007F.
 bool MayBeGarbled(std::u16string_view text);
