@@ -260,16 +260,17 @@ void EditBox::contextMenu(POINT screen) {
         const UINT state = ctl_.isAvailable(action) ? MF_ENABLED : MF_GRAYED;
         AppendMenuW(menu, MF_STRING | state, static_cast<UINT>(action), reinterpret_cast<const wchar_t*>(text.c_str()));
     }
-    // The choice's commands follow the edit actions' numbers.
-    constexpr UINT kChoiceFirst = 0x1000;
-    const std::shared_ptr<const ChoiceMenu> choice = choice_;
-    if (choice) {
-        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        AppendChoiceSubmenu(menu, *choice, kChoiceFirst);
-    }
+    // Each choice's commands follow the edit actions' numbers, a block of its own.
+    constexpr UINT kChoiceFirst = 0x1000, kChoiceBlock = 0x100;
+    const std::vector<std::shared_ptr<const ChoiceMenu>> choices = choices_;
+    std::vector<std::size_t> counts;
+    if (!choices.empty()) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    for (std::size_t k = 0; k < choices.size(); ++k)
+        counts.push_back(AppendChoiceSubmenu(menu, *choices[k], kChoiceFirst + static_cast<UINT>(k) * kChoiceBlock));
     const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, hwnd_, nullptr);
     DestroyMenu(menu);
-    if (choice && RunChoice(*choice, chosen, kChoiceFirst)) return;
+    for (std::size_t k = 0; k < choices.size(); ++k)
+        if (RunChoice(*choices[k], chosen, kChoiceFirst + static_cast<UINT>(k) * kChoiceBlock, counts[k])) return;
     if (chosen != 0) ctl_.run(static_cast<EditAction>(chosen));
 }
 

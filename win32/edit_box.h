@@ -70,7 +70,9 @@ public:
     int firstVisibleLine() const { return static_cast<int>(ctl_.topLine()); }
 
     // A choice offered as a submenu at the end of the context menu; null for none.
-    void setChoiceMenu(std::shared_ptr<const ChoiceMenu> choice) { choice_ = std::move(choice); }
+    void setChoiceMenu(std::shared_ptr<const ChoiceMenu> choice) { choices_ = {std::move(choice)}; }
+    // Submenus at the menu's end, in this order.
+    void setChoiceMenus(std::vector<std::shared_ptr<const ChoiceMenu>> choices) { choices_ = std::move(choices); }
 
 private:
     explicit EditBox(HWND hwnd) : hwnd_(hwnd), clipboard_(hwnd), ctl_(*this, clipboard_) {}
@@ -137,7 +139,7 @@ private:
     bool sysKeyTaken_ = false;  // the last WM_SYSKEYDOWN was a key of the table
     bool loopCalled_ = false;   // a call of loopIsBack is posted
 
-    std::shared_ptr<const ChoiceMenu> choice_;
+    std::vector<std::shared_ptr<const ChoiceMenu>> choices_;
 
     std::u16string accessibleName_, accessibleDescription_;
     EditBoxAccessible* accessible_ = nullptr;  // made when a reader first asks

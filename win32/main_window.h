@@ -88,6 +88,7 @@ private:
     CodePageWin32 codePage_;
     WindowLogic logic_;
     std::shared_ptr<const ChoiceMenu> codePageMenu_;
+    std::shared_ptr<const ChoiceMenu> garbleMenu_;
     HWND hwnd_ = nullptr;
     UINT dpi_ = kDesignDpi;
     std::unique_ptr<GuiFont> font_;
