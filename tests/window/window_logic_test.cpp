@@ -380,5 +380,24 @@ TEST_F(WindowLogicTest, AGarbleCandidateShowsTheWholeStory) {
     EXPECT_EQ(text(编辑框3), u"你好");
 }
 
+// 1252 and 28591: one byte a character, the links byte for character, "?" for what they lack.
+TEST_F(WindowLogicTest, SingleByteCodePagesLinkByteForCharacter) {
+    const std::pair<CodePageId, std::u16string> cases[] = {{CodePageId::k1252, u"61 E9 80 3F 62 "},
+                                                           {CodePageId::k28591, u"61 E9 3F 3F 62 "}};
+    for (const auto& [id, listing] : cases) {
+        logic.setCodePage(id);
+        type(编辑框1, u"aé€中b");
+        click(按钮1);
+        EXPECT_EQ(text(编辑框2), listing);
+        EXPECT_NE(window.notice, u"");
+        click(按钮2);
+        EXPECT_EQ(text(编辑框3), id == CodePageId::k1252 ? u"aé€?b" : u"aé??b");
+        select(编辑框1, 2, 3);
+        EXPECT_EQ(window.highlighted(编辑框2), listing.substr(6, 2));
+        select(编辑框2, 12, 14);
+        EXPECT_EQ(window.highlighted(编辑框3), u"b");
+    }
+}
+
 }  // namespace
 }  // namespace marvek
