@@ -19,6 +19,8 @@ enum class CodePageId : std::uint16_t {
     k949 = 949,  // UHC, Korean
     k54936 = 54936,  // GB18030, all of Unicode in one, two or four bytes
     k65001 = 65001,  // UTF-8
+    k1252 = 1252,  // Western European, as Windows converts it
+    k28591 = 28591,  // ISO-8859-1: byte n is U+00nn
 };
 
 // U+FFFD, what every decoder shows for bytes that are no character: a lead byte without a
@@ -30,8 +32,8 @@ inline constexpr char16_t kReplacement = u'\uFFFD';
 // as the first of two; kShiftJis only 81-9F and E0-FC, since its A1-DF are half-width katakana
 // of one byte, which the high-bit rule would pair with the byte after them. kGb18030 and kUtf8
 // take a unit only where the bytes form one whole (UnitLength), so a truncated or ill-formed
-// sequence never swallows the space or letter after it.
-enum class Stepping : std::uint8_t { kHighBit, kShiftJis, kGb18030, kUtf8 };
+// sequence never swallows the space or letter after it. kSingleByte takes every byte as one.
+enum class Stepping : std::uint8_t { kHighBit, kShiftJis, kGb18030, kUtf8, kSingleByte };
 
 // Units of at most two bytes, the second taken whatever it is: the double-byte code pages.
 constexpr bool IsDoubleByte(Stepping s) { return s == Stepping::kHighBit || s == Stepping::kShiftJis; }
@@ -79,8 +81,10 @@ struct CodePageInfo {
 
 // In the order the menus list them. GB18030 and UTF-8 have no single bytes above 7F and no
 // unassigned pairs that a platform shows its own way; their lead and trail bytes are those of
-// their two-byte units (UTF-8: C2-F4 and 80-BF).
-inline constexpr std::array<CodePageInfo, 6> kCodePages = {{
+// their two-byte units (UTF-8: C2-F4 and 80-BF). 1252 and 28591 have neither lead nor trail
+// bytes nor an ideographic space; of their single bytes above 7F the ranges that run with the
+// characters are listed.
+inline constexpr std::array<CodePageInfo, 8> kCodePages = {{
     {CodePageId::k936, 936, "GBK", Stepping::kHighBit, {{0xA1, 0xA1}, 2}, 0x81, 0xFE, 1, 0,
      {{0x40, 0x7E}, {0x80, 0xFE}, {1, 0}},
      {{{0x80, u'\u20AC'}, {0xFF, u'\uF8F5'}}, {{1, 0, 0}, {1, 0, 0}}}, u'?'},
@@ -99,6 +103,12 @@ inline constexpr std::array<CodePageInfo, 6> kCodePages = {{
     {CodePageId::k65001, 65001, "UTF-8", Stepping::kUtf8, {{0xE3, 0x80, 0x80}, 3}, 0xC2, 0xF4, 1, 0,
      {{0x80, 0xBF}, {1, 0}, {1, 0}},
      {{{0x80, 0}, {0xFF, 0}}, {{1, 0, 0}, {1, 0, 0}}}, u'\uFFFD'},
+    {CodePageId::k1252, 1252, "西欧", Stepping::kSingleByte, {{0, 0, 0}, 0}, 1, 0, 1, 0,
+     {{1, 0}, {1, 0}, {1, 0}},
+     {{{0x80, u'\u20AC'}, {0x9F, u'\u0178'}}, {{0xA0, 0xFF, u'\u00A0'}, {1, 0, 0}}}, u'?'},
+    {CodePageId::k28591, 28591, "ISO-8859-1", Stepping::kSingleByte, {{0, 0, 0}, 0}, 1, 0, 1, 0,
+     {{1, 0}, {1, 0}, {1, 0}},
+     {{{0x80, u'\u0080'}, {0xFF, u'\u00FF'}}, {{0x80, 0xFF, u'\u0080'}, {1, 0, 0}}}, u'?'},
 }};
 
 constexpr const CodePageInfo& InfoOf(CodePageId id) {
@@ -162,7 +172,9 @@ constexpr std::size_t UnitLength(const std::uint8_t* p, std::size_t n) {
     using detail::In;
     const std::uint8_t b = p[0];
     if (b < 0x80) return 1;
-    if constexpr (S == Stepping::kHighBit || S == Stepping::kShiftJis) {
+    if constexpr (S == Stepping::kSingleByte) {
+        return 1;
+    } else if constexpr (S == Stepping::kHighBit || S == Stepping::kShiftJis) {
         return StartsTwoByteUnit(S, b) ? 2 : 1;
     } else if constexpr (S == Stepping::kGb18030) {
         // 81-FE with 40-7E or 80-FE; or 81-FE, 30-39, 81-FE, 30-39.
@@ -190,6 +202,7 @@ inline std::size_t UnitLength(Stepping s, const std::uint8_t* p, std::size_t n) 
     case Stepping::kShiftJis: return UnitLength<Stepping::kShiftJis>(p, n);
     case Stepping::kGb18030: return UnitLength<Stepping::kGb18030>(p, n);
     case Stepping::kUtf8: return UnitLength<Stepping::kUtf8>(p, n);
+    case Stepping::kSingleByte: return UnitLength<Stepping::kSingleByte>(p, n);
     }
     return 1;
 }
@@ -276,9 +289,9 @@ private:
     std::array<char16_t, 128> singles_{};
 };
 
-inline constexpr std::array<ByteClasses, 6> kByteClasses = {
-    ByteClasses(kCodePages[0]), ByteClasses(kCodePages[1]), ByteClasses(kCodePages[2]),
-    ByteClasses(kCodePages[3]), ByteClasses(kCodePages[4]), ByteClasses(kCodePages[5])};
+inline constexpr std::array<ByteClasses, 8> kByteClasses = {
+    ByteClasses(kCodePages[0]), ByteClasses(kCodePages[1]), ByteClasses(kCodePages[2]), ByteClasses(kCodePages[3]),
+    ByteClasses(kCodePages[4]), ByteClasses(kCodePages[5]), ByteClasses(kCodePages[6]), ByteClasses(kCodePages[7])};
 
 constexpr const ByteClasses& ClassesOf(CodePageId id) {
     for (const ByteClasses& c : kByteClasses)

@@ -93,6 +93,7 @@ template std::size_t kernels::DecodeScalar<Stepping::kHighBit>(const std::uint8_
 template std::size_t kernels::DecodeScalar<Stepping::kShiftJis>(const std::uint8_t*, std::size_t, std::uint8_t*);
 template std::size_t kernels::DecodeScalar<Stepping::kGb18030>(const std::uint8_t*, std::size_t, std::uint8_t*);
 template std::size_t kernels::DecodeScalar<Stepping::kUtf8>(const std::uint8_t*, std::size_t, std::uint8_t*);
+template std::size_t kernels::DecodeScalar<Stepping::kSingleByte>(const std::uint8_t*, std::size_t, std::uint8_t*);
 
 #if MARVEK_HAVE_AVX2
 namespace {
@@ -243,6 +244,7 @@ template std::size_t kernels::DecodeAvx2<Stepping::kHighBit>(const std::uint8_t*
 template std::size_t kernels::DecodeAvx2<Stepping::kShiftJis>(const std::uint8_t*, std::size_t, std::uint8_t*);
 template std::size_t kernels::DecodeAvx2<Stepping::kGb18030>(const std::uint8_t*, std::size_t, std::uint8_t*);
 template std::size_t kernels::DecodeAvx2<Stepping::kUtf8>(const std::uint8_t*, std::size_t, std::uint8_t*);
+template std::size_t kernels::DecodeAvx2<Stepping::kSingleByte>(const std::uint8_t*, std::size_t, std::uint8_t*);
 #endif
 
 }  // namespace marvek

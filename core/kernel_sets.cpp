@@ -30,12 +30,12 @@ namespace {
 #define MARVEK_PER_STEPPING(kernel)                                                                 \
     {                                                                                               \
         kernel<Stepping::kHighBit>, kernel<Stepping::kShiftJis>, kernel<Stepping::kGb18030>,        \
-            kernel<Stepping::kUtf8>                                                                 \
+            kernel<Stepping::kUtf8>, kernel<Stepping::kSingleByte>                                  \
     }
 constexpr Set kScalar{EncodeScalar, MARVEK_PER_STEPPING(DecodeScalar), MARVEK_PER_STEPPING(RemoveSpacesScalar),
                       MARVEK_PER_STEPPING(CheckListingScalar)};
 static_assert(Index(Stepping::kHighBit) == 0 && Index(Stepping::kShiftJis) == 1 && Index(Stepping::kGb18030) == 2 &&
-              Index(Stepping::kUtf8) == 3);
+              Index(Stepping::kUtf8) == 3 && Index(Stepping::kSingleByte) == 4);
 // A set not compiled in is the scalar one.
 #if MARVEK_HAVE_AVX2
 constexpr Set kAvx2{EncodeAvx2, MARVEK_PER_STEPPING(DecodeAvx2), MARVEK_PER_STEPPING(RemoveSpacesAvx2),

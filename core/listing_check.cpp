@@ -57,6 +57,7 @@ template ListingCheck kernels::CheckListingScalar<Stepping::kHighBit>(const std:
 template ListingCheck kernels::CheckListingScalar<Stepping::kShiftJis>(const std::uint8_t*, std::size_t);
 template ListingCheck kernels::CheckListingScalar<Stepping::kGb18030>(const std::uint8_t*, std::size_t);
 template ListingCheck kernels::CheckListingScalar<Stepping::kUtf8>(const std::uint8_t*, std::size_t);
+template ListingCheck kernels::CheckListingScalar<Stepping::kSingleByte>(const std::uint8_t*, std::size_t);
 
 #if MARVEK_HAVE_AVX2
 namespace {
@@ -141,6 +142,7 @@ template ListingCheck kernels::CheckListingAvx2<Stepping::kHighBit>(const std::u
 template ListingCheck kernels::CheckListingAvx2<Stepping::kShiftJis>(const std::uint8_t*, std::size_t);
 template ListingCheck kernels::CheckListingAvx2<Stepping::kGb18030>(const std::uint8_t*, std::size_t);
 template ListingCheck kernels::CheckListingAvx2<Stepping::kUtf8>(const std::uint8_t*, std::size_t);
+template ListingCheck kernels::CheckListingAvx2<Stepping::kSingleByte>(const std::uint8_t*, std::size_t);
 #endif
 
 }  // namespace marvek

@@ -37,6 +37,7 @@ inline PieceBounds PieceAt(std::string_view listing, std::size_t start, Stepping
     case Stepping::kShiftJis: return PieceAt<Stepping::kShiftJis>(in, listing.size(), start);
     case Stepping::kGb18030: return PieceAt<Stepping::kGb18030>(in, listing.size(), start);
     case Stepping::kUtf8: return PieceAt<Stepping::kUtf8>(in, listing.size(), start);
+    case Stepping::kSingleByte: return PieceAt<Stepping::kSingleByte>(in, listing.size(), start);
     }
     return {listing.size(), listing.size()};
 }

@@ -73,6 +73,7 @@ template std::size_t kernels::RemoveSpacesScalar<Stepping::kHighBit>(const std::
 template std::size_t kernels::RemoveSpacesScalar<Stepping::kShiftJis>(const std::uint8_t*, std::size_t, std::uint8_t*, const CodePageInfo::Space&);
 template std::size_t kernels::RemoveSpacesScalar<Stepping::kGb18030>(const std::uint8_t*, std::size_t, std::uint8_t*, const CodePageInfo::Space&);
 template std::size_t kernels::RemoveSpacesScalar<Stepping::kUtf8>(const std::uint8_t*, std::size_t, std::uint8_t*, const CodePageInfo::Space&);
+template std::size_t kernels::RemoveSpacesScalar<Stepping::kSingleByte>(const std::uint8_t*, std::size_t, std::uint8_t*, const CodePageInfo::Space&);
 
 #if MARVEK_HAVE_AVX2
 namespace {
@@ -123,6 +124,7 @@ template std::size_t kernels::RemoveSpacesAvx2<Stepping::kHighBit>(const std::ui
 template std::size_t kernels::RemoveSpacesAvx2<Stepping::kShiftJis>(const std::uint8_t*, std::size_t, std::uint8_t*, const CodePageInfo::Space&);
 template std::size_t kernels::RemoveSpacesAvx2<Stepping::kGb18030>(const std::uint8_t*, std::size_t, std::uint8_t*, const CodePageInfo::Space&);
 template std::size_t kernels::RemoveSpacesAvx2<Stepping::kUtf8>(const std::uint8_t*, std::size_t, std::uint8_t*, const CodePageInfo::Space&);
+template std::size_t kernels::RemoveSpacesAvx2<Stepping::kSingleByte>(const std::uint8_t*, std::size_t, std::uint8_t*, const CodePageInfo::Space&);
 #endif
 
 }  // namespace marvek

@@ -15,6 +15,16 @@ struct ChoiceMenu {
     std::vector<std::u16string> items;  // in the order shown
     std::function<std::size_t()> current;  // the item checked, read each time the menu opens
     std::function<void(std::size_t)> choose;
+
+    // A submenu whose lines are made each time it opens, from what the window holds then
+    // (null: `items` hold). Lines that only tell cannot be chosen; none is checked.
+    struct Lines {
+        std::vector<std::u16string> items;
+        bool choosable = true;
+    };
+    std::function<Lines()> make;
+    // Whether the submenu can be opened now; null: always.
+    std::function<bool()> enabled;
 };
 
 }  // namespace marvek

@@ -134,6 +134,7 @@ PieceMap PieceMap::Of(std::string_view listing, std::int64_t decoded, bool allPa
     case Stepping::kShiftJis: MarkStarts<Stepping::kShiftJis>(in, n, map.starts_); break;
     case Stepping::kGb18030: MarkStarts<Stepping::kGb18030>(in, n, map.starts_); break;
     case Stepping::kUtf8: MarkStarts<Stepping::kUtf8>(in, n, map.starts_); break;
+    case Stepping::kSingleByte: MarkStarts<Stepping::kSingleByte>(in, n, map.starts_); break;
     }
     if (n % 64 != 0) map.starts_[words - 1] &= (std::uint64_t{1} << (n % 64)) - 1;
     map.starts_.resize(words);

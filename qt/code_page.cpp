@@ -51,7 +51,9 @@ const char* QtCodePageName(CodePageId id) {
     case CodePageId::k932: return "windows-31j";
     case CodePageId::k949: return "windows-949";
     case CodePageId::k54936:
-    case CodePageId::k65001: break;  // converted by the project's own code, on every platform
+    case CodePageId::k65001:
+    case CodePageId::k1252:
+    case CodePageId::k28591: break;  // converted by the project's own code, on every platform
     }
     return "CP936";
 }

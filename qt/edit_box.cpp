@@ -341,10 +341,8 @@ QMenu* EditBox::createStandardContextMenu() {
         menu->addSeparator();
         addCommands(*menu, *commands_);
     }
-    if (choice_) {
-        menu->addSeparator();
-        AddChoiceSubmenu(*menu, choice_);
-    }
+    if (!choices_.empty()) menu->addSeparator();
+    for (const auto& choice : choices_) AddChoiceSubmenu(*menu, choice);
     return menu;
 }
 

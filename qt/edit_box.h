@@ -74,7 +74,9 @@ public:
     // the choice as a submenu when the box has one; the caller owns it.
     QMenu* createStandardContextMenu();
     // A choice offered at the end of the context menu; null for none.
-    void setChoiceMenu(std::shared_ptr<const ChoiceMenu> choice) { choice_ = std::move(choice); }
+    void setChoiceMenu(std::shared_ptr<const ChoiceMenu> choice) { choices_ = {std::move(choice)}; }
+    // Submenus at the menu's end, in this order.
+    void setChoiceMenus(std::vector<std::shared_ptr<const ChoiceMenu>> choices) { choices_ = std::move(choices); }
     // Commands offered after the edit items; null for none.
     void setCommands(std::shared_ptr<const BoxCommands> commands) { commands_ = std::move(commands); }
 
@@ -195,6 +197,7 @@ private:
     QBasicTimer loopTimer_;
     std::shared_ptr<const ChoiceMenu> choice_;
     std::shared_ptr<const BoxCommands> commands_;
+    std::vector<std::shared_ptr<const ChoiceMenu>> choices_;
 };
 
 }  // namespace marvek

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "qt/choice_menu.h"
+#include "window/garble_menu.h"
 #include "qt/code_page.h"
 #include "qt/edit_box.h"
 #include "qt/push_button.h"
@@ -209,6 +210,9 @@ bool MainWindow::build() {
     for (EditBox* box : editBoxes_) box->setChoiceMenu(codePageMenu_);
     byteFormCommands_ = std::make_shared<const BoxCommands>(ByteFormCommands(*logic_));
     editBox(Box::编辑框2)->setCommands(byteFormCommands_);
+    // 乱码还原 works on 编辑框1's text, just above 代码页.
+    garbleMenu_ = std::make_shared<const ChoiceMenu>(GarbleMenu(*logic_));
+    editBox(Box::编辑框1)->setChoiceMenus({garbleMenu_, codePageMenu_});
     connect(statusBar_, &StatusBar::clicked, this, &MainWindow::statusBarClicked);
     describe(logic_->codePage());
 

@@ -80,6 +80,7 @@ private:
     std::unique_ptr<WindowLogic> logic_;
     std::shared_ptr<const ChoiceMenu> codePageMenu_;
     std::shared_ptr<const BoxCommands> byteFormCommands_;
+    std::shared_ptr<const ChoiceMenu> garbleMenu_;
     QPoint startPosition_;
     bool outerSizeFitted_ = false;
 };

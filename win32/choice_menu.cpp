@@ -22,15 +22,27 @@ void AppendChoiceItems(HMENU menu, const ChoiceMenu& choice, UINT first) {
     }
 }
 
-void AppendChoiceSubmenu(HMENU menu, const ChoiceMenu& choice, UINT first) {
+std::size_t AppendChoiceSubmenu(HMENU menu, const ChoiceMenu& choice, UINT first) {
+    const bool enabled = !choice.enabled || choice.enabled();
     HMENU sub = CreatePopupMenu();
-    if (!sub) return;
-    AppendChoiceItems(sub, choice, first);
-    AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub), Wide(choice.title).c_str());
+    if (!sub) return 0;
+    std::size_t count = choice.items.size();
+    if (!choice.make) {
+        AppendChoiceItems(sub, choice, first);
+    } else if (enabled) {
+        const ChoiceMenu::Lines lines = choice.make();
+        count = lines.choosable ? lines.items.size() : 0;
+        for (std::size_t i = 0; i < lines.items.size(); ++i)
+            AppendMenuW(sub, MF_STRING | (lines.choosable ? MF_ENABLED : MF_GRAYED), first + static_cast<UINT>(i),
+                        Wide(lines.items[i]).c_str());
+    }
+    AppendMenuW(menu, MF_POPUP | MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), reinterpret_cast<UINT_PTR>(sub),
+                Wide(choice.title).c_str());
+    return count;
 }
 
-bool RunChoice(const ChoiceMenu& choice, UINT command, UINT first) {
-    if (command < first || command - first >= choice.items.size()) return false;
+bool RunChoice(const ChoiceMenu& choice, UINT command, UINT first, std::size_t count) {
+    if (command < first || command - first >= count) return false;
     if (choice.choose) choice.choose(command - first);
     return true;
 }

@@ -277,7 +277,7 @@ void EditBox::contextMenu(POINT screen) {
         const UINT state = ctl_.isAvailable(action) ? MF_ENABLED : MF_GRAYED;
         AppendMenuW(menu, MF_STRING | state, static_cast<UINT>(action), reinterpret_cast<const wchar_t*>(text.c_str()));
     }
-    // The box's commands and the choice's follow the edit actions' numbers.
+    // The box's commands follow the edit actions' numbers, then each choice's, a block of its own.
     constexpr UINT kCommandFirst = 0x800;
     const std::shared_ptr<const BoxCommands> commands = commands_;
     std::vector<const BoxCommand*> numbered;
@@ -285,15 +285,16 @@ void EditBox::contextMenu(POINT screen) {
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         AppendCommands(menu, *commands, kCommandFirst, numbered);
     }
-    constexpr UINT kChoiceFirst = 0x1000;
-    const std::shared_ptr<const ChoiceMenu> choice = choice_;
-    if (choice) {
-        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        AppendChoiceSubmenu(menu, *choice, kChoiceFirst);
-    }
+    constexpr UINT kChoiceFirst = 0x1000, kChoiceBlock = 0x100;
+    const std::vector<std::shared_ptr<const ChoiceMenu>> choices = choices_;
+    std::vector<std::size_t> counts;
+    if (!choices.empty()) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    for (std::size_t k = 0; k < choices.size(); ++k)
+        counts.push_back(AppendChoiceSubmenu(menu, *choices[k], kChoiceFirst + static_cast<UINT>(k) * kChoiceBlock));
     const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, hwnd_, nullptr);
     DestroyMenu(menu);
-    if (choice && RunChoice(*choice, chosen, kChoiceFirst)) return;
+    for (std::size_t k = 0; k < choices.size(); ++k)
+        if (RunChoice(*choices[k], chosen, kChoiceFirst + static_cast<UINT>(k) * kChoiceBlock, counts[k])) return;
     if (chosen >= kCommandFirst && chosen - kCommandFirst < numbered.size()) {
         if (const BoxCommand* command = numbered[chosen - kCommandFirst]; command->run) command->run(*this);
         return;

@@ -71,7 +71,9 @@ public:
     int firstVisibleLine() const { return static_cast<int>(ctl_.topLine()); }
 
     // A choice offered as a submenu at the end of the context menu; null for none.
-    void setChoiceMenu(std::shared_ptr<const ChoiceMenu> choice) { choice_ = std::move(choice); }
+    void setChoiceMenu(std::shared_ptr<const ChoiceMenu> choice) { choices_ = {std::move(choice)}; }
+    // Submenus at the menu's end, in this order.
+    void setChoiceMenus(std::vector<std::shared_ptr<const ChoiceMenu>> choices) { choices_ = std::move(choices); }
     // Commands offered after the edit items; null for none.
     void setCommands(std::shared_ptr<const BoxCommands> commands) { commands_ = std::move(commands); }
 
@@ -147,6 +149,7 @@ private:
 
     std::shared_ptr<const ChoiceMenu> choice_;
     std::shared_ptr<const BoxCommands> commands_;
+    std::vector<std::shared_ptr<const ChoiceMenu>> choices_;
 
     std::u16string accessibleName_, accessibleDescription_;
     EditBoxAccessible* accessible_ = nullptr;  // made when a reader first asks

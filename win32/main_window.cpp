@@ -10,6 +10,7 @@
 
 #include "win32/button_accessible.h"
 #include "win32/choice_menu.h"
+#include "window/garble_menu.h"
 #include "win32/resources.h"
 #include "win32/shell.h"
 #include "win32/xp_look.h"
@@ -91,6 +92,9 @@ bool MainWindow::Create(HINSTANCE instance) {
     for (HWND box : boxes_) EditBox::Of(box)->setChoiceMenu(codePageMenu_);
     byteFormCommands_ = std::make_shared<const BoxCommands>(ByteFormCommands(logic_));
     EditBox::Of(boxes_[Index(Box::编辑框2)])->setCommands(byteFormCommands_);
+    // 乱码还原 works on 编辑框1's text, just above 代码页.
+    garbleMenu_ = std::make_shared<const ChoiceMenu>(GarbleMenu(logic_));
+    edit(Box::编辑框1).setChoiceMenus({garbleMenu_, codePageMenu_});
     describe(logic_.codePage());
     (logic_.*entry.onCreated)();
     if (!IsWindow(hwnd_)) return false;

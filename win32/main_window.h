@@ -90,6 +90,7 @@ private:
     WindowLogic logic_;
     std::shared_ptr<const ChoiceMenu> codePageMenu_;
     std::shared_ptr<const BoxCommands> byteFormCommands_;
+    std::shared_ptr<const ChoiceMenu> garbleMenu_;
     HWND hwnd_ = nullptr;
     UINT dpi_ = kDesignDpi;
     std::unique_ptr<GuiFont> font_;

@@ -12,6 +12,7 @@ namespace marvek {
 namespace {
 
 #include "window/gb18030_tables.inc"
+#include "window/single_byte_tables.inc"
 
 // Where an encoder's bytes go: counted first, so that the Text is made at its final size, then
 // written.
@@ -151,10 +152,39 @@ std::unique_ptr<CodePageTable> MakeOwnConverter(CodePageId id) {
     switch (SteppingOf(id)) {
     case Stepping::kGb18030: return std::make_unique<Gb18030Converter>();
     case Stepping::kUtf8: return std::make_unique<Utf8Converter>();
+    case Stepping::kSingleByte: return std::make_unique<SingleByteConverter>(id);
     case Stepping::kHighBit:
     case Stepping::kShiftJis: return nullptr;
     }
     return nullptr;
+}
+
+SingleByteConverter::SingleByteConverter(CodePageId id) : CodePageTable(id), bytes_(new std::uint8_t[0x10000]()) {
+    for (int b = 0; b < 0x80; ++b) {
+        high_[b] = id == CodePageId::k1252 ? kWindows1252High[b] : static_cast<char16_t>(0x80 + b);
+        bytes_[high_[b]] = static_cast<std::uint8_t>(0x80 + b);
+    }
+    for (int c = 0; c < 0x80; ++c) bytes_[c] = static_cast<std::uint8_t>(c);
+}
+
+Text SingleByteConverter::encode(std::u16string_view text) const {
+    const std::uint8_t* const table = bytes_.get();
+    return EncodeCounted([text, table](auto& out) {
+        ForEachCharacter(
+            text, [&out](const char16_t* four) { out.ascii(four); },
+            [&out, table](char32_t c) {
+                const std::uint8_t b = c < 0x10000 ? table[c] : 0;
+                out.put(b != 0 || c == 0 ? b : std::uint8_t{'?'});
+            });
+    });
+}
+
+std::u16string SingleByteConverter::decode(std::string_view bytes) const {
+    const char16_t* const high = high_;
+    return DecodeBy(bytes, [high](const unsigned char* b, std::size_t, UnitSink& out) -> std::size_t {
+        out.put(high[b[0] - 0x80]);
+        return 1;
+    });
 }
 
 }  // namespace marvek

@@ -1,5 +1,6 @@
-// The encodings Marvek converts with its own code instead of a platform's: UTF-8, and GB18030
-// as GB 18030-2022 maps it (window/gb18030_tables.inc). Both front ends give the same bytes by
+// The encodings Marvek converts with its own code instead of a platform's: UTF-8, GB18030
+// as GB 18030-2022 maps it (window/gb18030_tables.inc), and the single-byte code pages 1252
+// and 28591. Both front ends give the same bytes by
 // construction, where platforms' GB18030 converters follow different editions of the standard.
 //
 // Both encoders take a box's text: it ends at its first U+0000; a surrogate pair is one
@@ -39,6 +40,22 @@ private:
     std::unique_ptr<std::uint32_t[]> bytes_;
     // The character of each four-byte code of the first plane, by its pointer.
     std::unique_ptr<char16_t[]> fourByte_;
+};
+
+// A code page of one byte a character: 1252 (Western European) as Windows converts it
+// (window/single_byte_tables.inc), or 28591 (ISO-8859-1), where byte n is U+00nn. Every byte
+// is a character; a character the code page lacks is "?", never a look-alike.
+class SingleByteConverter final : public CodePageTable {
+public:
+    // 1252 or 28591.
+    explicit SingleByteConverter(CodePageId id);
+    Text encode(std::u16string_view text) const override;
+    std::u16string decode(std::string_view bytes) const override;
+
+private:
+    char16_t high_[128];
+    // The byte of each character of the first plane, 0 for none but U+0000.
+    std::unique_ptr<std::uint8_t[]> bytes_;
 };
 
 // The project's own converter of a code page, or none where a platform's converter fills the

@@ -2,9 +2,13 @@
 // core and shows the result.
 #include "window/window_logic.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/hex_to_text.h"
 #include "core/remove_spaces.h"
 #include "core/text_to_hex.h"
+#include "window/garble_words.h"
 
 namespace marvek {
 namespace {
@@ -84,6 +88,61 @@ void WindowLogic::setCodePage(CodePageId id) {
     links_.setCodePage(id);
     for (Box box : kBoxes) links_.boxChanged(box);
     surface_.showCodePage(id, Utf8ToUtf16(Banner(id)));
+}
+
+WindowSurface::Range WindowLogic::garbledRange() const {
+    const TextRef text = surface_.boxText(Box::编辑框1);
+    WindowSurface::Range r = surface_.selection(Box::编辑框1);
+    if (r.from >= r.to || r.to > text.size()) r = {0, text.size()};
+    return r;
+}
+
+std::u16string WindowLogic::garbledSource() const {
+    const WindowSurface::Range r = garbledRange();
+    std::u16string s;
+    surface_.boxText(Box::编辑框1).substr(r.from, r.to - r.from).appendTo(s);
+    return s;
+}
+
+bool WindowLogic::mayBeGarbled() const {
+    const TextRef text = surface_.boxText(Box::编辑框1);
+    if (text.isCompact()) return false;
+    const WindowSurface::Range r = garbledRange();
+    return MayBeGarbled(text.units().substr(static_cast<std::size_t>(r.from), static_cast<std::size_t>(r.to - r.from)));
+}
+
+GarbleAnalysis WindowLogic::findGarbleOrigins() const {
+    const TextRef text = surface_.boxText(Box::编辑框1);
+    if (text.isCompact()) return {};
+    const WindowSurface::Range r = garbledRange();
+    // Only the ranked start is read: no copy of a large text.
+    const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(r.to - r.from), kGarblePrefixUnits + 1);
+    const std::u16string_view source = text.units().substr(static_cast<std::size_t>(r.from), length);
+    std::vector<CodePageId> pages;
+    for (const CodePageInfo& info : kCodePages) pages.push_back(info.id);
+    const CodePage& codePage = codePage_;
+    const GarbleConverters converters{
+        [&codePage](CodePageId id, std::u16string_view s) { return codePage.table(id).encode(s); },
+        [&codePage](CodePageId id, std::string_view bytes) { return codePage.table(id).decode(bytes); }};
+    return FindGarbleOrigins(source, pages, converters);
+}
+
+void WindowLogic::showGarbleRepair(CodePageId wrong, CodePageId right) {
+    const WindowSurface::Range r = garbledRange();
+    setCodePage(wrong);
+    if (r.from == 0 && r.to == surface_.boxText(Box::编辑框1).size()) {
+        OnTextToHexClicked();
+    } else {
+        // The selection's bytes alone; its links to 编辑框1 would point at the wrong places.
+        SetEditText(Box::编辑框2, Text());
+        std::u16string selected;
+        surface_.boxText(Box::编辑框1).substr(r.from, r.to - r.from).appendTo(selected);
+        AppendEditText(Box::编辑框2, TextToHex(EncodeBoxText(codePage_, wrong, TextRef(selected))));
+    }
+    setCodePage(right);
+    OnHexToTextClicked();
+    const auto label = [](CodePageId id) { return Utf8ToUtf16(CodePageLabel(id)); };
+    surface_.setNotice(garble_words::Restored(label(right), label(wrong)));
 }
 
 // Both buttons act on the listing alike.

@@ -8,6 +8,7 @@
 #include "core/code_pages.h"
 #include "core/text.h"
 #include "window/code_page.h"
+#include "window/garbled_text.h"
 #include "window/link_session.h"
 #include "window/window_surface.h"
 
@@ -55,10 +56,21 @@ public:
     // For the commands of a box's menu, which read the boxes and tell through the status bar.
     WindowSurface& surface() const { return surface_; }
     const CodePage& codePageConverter() const { return codePage_; }
+    // 乱码还原: the text it looks at (编辑框1's selection, else its whole text), whether that
+    // holds anything to try, the candidates for it among every code page offered, and a
+    // candidate shown as the steps by hand would: 编辑框2 gets the listing of the text in
+    // `wrong` (as 按钮1 there), the code page becomes `right`, 编辑框3 gets the text read from
+    // the listing (as 按钮2), and the notice names both code pages.
+    std::u16string garbledSource() const;
+    bool mayBeGarbled() const;
+    GarbleAnalysis findGarbleOrigins() const;
+    void showGarbleRepair(CodePageId wrong, CodePageId right);
 
     LinkSession& linkSession() { return links_; }
 
 private:
+    // 编辑框1's selection as a range to encode, or the whole box.
+    WindowSurface::Range garbledRange() const;
     // 按钮3 and 按钮4.
     void RemoveListingSpaces();
     // The text as a box stores it: its bytes when they are all ASCII (a Text given as an

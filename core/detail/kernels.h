@@ -26,7 +26,7 @@ using Shrink = std::size_t (*)(const std::uint8_t* in, std::size_t n, std::uint8
 using Remove = std::size_t (*)(const std::uint8_t* in, std::size_t n, std::uint8_t* out, const CodePageInfo::Space& space);
 using Check = ListingCheck (*)(const std::uint8_t* in, std::size_t n);
 
-inline constexpr int kSteppings = 4;
+inline constexpr int kSteppings = 5;
 constexpr int Index(Stepping s) { return static_cast<int>(s); }
 
 struct Set {

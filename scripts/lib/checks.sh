@@ -6,6 +6,9 @@
 MARVEK_TEST_PACKAGES=(
   # tests: GoogleTest and Google Benchmark; the tests' scripts and the run set's check.
   libgtest-dev libgmock-dev libbenchmark-dev python3
+  # tests: the character-frequency tables 乱码还原's ranking is made from, to check that
+  # window/frequent_characters.inc is what they give.
+  python3-chardet
   # tests: the real window on an X server of its own, driven and looked at.
   xvfb xauth xdotool openbox imagemagick x11-utils xclip
   # tests: what a screen reader reads of the real window, an accessibility bus and a client for it.

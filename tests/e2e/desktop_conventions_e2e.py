@@ -94,9 +94,10 @@ def context_menu(env, wid):
         got = json.loads(listener.stdout.readline() or "[]")
     except ValueError:
         got = []
-    # The bridge names an item by its text without the access key's "&".
+    # The bridge names an item by its text without the access key's "&". 编辑框1 has 乱码还原
+    # above 代码页.
     want = ["撤销(U)\tCtrl+Z", "重做(R)\tCtrl+Shift+Z", "剪切(T)\tCtrl+X", "复制(C)\tCtrl+C",
-            "粘贴(P)\tCtrl+V", "删除(D)", "全选(A)\tCtrl+A", "代码页"]
+            "粘贴(P)\tCtrl+V", "删除(D)", "全选(A)\tCtrl+A", "乱码还原", "代码页"]
     e.check("under LANG=zh_CN.UTF-8 the context menu reads 撤销 and the rest in Chinese, shortcuts beside",
             got == want, repr(got))
     keys(env, "Escape")

@@ -16,7 +16,8 @@ using namespace marvek;
 
 namespace {
 
-const QStringList kLabels{"936 (GBK)", "950 (Big5)", "932 (Shift-JIS)", "949 (UHC)", "54936 (GB18030)", "65001 (UTF-8)"};
+const QStringList kLabels{"936 (GBK)", "950 (Big5)", "932 (Shift-JIS)", "949 (UHC)", "54936 (GB18030)", "65001 (UTF-8)",
+                         "1252 (西欧)", "28591 (ISO-8859-1)"};
 
 QStringList Labels(const QMenu& menu) {
     QStringList out;
@@ -76,7 +77,10 @@ private slots:
         for (Box b : kBoxes) {
             std::unique_ptr<QMenu> menu = menuOf(b);
             const QList<QAction*> actions = menu->actions();
-            QVERIFY(actions.size() >= 2 && actions[actions.size() - 2]->isSeparator());
+            // 编辑框1 has 乱码还原 just above 代码页.
+            const qsizetype extra = b == 编辑框1 ? 1 : 0;
+            QVERIFY(actions.size() >= 2 + extra && actions[actions.size() - 2 - extra]->isSeparator());
+            if (extra) QCOMPARE(actions[actions.size() - 2]->text(), QString("乱码还原"));
             QMenu* sub = actions.last()->menu();
             QVERIFY(sub);
             QCOMPARE(actions.last()->text(), QString("代码页"));

@@ -128,3 +128,37 @@ TEST(CodePageWin32, FixedTextsFromUtf8) {
 
 }  // namespace
 }  // namespace marvek
+
+namespace marvek {
+namespace {
+#include "window/single_byte_tables.inc"
+
+// Code page 1252 as the project converts it (window/single_byte_tables.inc) is Windows' own:
+// every byte decodes to the table's character, 81 8D 8F 90 9D included, and every character of
+// the first plane encodes, without best fit, to the byte that decodes to it, else to "?".
+TEST(Windows1252, TheGeneratedTableIsWindowsOwnBothWays) {
+    for (int b = 0; b < 0x100; ++b) {
+        const char byte = static_cast<char>(b);
+        wchar_t unit = 0;
+        ASSERT_EQ(MultiByteToWideChar(1252, 0, &byte, 1, &unit, 1), 1) << b;
+        EXPECT_EQ(static_cast<char16_t>(unit), b < 0x80 ? static_cast<char16_t>(b) : kWindows1252High[b - 0x80]) << std::hex << b;
+    }
+    int differ = 0;
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const wchar_t unit = static_cast<wchar_t>(c);
+        char out[4] = {};
+        BOOL usedDefault = FALSE;
+        const int n = WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, &unit, 1, out, sizeof out, nullptr, &usedDefault);
+        int expected = '?';
+        if (c < 0x80) expected = static_cast<int>(c);
+        for (int b = 0x80; b < 0x100; ++b)
+            if (kWindows1252High[b - 0x80] == c) expected = b;
+        const int got = n == 1 ? static_cast<unsigned char>(out[0]) : -1;
+        if (got != expected && ++differ <= 10) ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << " gives " << got;
+    }
+    EXPECT_EQ(differ, 0);
+}
+
+}  // namespace
+}  // namespace marvek

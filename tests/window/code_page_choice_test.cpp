@@ -130,15 +130,17 @@ protected:
     AsciiCodePage codePage;
 };
 
-TEST_F(CodePageMenuTest, ListsTheSixInOrderWithTheOneInUseChecked) {
+TEST_F(CodePageMenuTest, ListsTheEightInOrderWithTheOneInUseChecked) {
     const std::pair<CodePageId, std::size_t> starts[] = {{k936, 0},           {k950, 1}, {k932, 2}, {k949, 3},
-                                                         {CodePageId::k54936, 4}, {CodePageId::k65001, 5}};
+                                                         {CodePageId::k54936, 4}, {CodePageId::k65001, 5},
+                                                         {CodePageId::k1252, 6}, {CodePageId::k28591, 7}};
     for (const auto& [start, checked] : starts) {
         WindowLogic logic(window, codePage, start);
         const ChoiceMenu menu = CodePageMenu(logic);
         EXPECT_EQ(menu.title, u"代码页");
         EXPECT_EQ(menu.items, (std::vector<std::u16string>{u"936 (GBK)", u"950 (Big5)", u"932 (Shift-JIS)", u"949 (UHC)",
-                                                           u"54936 (GB18030)", u"65001 (UTF-8)"}));
+                                                           u"54936 (GB18030)", u"65001 (UTF-8)", u"1252 (西欧)",
+                                                           u"28591 (ISO-8859-1)"}));
         EXPECT_EQ(menu.current(), checked);
     }
 }
@@ -155,7 +157,7 @@ TEST_F(CodePageMenuTest, ChoosingOneSetsItForTheRunAndTellsTheFrontEndOnce) {
     EXPECT_EQ(logic.codePage(), k936);
     // The one in use again, or an item the menu does not have: nothing changes, nobody is told.
     menu.choose(0);
-    menu.choose(6);
+    menu.choose(8);
     menu.choose(static_cast<std::size_t>(-1));
     EXPECT_EQ(logic.codePage(), k936);
     EXPECT_EQ(window.shown, (std::vector<CodePageId>{k950, k949, k936}));

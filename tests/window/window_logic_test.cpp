@@ -340,3 +340,64 @@ TEST_F(WindowLogicTest, AUserEditEndsTheLinksOfItsBoxTheHandlersWritesDoNot) {
 
 }  // namespace
 }  // namespace marvek
+
+namespace marvek {
+namespace {
+
+// 乱码还原 through the logic: the candidates of 编辑框1's text (its selection, if there is one),
+// and a candidate shown as 按钮1 in `wrong` and 按钮2 in `right` would show it.
+TEST_F(WindowLogicTest, AGarbleCandidateShowsTheWholeStory) {
+    logic.OnCreated();
+    type(编辑框1, u"abc");
+    EXPECT_FALSE(logic.mayBeGarbled());
+    type(编辑框1, u"xä½\u00A0å¥½y");
+    ASSERT_TRUE(logic.mayBeGarbled());
+    GarbleAnalysis analysis = logic.findGarbleOrigins();
+    ASSERT_FALSE(analysis.candidates.empty());
+    EXPECT_EQ(analysis.candidates[0].text, u"x你好y");
+    EXPECT_EQ(analysis.candidates[0].wrong, CodePageId::k1252);
+    EXPECT_EQ(analysis.candidates[0].right, CodePageId::k65001);
+
+    logic.showGarbleRepair(CodePageId::k1252, CodePageId::k65001);
+    EXPECT_EQ(text(编辑框1), u"xä½\u00A0å¥½y");
+    EXPECT_EQ(text(编辑框2), u"78 E4 BD A0 E5 A5 BD 79 ");
+    EXPECT_EQ(text(编辑框3), u"x你好y");
+    EXPECT_EQ(logic.codePage(), CodePageId::k65001);
+    EXPECT_EQ(window.described, CodePageId::k65001);
+    EXPECT_NE(window.notice.find(u"65001 (UTF-8)"), std::u16string::npos);
+    EXPECT_NE(window.notice.find(u"1252 (西欧)"), std::u16string::npos);
+    // The linked highlight as after 按钮2.
+    select(编辑框3, 1, 2);
+    EXPECT_EQ(window.highlighted(编辑框2), u"E4 BD A0");
+
+    // The selection alone.
+    select(编辑框1, 1, 7);
+    analysis = logic.findGarbleOrigins();
+    ASSERT_FALSE(analysis.candidates.empty());
+    EXPECT_EQ(analysis.candidates[0].text, u"你好");
+    logic.showGarbleRepair(CodePageId::k1252, CodePageId::k65001);
+    EXPECT_EQ(text(编辑框2), u"E4 BD A0 E5 A5 BD ");
+    EXPECT_EQ(text(编辑框3), u"你好");
+}
+
+// 1252 and 28591: one byte a character, the links byte for character, "?" for what they lack.
+TEST_F(WindowLogicTest, SingleByteCodePagesLinkByteForCharacter) {
+    const std::pair<CodePageId, std::u16string> cases[] = {{CodePageId::k1252, u"61 E9 80 3F 62 "},
+                                                           {CodePageId::k28591, u"61 E9 3F 3F 62 "}};
+    for (const auto& [id, listing] : cases) {
+        logic.setCodePage(id);
+        type(编辑框1, u"aé€中b");
+        click(按钮1);
+        EXPECT_EQ(text(编辑框2), listing);
+        EXPECT_NE(window.notice, u"");
+        click(按钮2);
+        EXPECT_EQ(text(编辑框3), id == CodePageId::k1252 ? u"aé€?b" : u"aé??b");
+        select(编辑框1, 2, 3);
+        EXPECT_EQ(window.highlighted(编辑框2), listing.substr(6, 2));
+        select(编辑框2, 12, 14);
+        EXPECT_EQ(window.highlighted(编辑框3), u"b");
+    }
+}
+
+}  // namespace
+}  // namespace marvek
