@@ -3,6 +3,9 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QTranslator>
+
+#include "words/language.h"
 
 namespace marvek {
 
@@ -11,11 +14,15 @@ class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+    // Marvek's words and the toolkit's own (its dialogs' buttons, standard actions) in the
+    // language; the toolkit's come from the translations Qt ships, where the system has them.
+    void speak(Language language);
 
 private:
     // Freed blocks of megabytes are kept for the next conversion; once the user has let the
     // program be for a while, they go back to the system.
     QTimer idle_;
+    QTranslator toolkitWords_;
 };
 
 }  // namespace marvek

@@ -105,7 +105,8 @@ class Events:
 
 def main():
     base = start_xvfb()
-    env = wine_env(base)
+    # A Chinese Windows, whose user hears the names in Simplified Chinese.
+    env = wine_env(base, "zh_CN.UTF-8")
     start_openbox(env)
     try:
         prepare_prefix(env)
