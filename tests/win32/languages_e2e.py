@@ -4,8 +4,9 @@ under Wine + Xvfb + openbox, started under each of seven locales in one fresh pr
 the notice 按钮1 gives for a character outside the code page is read from the status bar by
 window_probe.exe, and the context menu of 编辑框1 is taken as a picture, which must differ from
 the English one wherever the language is not English. Wine 8 reads no menu of another process
-(GetMenuItemCount on the popup's menu gives -1), so the pictures are for a person to look at. English first: Wine adapts the prefix's fonts to the locale it last ran under,
-and after a Chinese run the buttons' Chinese captions would draw as boxes under an English one.
+(GetMenuItemCount on the popup's menu gives -1), so the pictures are for a person to look at;
+with the prefix's font links (wine_window.FONT_LINKS) every word in them has real glyphs, the
+buttons' Chinese captions too, whichever locale ran before.
 Set MARVEK_E2E_SHOT=path.png to keep the picture of each open menu (path-menu-LOCALE.png).
     languages_e2e.py MARVEK_EXE WINDOW_PROBE_EXE"""
 
