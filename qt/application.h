@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QTimer>
-#include <QTranslator>
 
 #include "words/language.h"
 
@@ -22,7 +21,6 @@ private:
     // Freed blocks of megabytes are kept for the next conversion; once the user has let the
     // program be for a while, they go back to the system.
     QTimer idle_;
-    QTranslator toolkitWords_;
 };
 
 }  // namespace marvek
