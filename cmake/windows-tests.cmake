@@ -21,6 +21,7 @@ set(MARVEK_WINE_TEST_PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT MARVEK_WINE_S
 set(MARVEK_GTEST_DISCOVER_OPTIONS DISCOVERY_TIMEOUT 120 PROPERTIES ${MARVEK_WINE_TEST_PROPERTIES})
 
 add_subdirectory(tests/core)
+add_subdirectory(tests/words)
 add_subdirectory(tests/editing)
 add_subdirectory(tests/links)
 add_subdirectory(tests/window)

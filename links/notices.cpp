@@ -1,6 +1,7 @@
 #include "links/notices.h"
 
 #include "editing/control_pictures.h"
+#include "words/words.h"
 
 namespace marvek {
 namespace {
@@ -28,13 +29,14 @@ std::u16string Hex(std::uint32_t v, std::size_t width) {
 }
 
 // The position as people count: the first character is the 1st.
-std::u16string Position(std::int64_t index) { return u"第 " + Number(index + 1) + u" 个字符"; }
+std::u16string Position(std::int64_t index) { return Number(index + 1); }
 }  // namespace
 
-std::u16string SubstitutionNotice(std::int64_t count, char32_t first, std::int64_t firstChar, int codePage) {
+std::u16string SubstitutionNotice(std::int64_t count, char32_t first, std::int64_t firstChar, int codePage,
+                                  Language language) {
     if (count <= 0) return {};
-    return Number(count) + u" 个字符不在代码页 " + Number(codePage) + u" 中，已写为 3F (?)；第一个：U+" + Hex(first, 4) + u"，" +
-           Position(firstChar);
+    return Format(Msg::notice_substitution, {Number(count), Number(codePage), Hex(first, 4), Position(firstChar)},
+                  language);
 }
 
 std::u16string QuotedPiece(std::u16string_view piece) {
@@ -44,18 +46,23 @@ std::u16string QuotedPiece(std::u16string_view piece) {
     return shown;
 }
 
-std::u16string DecodeNotice(const DecodeFindings& f) {
-    std::u16string notice;
+std::u16string DecodeNotice(const DecodeFindings& f, Language language) {
+    // Each finding is one message, and both together a third, so that every language orders
+    // its parts as it needs.
+    std::u16string pieces, bytes;
     if (f.oddPieces > 0) {
-        const std::u16string first = f.firstPiece.empty() ? u"空片段" : u"“" + QuotedPiece(f.firstPiece) + u"”";
-        notice = Number(f.oddPieces) + u" 个片段不是两位十六进制数；第一个：" + first + u"，" + Position(f.firstPieceChar);
+        const std::u16string first = f.firstPiece.empty()
+                                         ? std::u16string(Word(Msg::notice_empty_piece, language))
+                                         : Format(Msg::notice_quoted_piece, {QuotedPiece(f.firstPiece)}, language);
+        pieces = Format(Msg::notice_odd_pieces, {Number(f.oddPieces), first, Position(f.firstPieceChar)}, language);
     }
     if (f.unshownBytes > 0) {
-        if (!notice.empty()) notice += u"。";
-        notice += Number(f.unshownBytes) + u" 个字节不能按代码页 " + Number(f.codePage) + u" 显示，已显示为 U+FFFD；第一个：" +
-                  Hex(f.firstByte, 2) + u"，" + Position(f.firstByteChar);
+        bytes = Format(Msg::notice_unshown_bytes,
+                       {Number(f.unshownBytes), Number(f.codePage), Hex(f.firstByte, 2), Position(f.firstByteChar)},
+                       language);
     }
-    return notice;
+    if (!pieces.empty() && !bytes.empty()) return Format(Msg::notice_both, {pieces, bytes}, language);
+    return pieces.empty() ? bytes : pieces;
 }
 
 }  // namespace marvek

@@ -64,8 +64,8 @@ dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/marvek"' | grep -q '^-rwxr-xr-x' \
 [ "$(dpkg-deb -f "$deb" Maintainer)" = "The Marvek developers" ] || fail "maintainer"
 depends=$(dpkg-deb -f "$deb" Depends)
 say "Depends: $depends"
-# Qt's widgets, its gui with the xcb platform plugin, the C library, and a CJK font.
-for dep in libc6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-wqy-microhei; do
+# Qt's widgets, its gui with the xcb platform plugin, the C library, a CJK font and Qt's translations.
+for dep in libc6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-wqy-microhei qt6-translations-l10n; do
   echo "$depends" | tr ',' '\n' | sed 's/^ *//' | grep -qE "^$dep( |$)" || fail "Depends lacks $dep"
 done
 

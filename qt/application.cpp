@@ -1,5 +1,7 @@
 #include "qt/application.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <exception>
 #include <new>
 
@@ -27,6 +29,19 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     idle_.setSingleShot(true);
     idle_.setInterval(15000);
     connect(&idle_, &QTimer::timeout, [] { ReleaseKeptBlocks(); });
+}
+
+void Application::speak(Language language) {
+    SetCurrentLanguage(language);
+    // Qt's names of the catalog's languages; English is its own source language.
+    static constexpr const char* kQtNames[kLanguageCount] = {"zh_CN", "zh_TW", "ja", "ko", nullptr};
+    const char* name = kQtNames[static_cast<std::size_t>(language)];
+    // Kept past the application: its removal would tell every widget of a language change
+    // while the program ends, asking for memory after the loop is done.
+    static QTranslator toolkitWords;
+    if (name && toolkitWords.load(QStringLiteral("qtbase_") + QLatin1String(name),
+                                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&toolkitWords);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "words/language.h"
+
 namespace marvek {
 
 class Application : public QApplication {
@@ -11,6 +13,9 @@ class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+    // Marvek's words and the toolkit's own (its dialogs' buttons, standard actions) in the
+    // language; the toolkit's come from the translations Qt ships, where the system has them.
+    void speak(Language language);
 
 private:
     // Freed blocks of megabytes are kept for the next conversion; once the user has let the

@@ -317,11 +317,8 @@ void EditBox::wheelEvent(QWheelEvent* e) {
 
 QMenu* EditBox::createStandardContextMenu() {
     auto* menu = new QMenu(this);
-    // The user's language as the environment gives it now, whether or not the system has
-    // that locale installed.
-    const MenuLanguage language = MenuLanguageOf(MessagesLocale(std::getenv));
     auto add = [&](EditAction action, const char* name, auto slot) {
-        QAction* a = menu->addAction(ToQString(EditMenuText(action, language, kThisPlatform)), this, slot);
+        QAction* a = menu->addAction(ToQString(EditMenuText(action, CurrentLanguage(), kThisPlatform)), this, slot);
         a->setObjectName(QLatin1String(name));
         a->setEnabled(ctl_.isAvailable(action));
     };

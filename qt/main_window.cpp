@@ -141,7 +141,7 @@ QWidget* MainWindow::createControl(const ControlEntry& entry) {
         widget = bar;
     }
     widget->setObjectName(FromUtf8(entry.name));
-    widget->setAccessibleName(FromUtf8(entry.accessible.name));
+    widget->setAccessibleName(FromUtf8(AccessibleName(entry.accessible)));
     widget->setGeometry(entry.design.left, entry.design.top, entry.design.width, entry.design.height);
     widget->hide();
     return widget;
@@ -169,7 +169,7 @@ bool MainWindow::build() {
     setWindowFlags(flags);
     setObjectName(FromUtf8(self.name));
     setWindowTitle(FromUtf8(self.caption));
-    setAccessibleName(FromUtf8(self.accessible.name));
+    setAccessibleName(FromUtf8(AccessibleName(self.accessible)));
     // Until the window system tells the frame, the client area is the whole outer size.
     setFixedSize(self.design.width, self.design.height);
     move(startPosition_);

@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QPushButton>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -106,6 +107,9 @@ void ShowErrorBox(const QString& text) {
     }
     QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), shown, QMessageBox::Ok, nullptr);
     box.setTextFormat(Qt::PlainText);
+    // The box is the same in every language, its button too, which Qt's translations would
+    // otherwise give in the user's.
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     // Modal to nothing: the main window stays on the screen and takes input, so that the text
     // can still be selected and copied; its buttons start no handler (the event block counter).
     box.setWindowModality(Qt::NonModal);
@@ -128,6 +132,8 @@ int RunApplication(char** argv, const WindowDescription& startWindow, void (*bef
     int argc = 1;
     char* toolkitArgv[] = {argv[0], nullptr};
     Application app(argc, toolkitArgv);
+    // The messages locale as gettext reads it, whether or not the system has it installed.
+    app.speak(MessagesLanguage(std::getenv));
     WatchAllocFailures();
     SetShellSteps(g_steps);
     if (beforeStart) beforeStart();

@@ -69,16 +69,6 @@ EditChord ChordOf(WPARAM vk) {
     return {key, m};
 }
 
-// The user's UI language as a locale name ("zh-CN"); empty if the system names none.
-std::string UserUiLocale() {
-    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
-    if (!LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0)) return {};
-    // Locale names are ASCII.
-    std::string s;
-    for (const wchar_t* p = name; *p; ++p) s.push_back(static_cast<char>(*p));
-    return s;
-}
-
 std::u16string_view Units(const wchar_t* s, std::size_t n) { return {reinterpret_cast<const char16_t*>(s), n}; }
 
 }  // namespace
@@ -266,14 +256,13 @@ void EditBox::contextMenu(POINT screen) {
         screen.y += ctl_.lineHeight();
         ClientToScreen(hwnd_, &screen);
     }
-    const MenuLanguage language = MenuLanguageOf(UserUiLocale());
     HMENU menu = CreatePopupMenu();
     for (const EditAction action : kEditMenu) {
         if (action == EditAction::None) {
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
             continue;
         }
-        const std::u16string text = EditMenuText(action, language, EditPlatform::Windows);
+        const std::u16string text = EditMenuText(action, CurrentLanguage(), EditPlatform::Windows);
         const UINT state = ctl_.isAvailable(action) ? MF_ENABLED : MF_GRAYED;
         AppendMenuW(menu, MF_STRING | state, static_cast<UINT>(action), reinterpret_cast<const wchar_t*>(text.c_str()));
     }

@@ -125,14 +125,14 @@ bool MainWindow::createControls(HINSTANCE instance) {
         }
         if (!h) return false;
         controls_[i] = h;
-        if (c.PushButton()) NameButtonForReaders(h, Wide(c.accessible.name));
+        if (c.PushButton()) NameButtonForReaders(h, Wide(AccessibleName(c.accessible)));
         SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font_->get()), FALSE);
         if (const EditBoxSettings* e = c.EditBox()) {
             SendMessageW(h, EM_LIMITTEXT, 0, 0);
             SendMessageW(h, EM_SETSEL, static_cast<WPARAM>(e->selectionStart),
                          static_cast<LPARAM>(e->selectionStart + e->selectionLength));
             SendMessageW(h, EM_SCROLLCARET, 0, 0);
-            EditBox::Of(h)->setAccessibleText(Utf8ToUtf16(c.accessible.name),
+            EditBox::Of(h)->setAccessibleText(Utf8ToUtf16(AccessibleName(c.accessible)),
                                               Utf8ToUtf16(AccessibleDescription(c.accessible, logic_.codePage())));
         } else if (c.StatusBar()) {
             SendMessageW(h, CCM_SETBKCOLOR, 0, static_cast<LPARAM>(GetSysColor(COLOR_3DFACE)));
@@ -369,7 +369,7 @@ void MainWindow::describe(CodePageId id) {
         annotate(controls_[i], entry.accessible);
         if (entry.PushButton())
             props->SetHwndPropStr(controls_[i], OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME,
-                                  Wide(entry.accessible.name).c_str());
+                                  Wide(AccessibleName(entry.accessible)).c_str());
     }
     props->Release();
 }

@@ -2,12 +2,13 @@
 
 #include "window/code_page.h"
 #include "window/window_logic.h"
+#include "words/words.h"
 
 namespace marvek {
 
 ChoiceMenu CodePageMenu(WindowLogic& logic) {
     ChoiceMenu menu;
-    menu.title = u"代码页";
+    menu.title = Word(Msg::menu_code_page);
     for (const CodePageInfo& info : kCodePages) menu.items.push_back(Utf8ToUtf16(CodePageLabel(info.id)));
     menu.current = [&logic] {
         for (std::size_t i = 0; i < kCodePages.size(); ++i)

@@ -141,7 +141,7 @@ void LinkSession::showHighlights(std::optional<Box> from) {
     ConversionLinks::Highlights h;
     std::u16string name;
     if (from) {
-        name = Utf8ToUtf16(BoxEntry(*from).accessible.name);
+        name = Utf8ToUtf16(AccessibleName(BoxEntry(*from).accessible));
         makePendingMaps();
         h = links_.linked(*from, surface_.selection(*from), surface_.boxText(Box::编辑框2));
     }

@@ -4,7 +4,9 @@
 #include <iterator>
 #include <string>
 
+#include "window/code_page.h"
 #include "window/window_logic.h"
+#include "words/words.h"
 
 namespace marvek {
 namespace {
@@ -26,7 +28,8 @@ constexpr std::string_view kTextToHexCaption = "\u2191 文本     ==转换==    
 constexpr std::string_view kHexToTextCaption = "\u2191 十六进制     ==转换==      文本 \u2193";
 constexpr std::string_view kRemoveSpacesCaption = "去空格";
 
-// The accessible texts are Chinese like everything the window shows.
+// The accessible texts are the catalog's sources, in Simplified Chinese like everything the
+// window shows; AccessibleName and AccessibleDescription give them in the user's language.
 constexpr std::string_view kRemoveSpacesDescription = "删除十六进制列表中的所有空格";
 
 constexpr WindowDescription kDescription = {
@@ -42,7 +45,7 @@ constexpr WindowDescription kDescription = {
                .escCloses = false,
                .f1OpensHelp = false,
                .onCreated = &WindowLogic::OnCreated,
-               .accessible = {""sv, "在文本与其{代码页} 字节的十六进制列表之间互相转换"sv}},
+               .accessible = {""sv, "在文本与其代码页 %1 字节的十六进制列表之间互相转换"sv}},
     .controls = {{
         {"按钮4", {320, 155, 72, 20},
          PushButtonSettings{Button::按钮4, kRemoveSpacesCaption, false, &WindowLogic::OnRemoveSpacesUpperClicked},
@@ -57,7 +60,7 @@ constexpr WindowDescription kDescription = {
          {"十六进制转文本"sv, "把十六进制列表解码为文本，显示在解码文本框中"sv}},
         {"按钮1", {18, 155, 280, 20},
          PushButtonSettings{Button::按钮1, kTextToHexCaption, true, &WindowLogic::OnTextToHexClicked},
-         {"文本转十六进制"sv, "把源文本转换为{代码页} 的十六进制列表，显示在十六进制框中"sv}},
+         {"文本转十六进制"sv, "把源文本转换为代码页 %1 的十六进制列表，显示在十六进制框中"sv}},
         {"编辑框3", {2, 354, 400, 150}, EditBoxAt(Box::编辑框3),
          {"解码文本"sv, "由十六进制列表解码得到的文本"sv}},
         {"编辑框2", {2, 177, 400, 150}, EditBoxAt(Box::编辑框2),
@@ -128,11 +131,20 @@ const ControlEntry* FindEntry(std::string_view name) {
 
 const ControlEntry& BoxEntry(Box box) { return kDescription.controls[kBoxEntries[Index(box)]]; }
 
+namespace {
+std::u16string Translated(std::string_view source) {
+    if (const std::optional<Msg> msg = MessageOfSource(source)) return std::u16string(Word(*msg));
+    return Utf8ToUtf16(source);
+}
+}  // namespace
+
+std::string AccessibleName(const Accessible& accessible) {
+    return accessible.name.empty() ? std::string() : ToUtf8(Translated(accessible.name));
+}
+
 std::string AccessibleDescription(const Accessible& accessible, CodePageId codePage) {
-    std::string text(accessible.description);
-    const std::size_t at = text.find(kCodePageMark);
-    if (at != std::string::npos) text.replace(at, kCodePageMark.size(), "代码页 " + CodePageLabel(codePage));
-    return text;
+    if (accessible.description.empty()) return {};
+    return ToUtf8(Format(Translated(accessible.description), {Utf8ToUtf16(CodePageLabel(codePage))}));
 }
 
 }  // namespace marvek

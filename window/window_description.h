@@ -32,13 +32,14 @@ inline constexpr Colour kSystemFaceColour{Colour::kSystemFace};
 inline constexpr Colour kBlack{0x000000};
 
 // What a screen reader calls a control and says it does. Nothing drawn depends on them; an
-// empty name leaves the toolkit's own (the window's caption). A description that speaks of the
+// empty name leaves the toolkit's own (the window's caption). Both are the catalog's Simplified
+// texts (its msgids), which AccessibleName and AccessibleDescription give in the user's language. A description that speaks of the
 // code page says kCodePageMark where AccessibleDescription names the one in use.
 struct Accessible {
     std::string_view name;
     std::string_view description;
 };
-inline constexpr std::string_view kCodePageMark = "{代码页}";
+inline constexpr std::string_view kCodePageMark = "%1";
 
 struct WindowEntry {
     std::string_view name;
@@ -115,8 +116,10 @@ bool DescribesEveryControl(const WindowDescription& description);
 const ControlEntry* FindEntry(std::string_view name);
 const ControlEntry& BoxEntry(Box box);
 
-// The description as a reader hears it while the run converts in that code page:
-// "代码页 950 (Big5)" in place of the mark.
+// The name as a reader hears it, in the user's language.
+std::string AccessibleName(const Accessible& accessible);
+// The description as a reader hears it, in the user's language, while the run converts in that
+// code page: "950 (Big5)" in place of the mark.
 std::string AccessibleDescription(const Accessible& accessible, CodePageId codePage);
 
 // Outer size of the window, frame and caption included.

@@ -9,6 +9,7 @@
 #include "core/remove_spaces.h"
 #include "core/text_to_hex.h"
 #include "window/garble_words.h"
+#include "words/words.h"
 
 namespace marvek {
 namespace {
@@ -20,7 +21,7 @@ std::string CodePageLabel(CodePageId id) {
     return std::to_string(info.number) + " (" + std::string(info.name) + ")";
 }
 
-std::string Banner(CodePageId id) { return "Marvek - 代码页 " + CodePageLabel(id) + " 文本与十六进制互转"; }
+std::u16string Banner(CodePageId id) { return Format(Msg::banner, {Utf8ToUtf16(CodePageLabel(id))}); }
 
 Text WindowLogic::GetEditText(Box box) const { return EncodeBoxText(codePage_, codePageId_, surface_.boxText(box)); }
 
@@ -55,7 +56,9 @@ void WindowLogic::AddStatusPane(const Text& text, std::int32_t width) {
 void WindowLogic::OnCreated() {
     surface_.setLook(kLookScheme);
     SetWindowCaption(codePage_.encodeOwn(u"Marvek"));
-    AddStatusPane(codePage_.encodeOwn(Utf8ToUtf16(Banner(codePageId_))), GetWindowWidth());
+    // The banner goes in as it is: in Korean, for one, it has characters that the own texts'
+    // code page (936) lacks.
+    surface_.addStatusPane(Banner(codePageId_), GetWindowWidth());
 }
 
 void WindowLogic::OnTextToHexClicked() {
@@ -87,7 +90,7 @@ void WindowLogic::setCodePage(CodePageId id) {
     codePageId_ = id;
     links_.setCodePage(id);
     for (Box box : kBoxes) links_.boxChanged(box);
-    surface_.showCodePage(id, Utf8ToUtf16(Banner(id)));
+    surface_.showCodePage(id, Banner(id));
 }
 
 WindowSurface::Range WindowLogic::garbledRange() const {

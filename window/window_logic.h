@@ -17,7 +17,7 @@ namespace marvek {
 // "936 (GBK)": a code page as menus and the banner name it.
 std::string CodePageLabel(CodePageId id);
 // The status bar's first pane, naming the code page the conversions use (UTF-8).
-std::string Banner(CodePageId id);
+std::u16string Banner(CodePageId id);
 
 class WindowLogic {
 public:

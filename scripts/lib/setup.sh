@@ -15,8 +15,11 @@ MARVEK_RUN_PACKAGES=(
   pkg-config libegl-dev libglu1-mesa-dev
   # libX11 loads it for the pointer's theme once the window is up.
   libxcursor1
-  # A CJK font, or the Chinese labels render as boxes.
+  # A CJK font, or the Chinese labels render as boxes; it covers Japanese kana and Korean
+  # Hangul too, so every language of the catalog draws.
   fonts-wqy-microhei fontconfig
+  # Qt's own words (dialogs, standard actions) in the user's language, loaded at start-up.
+  qt6-translations-l10n
 )
 
 marvek_as_root() {

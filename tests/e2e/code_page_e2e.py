@@ -20,7 +20,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, HERE)
 import x11 as e  # noqa: E402
-from code_page_locales import LOCALES, WIDE, WIDE_CODE_PAGES  # noqa: E402
+from code_page_locales import LOCALES, WIDE, WIDE_CODE_PAGES, code_page_word  # noqa: E402
 from linked_e2e import (BOX_AT, DECODED, HEX_TO_TEXT, LISTING, REMOVE_SPACES, SOURCE, TEXT_TO_HEX,  # noqa: E402
                         atspi_python, read_state)
 
@@ -125,11 +125,13 @@ def status(env):
     return state["status"] if state else None
 
 
-def names(env, label, what):
-    e.check_until(f"{what}: the window's description names 代码页 {label}",
-                  lambda: f"代码页 {label}" in description(env), lambda: repr(description(env)), timeout=15)
-    e.check_until(f"{what}: the status bar reads out 代码页 {label}",
-                  lambda: f"代码页 {label}" in (status(env) or ""), lambda: repr(status(env)), timeout=15)
+def names(env, label, what, locale="C.UTF-8"):
+    """The window's description and the status bar name the code page, in the locale's language."""
+    named = f"{code_page_word(locale)} {label}"
+    e.check_until(f"{what}: the window's description names {named}",
+                  lambda: named in description(env), lambda: repr(description(env)), timeout=15)
+    e.check_until(f"{what}: the status bar reads out {named}",
+                  lambda: named in (status(env) or ""), lambda: repr(status(env)), timeout=15)
 
 
 def switch_by_keys(env, w, downs, label, shot_name=None):
@@ -159,7 +161,7 @@ def main():
         # C.UTF-8, the shared list's last, stays open for the menus.
         for locale, want, label in LINUX_ONLY_LOCALES + LOCALES:
             w = Window(env, locale)
-            names(env, label, f"under {locale}")
+            names(env, label, f"under {locale}", locale)
             convert(env, w, f"under {locale}", want)
             # 中 alone has the same bytes in GBK: the wide text tells the converters apart.
             for _, wide_label, wide_listing, _ in WIDE_CODE_PAGES:

@@ -13,6 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import x11 as e  # noqa: E402
+import catalog  # noqa: E402
 
 BINARY = sys.argv[1]
 BANNER = "Marvek - 代码页 936 (GBK) 文本与十六进制互转"
@@ -74,7 +75,11 @@ def read_state(env):
         state = json.loads(r.stdout)
     except ValueError:
         return None
-    return state if len(state.get("boxes", {})) == 3 and "status" in state else None
+    if len(state.get("boxes", {})) != 3 or "status" not in state:
+        return None
+    # The boxes by their Simplified names, whatever language the window speaks.
+    state["boxes"] = {catalog.source_of(name): box for name, box in state["boxes"].items()}
+    return state
 
 
 def linked(state, name):

@@ -1,7 +1,5 @@
-// The context menu's language, chosen from a locale name or the environment, and its labels.
+// The context menu's labels in each language, with the shortcuts each platform shows.
 #include <gtest/gtest.h>
-
-#include <map>
 
 #include "editing/edit_menu.h"
 #include "tests/editing/edit_test_util.h"
@@ -10,60 +8,11 @@ namespace marvek {
 namespace {
 
 using testing::Printable;
-constexpr MenuLanguage kEn = MenuLanguage::English, kHans = MenuLanguage::SimplifiedChinese,
-                       kHant = MenuLanguage::TraditionalChinese;
-
-struct LocaleCase {
-    const char* locale;
-    MenuLanguage language;
-};
-
-const LocaleCase kLocales[] = {
-    {"zh_CN.UTF-8", kHans}, {"zh_CN.GB2312", kHans}, {"zh_SG", kHans}, {"zh", kHans}, {"zh.UTF-8", kHans},
-    {"zh-CN", kHans}, {"zh-Hans-HK", kHans}, {"ZH_cn.utf8", kHans},
-    {"zh_TW.UTF-8", kHant}, {"zh_TW.Big5", kHant}, {"zh_HK.UTF-8", kHant}, {"zh_MO", kHant}, {"zh-TW", kHant},
-    {"zh-HK", kHant}, {"zh-Hant", kHant}, {"zh_Hant_SG", kHant}, {"zh_TW@radical", kHant},
-    {"en_US.UTF-8", kEn}, {"C", kEn}, {"C.UTF-8", kEn}, {"POSIX", kEn}, {"", kEn}, {"de_DE", kEn}, {"ja_JP", kEn},
-    {"zhx", kEn}, {"en_TW", kEn},
-};
-
-TEST(EditMenu, LanguageOfALocaleName) {
-    for (const LocaleCase& c : kLocales) EXPECT_EQ(MenuLanguageOf(c.locale), c.language) << c.locale;
-}
-
-struct EnvironmentCase {
-    std::map<std::string, std::string> env;
-    const char* locale;
-};
-
-const EnvironmentCase kEnvironments[] = {
-    {{}, ""},
-    {{{"LANG", "zh_CN.UTF-8"}}, "zh_CN.UTF-8"},
-    {{{"LANG", "zh_CN.UTF-8"}, {"LC_MESSAGES", "zh_TW.UTF-8"}}, "zh_TW.UTF-8"},
-    {{{"LANG", "zh_CN.UTF-8"}, {"LC_MESSAGES", "zh_TW.UTF-8"}, {"LC_ALL", "en_US.UTF-8"}}, "en_US.UTF-8"},
-    {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "zh_TW:zh_CN:en"}}, "zh_TW"},
-    {{{"LC_ALL", "en_GB.UTF-8"}, {"LANGUAGE", "zh_CN"}}, "zh_CN"},
-    // Empty counts as unset.
-    {{{"LANG", "zh_HK.UTF-8"}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANGUAGE", ""}}, "zh_HK.UTF-8"},
-    {{{"LANG", "zh_CN.UTF-8"}, {"LANGUAGE", ":en"}}, "zh_CN.UTF-8"},
-    // In the C locale gettext passes LANGUAGE over.
-    {{{"LANG", "C.UTF-8"}, {"LANGUAGE", "zh_CN"}}, "C.UTF-8"},
-    {{{"LANGUAGE", "zh_CN"}}, ""},
-    {{{"LC_ALL", "C"}, {"LANG", "zh_CN.UTF-8"}}, "C"},
-};
-
-TEST(EditMenu, LocaleFromTheEnvironment) {
-    for (const EnvironmentCase& c : kEnvironments) {
-        const auto get = [&](const char* name) -> const char* {
-            const auto it = c.env.find(name);
-            return it == c.env.end() ? nullptr : it->second.c_str();
-        };
-        EXPECT_EQ(MessagesLocale(get), c.locale) << c.locale;
-    }
-}
+constexpr Language kEn = Language::English, kHans = Language::SimplifiedChinese,
+                   kHant = Language::TraditionalChinese, kJa = Language::Japanese, kKo = Language::Korean;
 
 struct MenuCase {
-    MenuLanguage language;
+    Language language;
     EditPlatform platform;
     std::vector<std::u16string_view> items;  // empty for a separator
 };
@@ -78,6 +27,12 @@ const MenuCase kMenus[] = {
     {kEn, EditPlatform::Windows,
      {u"&Undo\tCtrl+Z", u"&Redo\tCtrl+Y", u"", u"Cu&t\tCtrl+X", u"&Copy\tCtrl+C", u"&Paste\tCtrl+V",
       u"&Delete", u"", u"Select &All\tCtrl+A"}},
+    {kJa, EditPlatform::Linux,
+     {u"元に戻す(&U)\tCtrl+Z", u"やり直す(&R)\tCtrl+Shift+Z", u"", u"切り取り(&T)\tCtrl+X", u"コピー(&C)\tCtrl+C",
+      u"貼り付け(&P)\tCtrl+V", u"削除(&D)", u"", u"すべてを選択(&A)\tCtrl+A"}},
+    {kKo, EditPlatform::Windows,
+     {u"실행 취소(&U)\tCtrl+Z", u"다시 실행(&R)\tCtrl+Y", u"", u"잘라내기(&T)\tCtrl+X", u"복사(&C)\tCtrl+C",
+      u"붙여넣기(&P)\tCtrl+V", u"삭제(&D)", u"", u"모두 선택(&A)\tCtrl+A"}},
 };
 
 TEST(EditMenu, ItemsInEachLanguage) {

@@ -9,8 +9,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <cstdlib>
 
 #include "qt/edit_box.h"
+#include "words/language.h"
 
 using marvek::EditBox;
 
@@ -449,7 +451,7 @@ void EditBoxTest::clipboard() {
 }
 
 void EditBoxTest::contextMenu() {
-    qputenv("LC_ALL", "C");
+    marvek::SetCurrentLanguage(marvek::Language::English);
     Window w;
     w.box->setText("alpha beta");
     QGuiApplication::clipboard()->setText("clip");
@@ -488,6 +490,7 @@ void EditBoxTest::contextMenu() {
     QApplication::sendEvent(w.box->viewport(), &ev);
     QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
     QApplication::activePopupWidget()->close();
+    marvek::SetCurrentLanguage(marvek::Language::SimplifiedChinese);
 }
 
 void EditBoxTest::contextMenuFollowsTheLocale_data() {
@@ -503,7 +506,15 @@ void EditBoxTest::contextMenuFollowsTheLocale_data() {
     QTest::newRow("LANG zh_CN, not installed") << QByteArray("LANG") << QByteArray("zh_CN.UTF-8") << hans;
     QTest::newRow("LC_MESSAGES zh_HK") << QByteArray("LC_MESSAGES") << QByteArray("zh_HK.UTF-8") << hant;
     QTest::newRow("LANGUAGE zh_TW first") << QByteArray("LANGUAGE") << QByteArray("zh_TW:en") << hant;
+    const QStringList ja{"元に戻す(&U)\tCtrl+Z", "やり直す(&R)\tCtrl+Shift+Z", "切り取り(&T)\tCtrl+X", "コピー(&C)\tCtrl+C",
+                         "貼り付け(&P)\tCtrl+V", "削除(&D)", "すべてを選択(&A)\tCtrl+A"};
+    const QStringList ko{"실행 취소(&U)\tCtrl+Z", "다시 실행(&R)\tCtrl+Shift+Z", "잘라내기(&T)\tCtrl+X", "복사(&C)\tCtrl+C",
+                         "붙여넣기(&P)\tCtrl+V", "삭제(&D)", "모두 선택(&A)\tCtrl+A"};
     QTest::newRow("LANG en_US") << QByteArray("LANG") << QByteArray("en_US.UTF-8") << en;
+    QTest::newRow("LANG de_DE") << QByteArray("LANG") << QByteArray("de_DE.UTF-8") << en;
+    QTest::newRow("LANG ja_JP") << QByteArray("LANG") << QByteArray("ja_JP.UTF-8") << ja;
+    QTest::newRow("LANGUAGE ko first") << QByteArray("LANGUAGE") << QByteArray("ko:en") << ko;
+    QTest::newRow("LC_ALL C") << QByteArray("LC_ALL") << QByteArray("C.UTF-8") << hans;
 }
 
 void EditBoxTest::contextMenuFollowsTheLocale() {
@@ -517,8 +528,11 @@ void EditBoxTest::contextMenuFollowsTheLocale() {
     // LANGUAGE counts only beside a locale other than C, as with gettext.
     if (variable == "LANGUAGE") qputenv("LANG", "de_DE.UTF-8");
     qputenv(variable.constData(), locale);
+    // As the program does at its start.
+    marvek::SetCurrentLanguage(marvek::MessagesLanguage(std::getenv));
     Window w;
     std::unique_ptr<QMenu> menu(w.box->createStandardContextMenu());
+    marvek::SetCurrentLanguage(marvek::Language::SimplifiedChinese);
     QStringList got;
     for (QAction* a : menu->actions()) {
         if (!a->isSeparator()) got << a->text();

@@ -11,6 +11,21 @@ LOCALES = [
     ("C.UTF-8", "D6 D0 ", "936 (GBK)"),
 ]
 
+# The word for "code page" in the language Marvek speaks under each locale, in the banner and
+# in what a screen reader hears. Linux: C names no language and gives Simplified Chinese; Wine
+# reports English (0409) as the UI language of C.UTF-8.
+CODE_PAGE_WORDS = {"ja": "コード ページ", "zh_TW": "字碼頁", "ko": "코드 페이지", "zh_CN": "代码页", "en": "code page"}
+
+
+def code_page_word(locale, windows=False):
+    language = locale.split(".")[0]
+    if language in ("C", "POSIX"):
+        return CODE_PAGE_WORDS["en" if windows else "zh_CN"]
+    if language in CODE_PAGE_WORDS:
+        return CODE_PAGE_WORDS[language]
+    return CODE_PAGE_WORDS.get(language.split("_")[0], CODE_PAGE_WORDS["en"])
+
+
 # A character beyond the first plane (a surrogate pair in the box) and the ideographic space,
 # whose bytes differ between GBK, GB18030 and UTF-8.
 WIDE = "中\U0001F600\u3000a"

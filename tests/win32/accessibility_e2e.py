@@ -109,7 +109,9 @@ def main():
     start_openbox(env)
     try:
         prepare_prefix(env)
-        app, dpy, wid = open_window(env, EXE)
+        # The program as a Chinese Windows runs it, whose user hears the names in Simplified
+        # Chinese; the probe under C.UTF-8, which takes its UTF-8 arguments as they are.
+        app, dpy, wid = open_window(wine_env(base, "zh_CN.UTF-8"), EXE)
         s = Session(env, dpy, wid)
 
         # Each box as a reader first finds it: an editable text with its name, empty, the first

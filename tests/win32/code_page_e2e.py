@@ -20,7 +20,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from x11 import check, check_until, run, scratch, start_openbox, start_xvfb, summary  # noqa: E402
 import x11  # noqa: E402
-from code_page_locales import LOCALES, WIDE, WIDE_CODE_PAGES  # noqa: E402
+from code_page_locales import LOCALES, WIDE, WIDE_CODE_PAGES, code_page_word  # noqa: E402
 from wine_window import (BOX, BUTTON, WINE, Session, close_window, end_wine, open_window,  # noqa: E402
                          prepare_prefix, wine_env)
 
@@ -68,8 +68,10 @@ def remove_ideographic_space(s, what, listing):
     check(f"{what}: 去空格 leaves {want!r}", got == want, repr(got))
 
 
-def banner_names(s, label, what):
-    check_until(f"{what}: the banner names 代码页 {label}", lambda: f"代码页 {label}" in status(s.env),
+def banner_names(s, label, what, locale="C.UTF-8"):
+    """The banner names the code page, in the language Wine reports for the locale."""
+    named = f"{code_page_word(locale, windows=True)} {label}"
+    check_until(f"{what}: the banner names {named}", lambda: named in status(s.env),
                 lambda: repr(status(s.env)), timeout=10)
 
 
@@ -124,7 +126,7 @@ def main():
             local = wine_env(base, locale)
             app, dpy, wid = open_window(local, EXE)
             s = Session(local, dpy, wid)
-            banner_names(s, label, f"under {locale}")
+            banner_names(s, label, f"under {locale}", locale)
             convert(s, f"under {locale}", want)
             # 中 alone has the same bytes in GBK: the wide text tells the converters apart.
             for _, wide_label, wide_listing, _ in WIDE_CODE_PAGES:

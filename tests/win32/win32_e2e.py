@@ -59,7 +59,8 @@ class Session(wine_window.Session):
         return path
 
 
-NOTICE_EMOJI = "1 个字符不在代码页 936 中，已写为 3F (?)；第一个：U+1F600，第 2 个字符"
+# In English: under C.UTF-8 Wine reports English (0409) as the user's UI language.
+NOTICE_EMOJI = "Characters not in code page 936, written as 3F (?): 1; the first: U+1F600, character 2"
 
 
 def pixels(path):

@@ -20,12 +20,17 @@ BUTTON = {1: (158, 165), 2: (158, 342), 3: (356, 342), 4: (356, 165)}
 # Bare background, between 按钮1 and 按钮4.
 BACKGROUND = (309, 165)
 
-FONT_LINKS = r"""Windows Registry Editor Version 5.00
-
-[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink]
-"Tahoma"=hex(7):77,00,71,00,79,00,2d,00,6d,00,69,00,63,00,72,00,6f,00,68,00,65,00,69,00,2e,00,74,00,74,00,63,00,2c,00,57,00,65,00,6e,00,51,00,75,00,61,00,6e,00,59,00,69,00,20,00,4d,00,69,00,63,00,72,00,6f,00,20,00,48,00,65,00,69,00,00,00,00,00
-"MS Shell Dlg"=hex(7):77,00,71,00,79,00,2d,00,6d,00,69,00,63,00,72,00,6f,00,68,00,65,00,69,00,2e,00,74,00,74,00,63,00,2c,00,57,00,65,00,6e,00,51,00,75,00,61,00,6e,00,59,00,69,00,20,00,4d,00,69,00,63,00,72,00,6f,00,20,00,48,00,65,00,69,00,00,00,00,00
-"""
+# Every font Wine may draw controls, menus and dialogs with is linked to the installed
+# WenQuanYi font (Chinese, kana and Hangul), as Windows links its interface fonts to SimSun, MS
+# UI Gothic or Gulim: Tahoma and MS Shell Dlg, the interface fonts of other code pages, and
+# DejaVu Sans, which Wine takes where the prefix lacks them. With the first two alone, the
+# buttons' captions drew as boxes once the prefix had run under another locale.
+LINKED_FONTS = ["Tahoma", "MS Shell Dlg", "DejaVu Sans", "Microsoft Sans Serif", "Arial", "Liberation Sans",
+                "MS UI Gothic", "Gulim", "Segoe UI"]
+_LINK = ",".join(f"{b:02x}" for b in "wqy-microhei.ttc,WenQuanYi Micro Hei\0\0".encode("utf-16-le"))
+FONT_LINKS = ("Windows Registry Editor Version 5.00\n\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]\n"
+              + "".join(f'"{name}"=hex(7):{_LINK}\n' for name in LINKED_FONTS))
 
 
 def listing(text):
