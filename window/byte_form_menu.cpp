@@ -1,12 +1,10 @@
 #include "window/byte_form_menu.h"
 
-#include "window/byte_form_words.h"
 #include "window/code_page.h"
 #include "window/window_logic.h"
+#include "words/words.h"
 
 namespace marvek {
-
-namespace words = byte_form_words;
 
 namespace {
 
@@ -15,24 +13,18 @@ std::u16string Number(std::size_t n) {
     return {s.begin(), s.end()};
 }
 
-// The sentence with {0} and {1} put in.
-std::u16string Fill(std::u16string_view sentence, std::size_t first, std::size_t second = 0) {
-    std::u16string out(sentence);
-    for (const auto& [mark, n] : {std::pair{std::u16string_view(u"{0}"), first}, std::pair{std::u16string_view(u"{1}"), second}}) {
-        if (const std::size_t at = out.find(mark); at != std::u16string::npos) out.replace(at, mark.size(), Number(n));
+Msg CopiedNotice(ByteForm form) {
+    switch (form) {
+    case ByteForm::kCArray: return Msg::notice_copied_c_array;
+    case ByteForm::kCString: return Msg::notice_copied_c_string;
+    case ByteForm::kUrl: return Msg::notice_copied_url_encoded;
+    case ByteForm::kHex: return Msg::notice_copied_hex_run;
     }
-    return out;
+    return Msg::notice_copied_hex_run;
 }
 
-std::u16string_view CopiedNotice(ByteForm form) {
-    switch (form) {
-    case ByteForm::kCArray: return words::kCopiedCArray;
-    case ByteForm::kCString: return words::kCopiedCString;
-    case ByteForm::kUrl: return words::kCopiedUrl;
-    case ByteForm::kHex: return words::kCopiedHex;
-    }
-    return {};
-}
+// A notice that names a place in the clipboard's text: its line and column, each from 1.
+std::u16string AtPlace(Msg msg, const ByteReading& r) { return Format(msg, {Number(r.line), Number(r.column)}); }
 
 // The bytes of 编辑框2's pieces that its selection touches, or of all when nothing is selected.
 std::string SelectedPieceBytes(WindowLogic& logic) {
@@ -55,7 +47,7 @@ std::string SelectedPieceBytes(WindowLogic& logic) {
 void CopyAs(WindowLogic& logic, ByteForm form, CommandBox& box) {
     const std::string bytes = SelectedPieceBytes(logic);
     box.offerAscii(WriteByteForm(form, bytes));
-    logic.surface().setNotice(Fill(CopiedNotice(form), bytes.size()));
+    logic.surface().setNotice(Format(CopiedNotice(form), {Number(bytes.size())}));
 }
 
 void PasteBytes(WindowLogic& logic, CommandBox& box) {
@@ -72,7 +64,7 @@ void PasteBytes(WindowLogic& logic, CommandBox& box) {
         read = true;
     });
     if (!read) {
-        logic.surface().setNotice(notice.empty() ? std::u16string(words::kReadEmpty) : notice);
+        logic.surface().setNotice(notice.empty() ? std::u16string(Word(Msg::notice_paste_bytes_empty)) : notice);
         return;
     }
     box.replaceSelection(listing);
@@ -83,34 +75,34 @@ void PasteBytes(WindowLogic& logic, CommandBox& box) {
 std::u16string ReadNotice(const ByteReading& r, std::size_t units) {
     switch (r.problem) {
     case ReadProblem::kNone: return {};
-    case ReadProblem::kEmpty: return std::u16string(words::kReadEmpty);
-    case ReadProblem::kTooLong: return Fill(words::kReadTooLong, units, kMaxReadUnits);
-    case ReadProblem::kNoForm: return std::u16string(words::kReadNoForm);
-    case ReadProblem::kAmbiguous: return std::u16string(words::kReadAmbiguous);
-    case ReadProblem::kThirdHexDigit: return Fill(words::kReadThirdHexDigit, r.line, r.column);
-    case ReadProblem::kBadString: return Fill(words::kReadBadString, r.line, r.column);
-    case ReadProblem::kBadArray: return Fill(words::kReadBadArray, r.line, r.column);
-    case ReadProblem::kNotAByte: return Fill(words::kReadNotAByte, r.line, r.column);
-    case ReadProblem::kBadPercent: return Fill(words::kReadBadPercent, r.line, r.column);
-    case ReadProblem::kBadHex: return Fill(words::kReadBadHex, r.line, r.column);
+    case ReadProblem::kEmpty: return std::u16string(Word(Msg::notice_paste_bytes_empty));
+    case ReadProblem::kTooLong: return Format(Msg::notice_paste_bytes_too_long, {Number(units), Number(kMaxReadUnits)});
+    case ReadProblem::kNoForm: return std::u16string(Word(Msg::notice_paste_bytes_no_form));
+    case ReadProblem::kAmbiguous: return std::u16string(Word(Msg::notice_paste_bytes_ambiguous));
+    case ReadProblem::kThirdHexDigit: return AtPlace(Msg::notice_paste_bytes_third_hex_digit, r);
+    case ReadProblem::kBadString: return AtPlace(Msg::notice_paste_bytes_bad_string, r);
+    case ReadProblem::kBadArray: return AtPlace(Msg::notice_paste_bytes_bad_array, r);
+    case ReadProblem::kNotAByte: return AtPlace(Msg::notice_paste_bytes_not_a_byte, r);
+    case ReadProblem::kBadPercent: return AtPlace(Msg::notice_paste_bytes_bad_percent, r);
+    case ReadProblem::kBadHex: return AtPlace(Msg::notice_paste_bytes_bad_hex, r);
     }
     return {};
 }
 
 BoxCommands ByteFormCommands(WindowLogic& logic) {
-    BoxCommand copyAs{std::u16string(words::kCopyAs), "copy-as", nullptr, {}};
-    const std::pair<ByteForm, std::u16string_view> forms[] = {
-        {ByteForm::kCArray, words::kCArray}, {ByteForm::kCString, words::kCString},
-        {ByteForm::kUrl, words::kUrl}, {ByteForm::kHex, words::kHex}};
+    BoxCommand copyAs{std::u16string(Word(Msg::menu_copy_as)), "copy-as", nullptr, {}};
+    const std::pair<ByteForm, Msg> forms[] = {
+        {ByteForm::kCArray, Msg::menu_copy_as_c_array}, {ByteForm::kCString, Msg::menu_copy_as_c_string},
+        {ByteForm::kUrl, Msg::menu_copy_as_url_encoded}, {ByteForm::kHex, Msg::menu_copy_as_hex_run}};
     const char* names[] = {"copy-as-c-array", "copy-as-c-string", "copy-as-url", "copy-as-hex"};
     for (std::size_t i = 0; i < 4; ++i) {
         const ByteForm form = forms[i].first;
-        copyAs.items.push_back({std::u16string(forms[i].second), names[i],
+        copyAs.items.push_back({std::u16string(Word(forms[i].second)), names[i],
                                 [&logic, form](CommandBox& box) { CopyAs(logic, form, box); }, {}});
     }
     BoxCommands commands;
     commands.push_back(std::move(copyAs));
-    commands.push_back({std::u16string(words::kPasteBytes), "paste-bytes",
+    commands.push_back({std::u16string(Word(Msg::menu_paste_bytes)), "paste-bytes",
                         [&logic](CommandBox& box) { PasteBytes(logic, box); }, {}});
     return commands;
 }

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "window/code_page.h"
-#include "window/garble_words.h"
 #include "window/window_logic.h"
+#include "words/words.h"
 
 namespace marvek {
 namespace {
@@ -14,46 +14,44 @@ constexpr std::size_t kLineCharacters = 16;
 }  // namespace
 
 std::u16string GarbleCandidateLine(const GarbleCandidate& candidate) {
-    std::u16string line = std::u16string(Utf8ToUtf16(std::to_string(static_cast<unsigned>(candidate.right)))) +
-                          std::u16string(garble_words::kArrow) +
-                          Utf8ToUtf16(std::to_string(static_cast<unsigned>(candidate.wrong))) +
-                          std::u16string(garble_words::kBeforeText);
+    std::u16string start;
     std::size_t shown = 0, i = 0;
     const std::u16string& text = candidate.text;
     for (; i < text.size() && shown < kLineCharacters; ++i) {
         const char16_t u = text[i];
         // A line break or tab would break the menu's line; "&" would mark an access key.
         if (u == u'\r' || u == u'\n' || u == u'\t') {
-            if (line.empty() || line.back() != u' ') line += u' ';
+            if (start.empty() || start.back() != u' ') start += u' ';
         } else if (u == u'&') {
-            line += u"&&";
+            start += u"&&";
         } else {
-            line += u;
+            start += u;
         }
         if (!(u >= 0xD800 && u <= 0xDBFF)) ++shown;
     }
-    if (i < text.size()) line += garble_words::kMore;
-    return line;
+    if (i < text.size()) start += u'…';
+    return Format(Msg::garble_candidate, {Utf8ToUtf16(std::to_string(static_cast<unsigned>(candidate.right))),
+                                          Utf8ToUtf16(std::to_string(static_cast<unsigned>(candidate.wrong))), start});
 }
 
 ChoiceMenu::Lines GarbleLines(const GarbleAnalysis& analysis) {
     ChoiceMenu::Lines lines;
     switch (analysis.lost) {
-    case LostText::kReplacementCharacters: lines.items = {std::u16string(garble_words::kReplacementCharacters)}; break;
-    case LostText::kUninitializedStack: lines.items = {std::u16string(garble_words::kUninitializedStack)}; break;
-    case LostText::kUninitializedHeap: lines.items = {std::u16string(garble_words::kUninitializedHeap)}; break;
+    case LostText::kReplacementCharacters: lines.items = {std::u16string(Word(Msg::garble_replacement_characters))}; break;
+    case LostText::kUninitializedStack: lines.items = {std::u16string(Word(Msg::garble_uninitialized_stack))}; break;
+    case LostText::kUninitializedHeap: lines.items = {std::u16string(Word(Msg::garble_uninitialized_heap))}; break;
     case LostText::kNone:
         for (const GarbleCandidate& c : analysis.candidates) lines.items.push_back(GarbleCandidateLine(c));
         break;
     }
     lines.choosable = !analysis.candidates.empty();
-    if (lines.items.empty()) lines.items = {std::u16string(garble_words::kNoneFound)};
+    if (lines.items.empty()) lines.items = {std::u16string(Word(Msg::garble_none_found))};
     return lines;
 }
 
 ChoiceMenu GarbleMenu(WindowLogic& logic) {
     ChoiceMenu menu;
-    menu.title = garble_words::kMenuTitle;
+    menu.title = Word(Msg::menu_mojibake_repair);
     // The candidates of the menu last opened, which a choice refers to.
     auto shown = std::make_shared<std::vector<GarbleCandidate>>();
     menu.enabled = [&logic] { return logic.mayBeGarbled(); };

@@ -8,7 +8,6 @@
 #include "core/hex_to_text.h"
 #include "core/remove_spaces.h"
 #include "core/text_to_hex.h"
-#include "window/garble_words.h"
 #include "words/words.h"
 
 namespace marvek {
@@ -18,7 +17,11 @@ constexpr std::int32_t kLookScheme = 3;
 
 std::string CodePageLabel(CodePageId id) {
     const CodePageInfo& info = InfoOf(id);
-    return std::to_string(info.number) + " (" + std::string(info.name) + ")";
+    // A description in words is the catalog's; the other names are the code pages' own.
+    std::string name(info.name);
+    if (id == CodePageId::k1252) name = ToUtf8(Word(Msg::code_page_1252_description));
+    if (id == CodePageId::k28591) name = ToUtf8(Word(Msg::code_page_28591_description));
+    return std::to_string(info.number) + " (" + name + ")";
 }
 
 std::u16string Banner(CodePageId id) { return Format(Msg::banner, {Utf8ToUtf16(CodePageLabel(id))}); }
@@ -145,7 +148,7 @@ void WindowLogic::showGarbleRepair(CodePageId wrong, CodePageId right) {
     setCodePage(right);
     OnHexToTextClicked();
     const auto label = [](CodePageId id) { return Utf8ToUtf16(CodePageLabel(id)); };
-    surface_.setNotice(garble_words::Restored(label(right), label(wrong)));
+    surface_.setNotice(Format(Msg::garble_restored, {label(right), label(wrong)}));
 }
 
 // Both buttons act on the listing alike.

@@ -42,3 +42,11 @@ def source_of(text):
         if text in texts.values():
             return texts["zh_CN"]
     return text
+
+
+def text(mid, lang, *args):
+    """The message's text in a language ("zh_CN" for the source), %1, %2 ... replaced by args."""
+    out = messages()[mid][lang]
+    for n, arg in reversed(list(enumerate(args, 1))):
+        out = out.replace(f"%{n}", arg)
+    return out

@@ -17,6 +17,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from x11 import check, check_until, get_clipboard, run, scratch, start_openbox, start_xvfb, summary  # noqa: E402
 import x11  # noqa: E402
 from wine_window import BOX, BUTTON, WINE, Session, close_window, end_wine, open_window, prepare_prefix, wine_env  # noqa: E402
+import catalog  # noqa: E402
 
 EXE, PROBE = (os.path.abspath(a) for a in sys.argv[1:3])
 
@@ -27,6 +28,8 @@ COPIES = [
     ("u", "%BB%B6%D3%AD%B9%E2%C1%D9A"),
     ("h", "BBB6D3ADB9E2C1D941"),
 ]
+# Wine reports English as the UI language of C.UTF-8, the tests' locale: the window speaks it.
+LANGUAGE = "en"
 PASTES = ["{0xd6, 0xd0, 0x41}", '"\\xD6\\xD0" "A"', "%D6%D0A", "D6D041"]
 
 
@@ -63,7 +66,8 @@ def main():
                 shutil.copy(path, os.environ["MARVEK_E2E_SHOT"].replace(".png", "-copy-as.png"))
             s.keys(form_key)
             clipboard_becomes(s, f"Shift+F10, Y, {form_key.upper()} copies {want}", want)
-        check_until("the status bar tells what was copied", lambda: "9 个字节" in status(env), lambda: repr(status(env)),
+        copied = catalog.text("notice.copied.hex_run", LANGUAGE, "9")
+        check_until("the status bar tells what was copied", lambda: status(env) == copied, lambda: repr(status(env)),
                     timeout=10)
 
         # "B B6 D" selected: the pieces it cuts are taken whole.
@@ -96,7 +100,8 @@ def main():
         s.keys("ctrl+End")
         s.keys("shift+F10")
         s.keys("b")
-        check_until("粘贴字节 of hello world says why in the status bar", lambda: "不是 C 数组" in status(env),
+        no_form = catalog.text("notice.paste_bytes.no_form", LANGUAGE)
+        check_until("粘贴字节 of hello world says why in the status bar", lambda: status(env) == no_form,
                     lambda: repr(status(env)), timeout=10)
         check("and leaves the clipboard as it was", get_clipboard(env) == "hello world", repr(get_clipboard(env)))
         got = s.read(2)

@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from x11 import check, check_until, run, scratch, start_openbox, start_xvfb, summary  # noqa: E402
 import x11  # noqa: E402
 from wine_window import BOX, WINE, Session, close_window, end_wine, open_window, prepare_prefix, wine_env  # noqa: E402
+import catalog  # noqa: E402
 
 EXE, PROBE = (os.path.abspath(a) for a in sys.argv[1:3])
 
@@ -26,6 +27,12 @@ CASES = [
     ("鏃ユ湰瑾炪伄銉嗐偔銈广儓", "日本語のテキスト",
      "E6 97 A5 E6 9C AC E8 AA 9E E3 81 AE E3 83 86 E3 82 AD E3 82 B9 E3 83 88 ", "65001", "936"),
 ]
+
+
+# Wine reports English as the UI language of C.UTF-8, the tests' locale: the window speaks it.
+LANGUAGE = "en"
+LABELS = {"65001": "65001 (UTF-8)", "936": "936 (GBK)",
+          "1252": "1252 (" + catalog.text("code_page.1252.description", LANGUAGE) + ")"}
 
 
 def status(env):
@@ -62,8 +69,9 @@ def main():
             check(f"{garbled!r}: 编辑框3 holds {original!r}", got == original, repr(got))
             got = s.read(2)
             check(f"{garbled!r}: 编辑框2 holds its bytes in {wrong}", got == listing, repr(got))
+            restored = catalog.text("garble.restored", LANGUAGE, LABELS[right], LABELS[wrong])
             check_until(f"{garbled!r}: the status bar names {right} and {wrong}",
-                        lambda: f"代码页 {right}" in status(env) and f"代码页 {wrong}" in status(env),
+                        lambda: status(env) == restored,
                         lambda: repr(status(env)), timeout=10)
             got = s.read(1)
             check(f"{garbled!r}: 编辑框1 keeps the garbled text", got == garbled, repr(got))

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "window/byte_form_menu.h"
+#include "window/garble_menu.h"
 #include "window/window_description.h"
 #include "window/window_logic.h"
+#include "words/words.h"
 
 namespace marvek {
 namespace {
@@ -397,6 +400,49 @@ TEST_F(WindowLogicTest, SingleByteCodePagesLinkByteForCharacter) {
         select(编辑框2, 12, 14);
         EXPECT_EQ(window.highlighted(编辑框3), u"b");
     }
+}
+
+// 乱码还原's and the byte forms' words come from the catalog in the user's language, each
+// notice one message with its numbers and code pages put where that language puts them.
+TEST_F(WindowLogicTest, GarbleAndByteFormWordsSpeakTheUsersLanguage) {
+    struct Case {
+        Language language;
+        std::u16string_view candidate, restoredStart, badHex, pasteBytes;
+    };
+    const Case cases[] = {
+        {Language::SimplifiedChinese, u"65001 → 1252：x你好y", u"乱码还原：这段文本原以代码页 65001 (UTF-8) 写出，却按代码页 1252 (西欧) 读出",
+         u"剪贴板上的文本读作十六进制时，第 2 行第 5 个字符读不通，十六进制框未改变。", u"粘贴字节(&B)"},
+        {Language::TraditionalChinese, u"65001 → 1252：x你好y", u"亂碼還原：這段文字原以字碼頁 65001 (UTF-8) 寫出，卻按字碼頁 1252 (西歐) 讀取",
+         u"剪貼簿上的文字當作十六進位讀取時，第 2 行第 5 個字元無法讀取，十六進位方塊未變更。", u"貼上位元組(&B)"},
+        {Language::Japanese, u"65001 → 1252: x你好y",
+         u"文字化けを復元: このテキストはコード ページ 65001 (UTF-8) で書き込まれ、コード ページ 1252 (西ヨーロッパ) で読み取られていました。",
+         u"クリップボードのテキストを 16 進数として読み取れません (2 行 5 文字目)。16 進数のボックスは変更されていません。",
+         u"バイトを貼り付け(&B)"},
+        {Language::Korean, u"65001 → 1252: x你好y",
+         u"깨진 문자 복원: 이 텍스트는 코드 페이지 65001 (UTF-8)에서 쓰였지만 코드 페이지 1252 (서유럽)에서 읽혔습니다.",
+         u"클립보드의 텍스트를 16진수로 읽을 수 없습니다(2줄 5번째 문자). 16진수 상자는 바뀌지 않았습니다.", u"바이트 붙여넣기(&B)"},
+        {Language::English, u"65001 → 1252: x你好y",
+         u"Garbled text repaired: it was written in code page 65001 (UTF-8) and read in code page 1252 (Western European).",
+         u"The text on the Clipboard does not read as hex at line 2, character 5; the hex box is unchanged.", u"Paste &Bytes"},
+    };
+    logic.OnCreated();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.language));
+        SetCurrentLanguage(c.language);
+        EXPECT_EQ(GarbleCandidateLine({CodePageId::k1252, CodePageId::k65001, u"x你好y", {}}), c.candidate);
+        type(编辑框1, u"xä½\u00A0å¥½y");
+        logic.showGarbleRepair(CodePageId::k1252, CodePageId::k65001);
+        EXPECT_EQ(window.notice.substr(0, c.restoredStart.size()), c.restoredStart);
+        ByteReading bad;
+        bad.problem = ReadProblem::kBadHex;
+        bad.line = 2;
+        bad.column = 5;
+        EXPECT_EQ(ReadNotice(bad, 10), c.badHex);
+        const BoxCommands commands = ByteFormCommands(logic);
+        ASSERT_EQ(commands.size(), 2u);
+        EXPECT_EQ(commands[1].label, c.pasteBytes);
+    }
+    SetCurrentLanguage(Language::SimplifiedChinese);
 }
 
 }  // namespace
