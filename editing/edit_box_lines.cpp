@@ -1,48 +1,31 @@
 #include "editing/edit_box_lines.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <type_traits>
-
-#include "core/listing_check.h"
 
 namespace marvek {
-
-namespace {
-
-bool IsSpace(char16_t u) { return u == u' ' || u == u'\t' || u == 0x3000; }
-
-// Ideographs and kana may break before or after any of them, as in any
-// Chinese or Japanese text, without waiting for a space.
-bool IsIdeographic(char16_t u) {
-    return (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) ||
-           (u >= 0xFF00 && u <= 0xFFEF);
-}
-
-}  // namespace
 
 // A line ends at most a character and a line break past kMaxLineUnits, and a line start kept
 // across an edit lies within the old line that held it: no two starts lie further apart than
 // twice that.
 static_assert(2 * (EditBoxLines::kMaxLineUnits + 2) <= LineStarts::kMaxDistance);
 
-EditBoxLines::EditBoxLines() = default;
+EditBoxLines::EditBoxLines() : rule_(PlainWrapRule()) {}
+
+void EditBoxLines::setWrapRule(std::shared_ptr<const WrapRule> rule) {
+    rule_ = rule->measured(rule_->widths(), rule_->wrapWidth());
+    wrapped_ = false;
+}
 
 void EditBoxLines::setWidths(std::shared_ptr<const CharWidths> widths) {
-    widths_ = std::move(widths);
+    rule_ = rule_->measured(std::move(widths), rule_->wrapWidth());
     wrapped_ = false;
-    preparePieces();
 }
 
 void EditBoxLines::setWrapWidth(double width) {
-    if (width == wrapWidth_) return;
-    wrapWidth_ = width;
+    if (width == rule_->wrapWidth()) return;
+    rule_ = rule_->measured(rule_->widths(), width);
     wrapped_ = false;
-    preparePieces();
 }
 
 BoxText EditBoxLines::setText(BoxText text) {
@@ -68,247 +51,12 @@ void EditBoxLines::append(TextRef text) {
     }
 }
 
-namespace {
-
-// Without a measure every character is one unit wide.
-const float* UnitWidths() {
-    static const auto widths = [] {
-        std::array<float, 0x80> w;
-        w.fill(1.0f);
-        return w;
-    }();
-    return widths.data();
-}
-const std::int32_t* UnitWidthsFixed() {
-    static const auto widths = [] {
-        std::array<std::int32_t, 0x80> w;
-        w.fill(64);
-        return w;
-    }();
-    return widths.data();
-}
-
-double WidthAt(const CharWidths& widths, const char16_t* s, Offset n, Offset i, int* units) {
-    return widths.atUnits(std::u16string_view(s, static_cast<std::size_t>(n)), i, units);
-}
-double WidthAt(const CharWidths& widths, const char* s, Offset, Offset i, int* units) {
-    *units = 1;
-    return widths.atByte(static_cast<unsigned char>(s[i]));
-}
-
-// The rule every step of a line's walk follows: a character that would push the line past its
-// edge, unless it is the line's first, starts the next line, which then begins after the last
-// space or ideograph in it, or else at that character. Spaces hang past the edge.
-struct LineWalk {
-    Offset start;
-    Offset lastChance = -1;  // latest place after `start` where the line may wrap
-
-    template <typename Width>
-    bool overflows(Width x, Width w, Width edge, Offset i) const {
-        return x + w > edge && i > start;
-    }
-    EditBoxLines::Break breakBefore(Offset i) const { return {lastChance > start ? lastChance : i, true}; }
-};
-
-// The quick walk over a compact text's printable ASCII from i on, in whole 64ths, an integer
-// sum being the same as the floating one then and quicker to make; eight at a time while all
-// eight fit. Moves i and xf past what fits; true, with the line's end in *out, where a byte
-// does not fit.
-bool WalkAsciiFixed(const char* s, Offset& i, Offset limit, const std::int32_t* fixed, std::int64_t wrapFixed,
-                    std::int64_t& xf, LineWalk& walk, EditBoxLines::Break* out) {
-    // None of the eight can wrap then, and only where the last space among them is matters.
-    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-    while (i + 8 <= limit) {
-        std::uint64_t v;
-        std::memcpy(&v, s + i, 8);
-        // Any byte below 0x20 or above 0x7E leaves it to the walk below.
-        if (((v - 0x20 * kOnes) | (v + (0x7F - 0x7E) * kOnes) | v) & kHigh) break;
-        const auto* b = reinterpret_cast<const unsigned char*>(s + i);
-        const std::int64_t sum =
-            (std::int64_t{fixed[b[0]]} + fixed[b[1]]) + (std::int64_t{fixed[b[2]]} + fixed[b[3]]) +
-            ((std::int64_t{fixed[b[4]]} + fixed[b[5]]) + (std::int64_t{fixed[b[6]]} + fixed[b[7]]));
-        if (xf + sum > wrapFixed) break;
-        const std::uint64_t t = v ^ (0x20 * kOnes);
-        const std::uint64_t spaces = ~(((t & ~kHigh) + ~kHigh) | t) & kHigh;
-        if (spaces) walk.lastChance = i + (63 - std::countl_zero(spaces)) / 8 + 1;
-        xf += sum;
-        i += 8;
-    }
-    for (; i < limit; ++i) {
-        const unsigned u = static_cast<unsigned char>(s[i]);
-        if (u - 0x20u >= 0x5Fu) break;
-        const std::int64_t w = fixed[u];
-        if (u == ' ') {
-            xf += w;
-            walk.lastChance = i + 1;
-            continue;
-        }
-        if (walk.overflows(xf, w, wrapFixed, i)) {
-            *out = walk.breakBefore(i);
-            return true;
-        }
-        xf += w;
-    }
-    return false;
-}
-
-// The same walk over bytes or code units: a compact text has no surrogates and no ideographs.
-template <class Char>
-EditBoxLines::Break BreakIn(const Char* s, Offset n, Offset start, const CharWidths* widths_, double wrapWidth_) {
-    constexpr Offset kMaxLineUnits = EditBoxLines::kMaxLineUnits;
-    double x = 0;
-    LineWalk walk{start};
-    // Spaces, which hang past the edge, and characters without width would
-    // otherwise make one line of a whole paragraph, and a paint as dear as it.
-    const Offset limit = n - start > kMaxLineUnits ? start + kMaxLineUnits : n;
-    const float* ascii = widths_ ? widths_->ascii() : UnitWidths();
-    // A wrap width beyond any line's (or none at all) is left to the floating walk.
-    const std::int32_t* fixed = nullptr;
-    std::int64_t wrapFixed = 0;
-    if constexpr (sizeof(Char) == 1) {
-        if (std::abs(wrapWidth_) < 1e12) fixed = widths_ ? widths_->asciiFixed() : UnitWidthsFixed();
-        if (fixed) wrapFixed = static_cast<std::int64_t>(std::floor(wrapWidth_ * 64));
-    }
-    for (Offset i = start; i < n;) {
-        // Printable ASCII first, with nothing to look up: a listing has no other characters.
-        if constexpr (sizeof(Char) == 1) {
-            const double scaled = x * 64;
-            if (fixed && scaled == std::floor(scaled) && scaled < 1e15) {
-                auto xf = static_cast<std::int64_t>(scaled);
-                EditBoxLines::Break end;
-                if (WalkAsciiFixed(s, i, limit, fixed, wrapFixed, xf, walk, &end)) return end;
-                x = static_cast<double>(xf) / 64;
-            }
-        }
-        for (; i < limit; ++i) {
-            const char16_t u = static_cast<std::make_unsigned_t<Char>>(s[i]);
-            if (static_cast<char16_t>(u - 0x20) >= 0x5F) break;
-            const double w = ascii[u];
-            if (u == u' ') {
-                x += w;
-                walk.lastChance = i + 1;
-                continue;
-            }
-            if (walk.overflows(x, w, wrapWidth_, i)) return walk.breakBefore(i);
-            x += w;
-        }
-        if (i >= n) break;
-        const char16_t u = static_cast<std::make_unsigned_t<Char>>(s[i]);
-        if (u == u'\r') return {i + 1 < n && s[i + 1] == u'\n' ? i + 2 : i + 1, true};
-        if (u == u'\n') return {i + 1, true};
-        if (i >= limit) return {i, true};
-        int units = 1;
-        double w = 1.0;
-        if (widths_) {
-            w = WidthAt(*widths_, s, n, i, &units);
-        } else if (IsHighSurrogate(u) && i + 1 < n && IsLowSurrogate(s[i + 1])) {
-            units = 2;
-        }
-        if (IsSpace(u)) {
-            x += w;
-            i += units;
-            walk.lastChance = i;
-            continue;
-        }
-        const bool ideograph = IsIdeographic(u);
-        if (ideograph && i > start) walk.lastChance = i;
-        if (walk.overflows(x, w, wrapWidth_, i)) return walk.breakBefore(i);
-        x += w;
-        i += units;
-        if (ideograph) walk.lastChance = i;
-    }
-    return {n, false};
-}
-
-// Where a line of a listing ends, a piece ("4A ") at a time: each piece fits if its two digits
-// do, and its space hangs past the edge as any space does, which is the break BreakIn finds at
-// a third of its lookups. Widths are in whole 64ths, a non-digit's beyond any line. False
-// where the text from `start` stops reading as pieces before the line ends: BreakIn decides.
-bool PiecesBreak(const char* text, Offset n, Offset start, const std::int64_t* digits, std::int64_t space,
-                 std::int64_t wrapFixed, EditBoxLines::Break* out) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text);
-    const Offset limit = std::min(n, start + EditBoxLines::kMaxLineUnits);
-    // The first piece always fits: no two digits are wider than a line (see piecesWrap_).
-    if (start + 3 > limit || digits[s[start]] + digits[s[start + 1]] > wrapFixed || s[start + 2] != ' ') return false;
-    std::int64_t x = digits[s[start]] + digits[s[start + 1]] + space;
-    Offset p = start + 3;
-    for (; p + 3 <= limit; p += 3) {
-        const std::int64_t pair = digits[s[p]] + digits[s[p + 1]];
-        if (x + pair > wrapFixed) {
-            if (pair > wrapFixed) return false;  // not two digits
-            *out = {p, true};
-            return true;
-        }
-        if (s[p + 2] != ' ') return false;
-        x += pair + space;
-    }
-    if (p != n) return false;
-    *out = {n, false};
-    return true;
-}
-
-}  // namespace
-
-EditBoxLines::Break EditBoxLines::breakAfter(Offset start) const {
-    const CharWidths* widths = widths_.get();
-    if (text_.isCompact()) {
-        Break b;
-        if (piecesWrap_ &&
-            PiecesBreak(text_.bytes().data(), size(), start, pieceWidths_.data(), pieceSpace_, wrapFixed_, &b)) {
-            return b;
-        }
-        return BreakIn(text_.bytes().data(), size(), start, widths, wrapWidth_);
-    }
-    return BreakIn(text_.units().data(), size(), start, widths, wrapWidth_);
-}
-
 void EditBoxLines::wrapAll() const {
     starts_.clear();
     seams_.clear();
     wrapped_ = true;
-    period_ = 0;
-    open_ = !wrapAsListing();
-}
-
-void EditBoxLines::preparePieces() const {
-    // As BreakIn's walk in whole 64ths, where it takes that walk.
-    const std::int32_t* fixed = widths_ ? widths_->asciiFixed() : UnitWidthsFixed();
-    piecesWrap_ = false;
-    if (!fixed || !(std::abs(wrapWidth_) < 1e12)) return;
-    wrapFixed_ = static_cast<std::int64_t>(std::floor(wrapWidth_ * 64));
-    // Beyond any line, also two of them.
-    const std::int64_t notDigit = wrapFixed_ + (std::int64_t{1} << 40);
-    pieceWidths_.fill(notDigit);
-    std::int64_t widest = 0;
-    for (const char c : std::string_view("0123456789ABCDEFabcdef")) {
-        const auto u = static_cast<unsigned char>(c);
-        pieceWidths_[u] = fixed[u];
-        widest = std::max<std::int64_t>(widest, fixed[u]);
-    }
-    pieceSpace_ = fixed[' '];
-    piecesWrap_ = 2 * widest <= wrapFixed_;
-}
-
-bool EditBoxLines::wrapAsListing() const {
-    const Offset n = size();
-    if (!text_.isCompact() || n < 6 || n % 3 != 0 || text_[n - 1] != u' ') return false;
-    // Every character that may stand in a listing as wide as a space, in both measures.
-    const float* ascii = widths_ ? widths_->ascii() : UnitWidths();
-    const std::int32_t* fixed = widths_ ? widths_->asciiFixed() : UnitWidthsFixed();
-    if (!fixed) return false;
-    for (const char c : std::string_view("0123456789ABCDEFabcdef")) {
-        const auto u = static_cast<unsigned char>(c);
-        if (ascii[u] != ascii[' '] || fixed[u] != fixed[' ']) return false;
-    }
-    // A single space after every pair and nowhere else: n / 3 pairs and n / 3 spaces, the
-    // last byte one of them.
-    const ListingCheck check = CheckListingOfBytes(text_.bytes(), CodePageId::k936);
-    if (check.oddPieces != 0 || check.pieces * 3 != n) return false;
-    // Each line then ends after the same number of pieces; the first tells how many.
-    const Break first = breakAfter(0);
-    if (!first.more || first.next % 3 != 0) return false;
-    period_ = first.next;
-    return true;
+    period_ = rule_->period(text_);
+    open_ = period_ <= 0;
 }
 
 void EditBoxLines::unfold() const {
@@ -334,7 +82,7 @@ void EditBoxLines::reopenFrom(Offset pos) const {
 // what the line before it now takes back, or its start may now be the text's end.
 void EditBoxLines::rewalkLastLine() const {
     if (starts_.size() < 2) return;
-    const Break b = breakAfter(starts_[starts_.size() - 2]);
+    const Break b = rule_->breakAfter(text_, starts_[starts_.size() - 2]);
     if (b.more && b.next == starts_.back()) return;
     starts_.truncate(starts_.size() - 1);
     if (b.more) {
@@ -351,7 +99,7 @@ void EditBoxLines::walkTail(Offset pos, Offset line, Offset maxLines) const {
     bool first = true;
     for (Offset start = starts_.back(); open_ && (start <= pos || static_cast<Offset>(starts_.size()) <= line);) {
         if (maxLines == 0) return;
-        const Break b = breakAfter(start);
+        const Break b = rule_->breakAfter(text_, start);
         if (!b.more) {
             open_ = false;
             return;
@@ -405,7 +153,7 @@ bool EditBoxLines::rewrap(std::size_t from, std::size_t keptFrom, Offset delta, 
     Offset past = 0;  // lines wrapped past `changedEnd`
     bool met = false, ended = false;
     for (;;) {
-        const Break b = breakAfter(start);
+        const Break b = rule_->breakAfter(text_, start);
         if (!b.more) {
             ended = true;
             break;
@@ -531,7 +279,8 @@ Offset EditBoxLines::lineEnd(Offset line) const {
 Offset EditBoxLines::lineAt(Offset pos, bool upstream) const {
     ensure();
     if (period_ > 0) {
-        // A listing has no line breaks: a position where a line wraps may belong to either.
+        // Lines all as long have no line breaks: a position where a line wraps may belong to
+        // either.
         pos = std::clamp<Offset>(pos, 0, size());
         const Offset line = std::min(pos / period_, lineCount() - 1);
         return upstream && line > 0 && line * period_ == pos ? line - 1 : line;

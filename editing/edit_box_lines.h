@@ -1,7 +1,6 @@
 // EditBoxLines: the text of an edit box and where its visual lines start.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,13 +11,12 @@
 #include "editing/char_widths.h"
 #include "editing/line_starts.h"
 #include "editing/utf16.h"
+#include "editing/wrap_rule.h"
 
 namespace marvek {
 
-// Holds the text exactly as given and splits it into visual lines: at every
-// line break ("\r\n", or a lone "\r" or "\n") and where a line would grow
-// wider than the wrap width, after the last space or, in a run without one,
-// before the character that does not fit. Line starts are computed lazily
+// Holds the text exactly as given and splits it into visual lines where its
+// wrap rule says (editing/wrap_rule.h). Line starts are computed lazily
 // and kept up to date incrementally, so an edit re-wraps only from the
 // changed line until the old wrap points line up again.
 //
@@ -36,8 +34,8 @@ namespace marvek {
 // front of what it reads, so readers only ever see exact lines; the rest are
 // closed by settle() in spare time.
 //
-// A listing (pairs of hex digits, each with its space) whose characters are all as wide has
-// lines all as long: those are counted, not kept, until the text is edited.
+// Lines all as long, where the rule recognizes them (a listing's, say), are counted, not kept,
+// until the text is edited.
 class EditBoxLines {
 public:
     EditBoxLines();
@@ -45,10 +43,12 @@ public:
     const BoxText& text() const { return text_; }
     Offset size() const { return text_.size(); }
 
+    // The rule for what the box holds; it keeps the widths and the wrap width it has.
+    void setWrapRule(std::shared_ptr<const WrapRule> rule);
     // Font and width changes invalidate every wrap point.
     void setWidths(std::shared_ptr<const CharWidths> widths);
     void setWrapWidth(double width);
-    double wrapWidth() const { return wrapWidth_; }
+    double wrapWidth() const { return rule_->wrapWidth(); }
     bool isWrapped() const { return wrapped_; }
 
     // Gives back the text it replaces.
@@ -87,23 +87,15 @@ public:
     // the next.
     Offset lineAt(Offset pos, bool upstream = false) const;
 
-    // Where the line starting at `start` ends: the next line's start and
-    // whether there is a next line at all. Public for tests.
-    struct Break {
-        Offset next;
-        bool more;
-    };
-    Break breakAfter(Offset start) const;
+    using Break = WrapRule::Break;
     // No line holds more code units than this, whatever their width.
-    static constexpr Offset kMaxLineUnits = 4096;
+    static constexpr Offset kMaxLineUnits = WrapRule::kMaxLineUnits;
 
 private:
     void ensure() const;
-    // Starts wrapping anew: a listing's lines are counted, any other text's walked on demand.
+    // Starts wrapping anew: lines all as long are counted, any others walked on demand.
     void wrapAll() const;
-    // Whether the text is a listing with lines all as long; then wraps it as such.
-    bool wrapAsListing() const;
-    // Writes out the starts of a listing's lines, before an edit.
+    // Writes out the starts of lines all as long, before an edit.
     void unfold() const;
     // Walks the open tail on until a line starts past `pos` and line `line` exists, or the
     // text ends; at most `maxLines` lines (-1: no limit). The seams are closed first.
@@ -126,8 +118,7 @@ private:
                 Offset maxLines) const;
 
     BoxText text_;
-    std::shared_ptr<const CharWidths> widths_;
-    double wrapWidth_ = 0;
+    std::shared_ptr<const WrapRule> rule_;  // with the widths and the wrap width
     mutable LineStarts starts_;
     mutable bool wrapped_ = false;          // starts_ describes the text, up to the open tail
     // The lines after starts_.back() are not walked yet; that start itself is known as any
@@ -140,13 +131,6 @@ private:
     mutable std::vector<std::size_t> seams_;
     // When above 0, every line is this long but the last, and starts_ holds only the first.
     mutable Offset period_ = 0;
-    // A compact listing's lines are walked a piece at a time with these widths, in 64ths:
-    // hex digits as measured, any other byte wider than a line; and the space's.
-    void preparePieces() const;
-    mutable bool piecesWrap_ = false;
-    mutable std::int64_t wrapFixed_ = 0;
-    mutable std::int64_t pieceSpace_ = 0;
-    mutable std::array<std::int64_t, 256> pieceWidths_{};
 };
 
 }  // namespace marvek

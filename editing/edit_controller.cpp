@@ -22,6 +22,10 @@ void EditController::keepTop(Rewrap rewrap) {
     host_.redraw();
 }
 
+void EditController::setWrapRule(std::shared_ptr<const WrapRule> rule) {
+    keepTop([&](EditBoxLines& lines) { lines.setWrapRule(std::move(rule)); });
+}
+
 void EditController::setWidths(std::shared_ptr<const CharWidths> widths, int lineHeight) {
     lineHeight_ = std::max(1, lineHeight);
     measured_.setWidths(widths);

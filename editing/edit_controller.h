@@ -82,6 +82,9 @@ public:
     // Characters stand where `geometry` says; null for where the widths put them.
     void useGeometry(const LineGeometry* geometry) { geometry_.set(geometry ? geometry : &measured_); }
     const LineGeometry& geometry() const { return geometry_; }
+    // How the lines wrap: the rule for what the box holds. The text at the top of the view
+    // stays there.
+    void setWrapRule(std::shared_ptr<const WrapRule> rule);
     // A new font: its widths and line height. The text at the top of the view stays there.
     void setWidths(std::shared_ptr<const CharWidths> widths, int lineHeight);
     int lineHeight() const { return lineHeight_; }

@@ -44,6 +44,8 @@ public:
     // Replaces the content: caret at the start, view at the top, not undoable.
     BoxText setText(BoxText text);
     void setText(const QString& text);
+    // How its lines wrap: the rule for what it holds.
+    void setWrapRule(std::shared_ptr<const WrapRule> rule) { ctl_.setWrapRule(std::move(rule)); }
     // Adds at the end: caret after it, view following, not undoable; takes over the text's
     // buffer when the box is empty.
     void appendText(BoxText&& text);

@@ -26,6 +26,7 @@
 #include "window/byte_form_menu.h"
 #include "window/code_page_menu.h"
 #include "window/event_gate.h"
+#include "window/listing_wrap.h"
 #include "window/start_code_page.h"
 #include "window/window_description.h"
 #include "window/window_keys.h"
@@ -121,6 +122,7 @@ QWidget* MainWindow::createControl(const ControlEntry& entry) {
             box->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
             box->setLineWidth(1);
         }
+        box->setWrapRule(WrapRuleOf(settings->box));
         box->setText(FromUtf8(settings->text));
         box->setSelection(settings->selectionStart, settings->selectionLength);
         editBoxes_[Index(settings->box)] = box;

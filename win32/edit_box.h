@@ -48,6 +48,8 @@ public:
 
     // Replaces the content: caret at the start, view at the top, not undoable.
     BoxText setText(BoxText text);
+    // How its lines wrap: the rule for what it holds.
+    void setWrapRule(std::shared_ptr<const WrapRule> rule) { ctl_.setWrapRule(std::move(rule)); }
     // Adds at the end: caret after it, view following, not undoable. An empty box takes the
     // text over without a copy.
     void appendText(BoxText text);

@@ -17,6 +17,7 @@
 #include "window/byte_form_menu.h"
 #include "window/code_page_menu.h"
 #include "window/event_gate.h"
+#include "window/listing_wrap.h"
 #include "window/status_panes.h"
 #include "window/window_keys.h"
 
@@ -128,6 +129,7 @@ bool MainWindow::createControls(HINSTANCE instance) {
         if (c.PushButton()) NameButtonForReaders(h, Wide(AccessibleName(c.accessible)));
         SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font_->get()), FALSE);
         if (const EditBoxSettings* e = c.EditBox()) {
+            EditBox::Of(h)->setWrapRule(WrapRuleOf(e->box));
             SendMessageW(h, EM_LIMITTEXT, 0, 0);
             SendMessageW(h, EM_SETSEL, static_cast<WPARAM>(e->selectionStart),
                          static_cast<LPARAM>(e->selectionStart + e->selectionLength));

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "qt/edit_box.h"
+#include "window/listing_wrap.h"
 
 namespace {
 
@@ -118,6 +119,7 @@ void RunPaste(marvek::EditBox* box, Bench& b, const QString& pasted, const char*
         // What a fresh wrap of the same text gives, to show whether the paste
         // left the lines right.
         marvek::EditBox fresh(box->parentWidget());
+        fresh.setWrapRule(marvek::WrapRuleOf(marvek::Box::编辑框2));
         fresh.setGeometry(box->geometry());
         fresh.setText(box->text());
         std::printf("  %-34s %10lld (fresh wrap %lld), caret %s\n", "lines after the paste",
@@ -157,6 +159,8 @@ void Run(qsizetype bytes, qsizetype piecesUpTo, bool pasteOnly) {
     QWidget window;
     window.resize(416, 552);
     auto* box = new marvek::EditBox(&window);
+    // It holds texts and listings, wrapped as the window wraps its listing's box.
+    box->setWrapRule(marvek::WrapRuleOf(marvek::Box::编辑框2));
     box->setGeometry(2, 177, 400, 150);
     window.show();
     QApplication::setActiveWindow(&window);

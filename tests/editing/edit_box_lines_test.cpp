@@ -6,6 +6,7 @@
 
 #include "editing/edit_box_lines.h"
 #include "tests/editing/edit_test_util.h"
+#include "window/listing_wrap.h"
 
 namespace marvek {
 namespace {
@@ -25,9 +26,18 @@ std::vector<std::string> Lines(const EditBoxLines& l) {
     return out;
 }
 
+// The boxes under test wrap as the window's listing's box does, by the rule that finds a
+// listing's lines quicker; any other text it walks as the plain rule does. The fresh wraps
+// they are held against take the plain rule.
+EditBoxLines ListingBox() {
+    EditBoxLines l;
+    l.setWrapRule(WrapRuleOf(Box::编辑框2));
+    return l;
+}
+
 // Without a measure each character is one unit wide, so widths are counts.
 EditBoxLines Wrapped(std::u16string text, double width) {
-    EditBoxLines l;
+    EditBoxLines l = ListingBox();
     l.setWrapWidth(width);
     l.setText(std::move(text));
     return l;
@@ -135,7 +145,7 @@ TEST(EditBoxLines, ListingsCountedOrWalkedByPiecesAgreeWithTheWalk) {
         for (const double width : {0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.5, 8.0, 17.0, 100.0, 1e9}) {
             const std::string where = Printable(text.substr(0, 12)) + " width " + std::to_string(width) +
                                       (widths ? " proportional" : "");
-            EditBoxLines l;
+            EditBoxLines l = ListingBox();
             l.setWidths(widths);
             l.setWrapWidth(width);
             l.setText(text);
@@ -196,7 +206,7 @@ TEST_P(SmallEdits, AgreeWithFreshWrap) {
         for (Offset i = 0; i < n; ++i) s += pieces[rng.below(choices)];
         return s;
     };
-    EditBoxLines l;
+    EditBoxLines l = ListingBox();
     l.setWrapWidth(c.width > 0 ? c.width : double(10 + rng.below(20)));
     l.setText(c.base.empty() ? randomText(300) : c.base);
     // Walked whole, or only as far as its first lines, the rest left to the edits and settling.
@@ -250,7 +260,7 @@ TEST(EditBoxLines, ANewTextIsWalkedAsFarAsItIsReadAndTheRestInSlices) {
 
 TEST(EditBoxLines, AppendsAgreeWithOneWrap) {
     const std::u16string listing = Repeat(u"41 42 D6 D0 \r\n", 300);
-    EditBoxLines pieces;
+    EditBoxLines pieces = ListingBox();
     pieces.setWrapWidth(17);
     pieces.lineCount();  // wrapped, so appends take the incremental path
     for (std::size_t i = 0; i < listing.size(); i += 3) {
@@ -294,7 +304,7 @@ TEST_P(LargeEdits, AgreeWithFreshWrap) {
     std::shared_ptr<const CharWidths> widths;
     if (seed % 2) widths = std::make_shared<CharWidths>(std::make_shared<testing::FixedMeasure>());
     constexpr Offset kMax = 3 << 20;
-    EditBoxLines l;
+    EditBoxLines l = ListingBox();
     l.setWidths(widths);
     // A multiple of 3 or not: equal words may fill lines exactly.
     l.setWrapWidth(double(9 + rng.below(3) * 3));

@@ -7,6 +7,7 @@
 
 #include "editing/edit_box_model.h"
 #include "tests/editing/edit_test_util.h"
+#include "window/listing_wrap.h"
 
 namespace marvek {
 namespace {
@@ -155,6 +156,7 @@ TEST(EditBoxModel, EditsAcrossTheCompactBoundary) {
     std::u16string typed = listing;
     typed.insert(600, u"中");
     EditBoxModel m;
+    m.lines().setWrapRule(WrapRuleOf(Box::编辑框2));  // as the window's listing's box
     m.lines().setWrapWidth(14);
     m.append(BoxText::FromAscii(Text(std::string(listing.begin(), listing.end()))));
     m.lines().lineCount();
@@ -251,6 +253,7 @@ TEST_P(UndoRedo, OfAnySizeAgreesWithFreshWrap) {
         return s;
     };
     EditBoxModel m;
+    m.lines().setWrapRule(WrapRuleOf(Box::编辑框2));  // as the window's listing's box
     m.lines().setWrapWidth(12);
     m.setText(anyText(rng.anySize(1 << 20)));
     std::vector<std::u16string> before, after;  // the texts undo and redo give back

@@ -8,6 +8,7 @@
 
 #include "editing/edit_controller.h"
 #include "tests/editing/edit_test_util.h"
+#include "window/listing_wrap.h"
 
 namespace marvek {
 namespace {
@@ -263,6 +264,7 @@ TEST(EditController, WhatTheViewDoesNotNeedIsDoneInSpareTime) {
     std::string bytes;
     for (int i = 0; i < 20000; ++i) bytes += "41 4A D6 ";
     Box listing, text;
+    listing.ctl.setWrapRule(WrapRuleOf(marvek::Box::编辑框2));  // as the window's listing's box
     listing.ctl.appendText(BoxText::FromAscii(Text(bytes)));
     text.ctl.setText(BoxText(Repeat(u"alpha beta gamma\r\n", 20000)));
     listing.loop();
