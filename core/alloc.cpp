@@ -117,6 +117,7 @@ void AdviseHugePages(const void*, std::uint64_t) noexcept {}
 
 void SetAllocFailureHandler(AllocFailureHandler handler) noexcept { g_handler = handler; }
 void SetAllocCheckpoint(AllocCheckpoint checkpoint) noexcept { g_checkpoint = checkpoint; }
+// Declared for the tests alone, in tests/support/fail_allocation.h.
 void FailAllocationAfter(std::int64_t n) noexcept { g_failAfter = n; }
 
 void* AllocateBytes(std::uint64_t n) {

@@ -17,9 +17,6 @@ void SetAllocFailureHandler(AllocFailureHandler handler) noexcept;
 using AllocCheckpoint = void (*)();
 void SetAllocCheckpoint(AllocCheckpoint checkpoint) noexcept;
 
-// For tests: the n-th following request of the core (1 = the next one) fails; 0 disarms.
-void FailAllocationAfter(std::int64_t n) noexcept;
-
 // The longest Text there can be: lengths are 32-bit signed integers.
 inline constexpr std::uint64_t kMaxTextBytes = 0x7FFFFFFF;
 

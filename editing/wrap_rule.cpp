@@ -21,10 +21,6 @@ bool IsIdeographic(char16_t u) {
            (u >= 0xFF00 && u <= 0xFFEF);
 }
 
-}  // namespace
-
-namespace {
-
 // Without a measure every character is one unit wide.
 const float* UnitWidths() {
     static const auto widths = [] {

@@ -11,6 +11,7 @@
 #include "core/hex_to_text.h"
 #include "core/remove_spaces.h"
 #include "core/text_to_hex.h"
+#include "tests/support/fail_allocation.h"
 
 namespace marvek {
 namespace {

@@ -57,6 +57,7 @@
 #include "qt/code_page.h"
 #include "qt/edit_box.h"
 #include "tests/support/edit_text.h"
+#include "tests/support/fail_allocation.h"
 #include "qt/main_window.h"
 #include "qt/push_button.h"
 #include "tests/support/controls.h"
