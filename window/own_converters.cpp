@@ -38,8 +38,14 @@ private:
     std::uint64_t count_ = 0;
 };
 
-template <typename Encode>
-Text EncodeCounted(Encode&& encode) {
+// Encodes text by put(out, c) for each character but the runs of ASCII, which go through as
+// they are: once to count, once to write.
+template <typename Put>
+Text EncodeCounted(std::u16string_view text, Put&& put) {
+    const auto encode = [text, &put](auto& out) {
+        ForEachCharacter(
+            text, [&out](const char16_t* four) { out.ascii(four); }, [&out, &put](char32_t c) { put(out, c); });
+    };
     ByteSink<false> counter;
     encode(counter);
     Text result = Text::Uninitialized(counter.count());
@@ -51,26 +57,22 @@ Text EncodeCounted(Encode&& encode) {
 }  // namespace
 
 Text Utf8Converter::encode(std::u16string_view text) const {
-    return EncodeCounted([text](auto& out) {
-        ForEachCharacter(
-            text, [&out](const char16_t* four) { out.ascii(four); },
-            [&out](char32_t c) {
-                if (c < 0x80) {
-                    out.put(c);
-                } else if (c < 0x800) {
-                    out.put(0xC0 | c >> 6);
-                    out.put(0x80 | (c & 0x3F));
-                } else if (c < 0x10000) {
-                    out.put(0xE0 | c >> 12);
-                    out.put(0x80 | (c >> 6 & 0x3F));
-                    out.put(0x80 | (c & 0x3F));
-                } else {
-                    out.put(0xF0 | c >> 18);
-                    out.put(0x80 | (c >> 12 & 0x3F));
-                    out.put(0x80 | (c >> 6 & 0x3F));
-                    out.put(0x80 | (c & 0x3F));
-                }
-            });
+    return EncodeCounted(text, [](auto& out, char32_t c) {
+        if (c < 0x80) {
+            out.put(c);
+        } else if (c < 0x800) {
+            out.put(0xC0 | c >> 6);
+            out.put(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out.put(0xE0 | c >> 12);
+            out.put(0x80 | (c >> 6 & 0x3F));
+            out.put(0x80 | (c & 0x3F));
+        } else {
+            out.put(0xF0 | c >> 18);
+            out.put(0x80 | (c >> 12 & 0x3F));
+            out.put(0x80 | (c >> 6 & 0x3F));
+            out.put(0x80 | (c & 0x3F));
+        }
     });
 }
 
@@ -114,19 +116,15 @@ Gb18030Converter::Gb18030Converter()
 
 Text Gb18030Converter::encode(std::u16string_view text) const {
     const std::uint32_t* const table = bytes_.get();
-    return EncodeCounted([text, table](auto& out) {
-        ForEachCharacter(
-            text, [&out](const char16_t* four) { out.ascii(four); },
-            [&out, table](char32_t c) {
-                const std::uint32_t v =
-                    c < 0x10000 ? table[c] : Gb18030FourBytes(kGb18030SupplementaryPointer + (c - 0x10000));
-                if (v > 0xFFFF) {
-                    out.put(v >> 24);
-                    out.put(v >> 16 & 0xFF);
-                }
-                if (v > 0xFF) out.put(v >> 8 & 0xFF);
-                out.put(v & 0xFF);
-            });
+    return EncodeCounted(text, [table](auto& out, char32_t c) {
+        const std::uint32_t v =
+            c < 0x10000 ? table[c] : Gb18030FourBytes(kGb18030SupplementaryPointer + (c - 0x10000));
+        if (v > 0xFFFF) {
+            out.put(v >> 24);
+            out.put(v >> 16 & 0xFF);
+        }
+        if (v > 0xFF) out.put(v >> 8 & 0xFF);
+        out.put(v & 0xFF);
     });
 }
 
@@ -169,13 +167,9 @@ SingleByteConverter::SingleByteConverter(CodePageId id) : CodePageTable(id), byt
 
 Text SingleByteConverter::encode(std::u16string_view text) const {
     const std::uint8_t* const table = bytes_.get();
-    return EncodeCounted([text, table](auto& out) {
-        ForEachCharacter(
-            text, [&out](const char16_t* four) { out.ascii(four); },
-            [&out, table](char32_t c) {
-                const std::uint8_t b = c < 0x10000 ? table[c] : 0;
-                out.put(b != 0 || c == 0 ? b : std::uint8_t{'?'});
-            });
+    return EncodeCounted(text, [table](auto& out, char32_t c) {
+        const std::uint8_t b = c < 0x10000 ? table[c] : 0;
+        out.put(b != 0 || c == 0 ? b : std::uint8_t{'?'});
     });
 }
 
