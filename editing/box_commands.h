@@ -26,7 +26,7 @@ public:
 
 struct BoxCommand {
     std::u16string label;   // "&" before its access key
-    std::string name;       // for tests: the menu item's object name
+    std::string name;       // the menu item's object name, which tools find it by
     std::function<void(CommandBox&)> run;  // null for a submenu
     std::vector<BoxCommand> items;         // a submenu's commands
 };
