@@ -16,9 +16,10 @@ frequency; this takes the ranks 0-999 of each and the characters those places ho
 --check it writes nothing and fails when the file in the tree differs from what it would write.
 """
 import hashlib
-import importlib.util
+import runpy
 import os
 import sys
+import types
 
 here = os.path.dirname(os.path.abspath(__file__))
 output_path = os.path.join(os.path.dirname(here), "frequent_characters.inc")
@@ -33,9 +34,8 @@ def load(folder, name):
     path = os.path.join(folder, "chardet", f"{name}.py")
     if not os.path.exists(path):
         fail(f"{path} is missing: apt-get install python3-chardet")
-    spec = importlib.util.spec_from_file_location(name, path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    # Run as a plain file: the frequency tables are module-level names.
+    module = types.SimpleNamespace(**runpy.run_path(path))
     data = open(path, "rb").read()
     return module, hashlib.sha256(data).hexdigest()
 
