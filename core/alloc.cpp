@@ -1,180 +1,400 @@
 #include "core/alloc.h"
 
-#ifndef _WIN32
-#include <sys/mman.h>
-#include <unistd.h>
-#else
-#include "core/pages.h"
-#endif
-
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include "core/pages.h"
 
 namespace marvek {
 namespace {
 AllocFailureHandler g_handler = nullptr;
 AllocCheckpoint g_checkpoint = nullptr;
-std::int64_t g_failAfter = 0;
 
 [[noreturn]] void Fail(std::uint64_t n) {
     if (g_handler) g_handler(static_cast<std::int64_t>(n));
     throw std::bad_alloc();
 }
 
-#ifndef _WIN32
-// Large buffers are advised to use huge pages: where the memory is fresh, one first-touch
-// fault then serves 2 MiB instead of 4 KiB (a fresh 4 KiB page costs about 11 µs on these
-// machines). Below its mmap threshold (at most 32 MiB) glibc's malloc reuses freed blocks,
-// so a block from malloc may be warm already; only its 2 MiB-aligned interior can use huge
-// pages. From 32 MiB on, glibc maps every block fresh: the block is then 2 MiB-aligned so
-// that all of it can use huge pages.
-constexpr std::uint64_t kAlwaysFreshBytes = std::uint64_t{32} << 20;
-
-void* AllocateLarge(std::uint64_t n) {
-    void* p = nullptr;
-    if (n >= kAlwaysFreshBytes) {
-        const std::uint64_t rounded = (n + kHugeBytes - 1) / kHugeBytes * kHugeBytes;
-        if (posix_memalign(&p, kHugeBytes, rounded) != 0) return nullptr;
-        n = rounded;
-    } else {
-        p = std::malloc(n);
-    }
-    if (p) AdviseHugePages(p, n);
-    return p;
-}
-#else
-// Windows has no hint for huge pages (its large pages need the lock-pages privilege and are
-// committed whole up front), and its realloc copies a large block to grow it: the first
-// keystroke into a listing of tens of megabytes would copy all of it. A large block is
-// therefore address space reserved for twice its size, committed as far as it is used, and it
-// grows in place within that. A header before the bytes tells such a block from malloc's.
-constexpr std::uint64_t kLargeMagic = 0x4D61727665B10C4Bu;
-constexpr std::uint64_t kGranularity = std::uint64_t{64} << 10;  // of reservations
-constexpr std::uint64_t kPage = std::uint64_t{4} << 10;
-
-struct LargeHeader {
-    std::uint64_t magic;
-    const void* self;
-    std::uint64_t reserved;   // bytes from the header on
-    std::uint64_t committed;  // bytes from the header on
-};
-constexpr std::uint64_t kHeaderBytes = 64;  // the bytes stay 64-byte aligned
-static_assert(sizeof(LargeHeader) <= kHeaderBytes);
-
 std::uint64_t RoundUp(std::uint64_t n, std::uint64_t unit) { return (n + unit - 1) / unit * unit; }
 
-LargeHeader* LargeOf(void* p) {
-    // A block of malloc's at this offset has heap memory before it, which is readable.
-    if (reinterpret_cast<std::uintptr_t>(p) % kGranularity != kHeaderBytes) return nullptr;
-    auto* h = reinterpret_cast<LargeHeader*>(static_cast<char*>(p) - kHeaderBytes);
-    return h->magic == kLargeMagic && h->self == h ? h : nullptr;
+// A large buffer is a reservation of its own; its first bytes say how far it reaches and how
+// much of it is usable, and its bytes follow, 64-byte aligned.
+constexpr std::uint64_t kBlockMagic = 0x4D61727665B10C4Bu;
+struct Block {
+    std::uint64_t magic;
+    const Block* self;
+    std::uint64_t reserved;   // bytes from the header on
+    std::uint64_t committed;  // bytes from the header on, usable
+};
+constexpr std::uint64_t kHeaderBytes = 64;
+static_assert(sizeof(Block) <= kHeaderBytes);
+
+std::uint64_t Page() { return std::min<std::uint64_t>(pages::Granularity(), 4096); }
+std::uint64_t Usable(std::uint64_t n) { return RoundUp(kHeaderBytes + n, Page()); }
+
+// Where huge pages can be had, a reservation is aligned for them and just large enough: it
+// grows by moving its pages into a larger one, which copies nothing. Elsewhere (Windows) a
+// buffer cannot move without a copy, so it is reserved for twice its size and grows within it.
+std::uint64_t ReservationFor(std::uint64_t usable) {
+    const std::uint64_t huge = pages::HugePageBytes();
+    return huge ? RoundUp(usable, huge) : RoundUp(2 * usable, pages::Granularity());
+}
+std::uint64_t AlignmentOf() {
+    const std::uint64_t huge = pages::HugePageBytes();
+    return huge ? huge : pages::Granularity();
+}
+
+// A buffer's size may fall below kLargeBytes after it was made (Text::Shrink), so the block
+// tells what it is: its bytes sit just past a reservation's start, and its header names it.
+// A block of malloc's at that offset has heap memory before it, which is readable (though a
+// sanitizer's red zone).
+#if defined(__SANITIZE_ADDRESS__)
+__attribute__((no_sanitize("address")))
+#endif
+Block* LargeOf(void* p) {
+    if (reinterpret_cast<std::uintptr_t>(p) % AlignmentOf() != kHeaderBytes) return nullptr;
+    auto* b = reinterpret_cast<Block*>(static_cast<char*>(p) - kHeaderBytes);
+    return b->magic == kBlockMagic && b->self == b ? b : nullptr;
+}
+void* BytesOf(Block* b) { return reinterpret_cast<char*>(b) + kHeaderBytes; }
+
+// A fresh block with room for `room` usable bytes, the first `usable` of them usable now.
+Block* Map(std::uint64_t usable, std::uint64_t room) {
+    const std::uint64_t reserved = ReservationFor(std::max(usable, room));
+    void* base = pages::Reserve(reserved, AlignmentOf());
+    if (!base) return nullptr;
+    if (!pages::Commit(base, usable)) {
+        pages::Release(base, reserved);
+        return nullptr;
+    }
+    auto* b = static_cast<Block*>(base);
+    *b = {kBlockMagic, b, reserved, usable};
+    return b;
+}
+Block* Map(std::uint64_t usable) { return Map(usable, usable); }
+
+void Unmap(Block* b) { pages::Release(b, b->reserved); }
+
+// Makes the block usable up to `usable` bytes within its reservation.
+bool CommitUpTo(Block* b, std::uint64_t usable) {
+    if (usable <= b->committed) return true;
+    if (usable > b->reserved) return false;
+    if (!pages::Commit(reinterpret_cast<char*>(b) + b->committed, usable - b->committed)) return false;
+    b->committed = usable;
+    return true;
+}
+
+void DecommitFrom(Block* b, std::uint64_t usable) {
+    if (usable >= b->committed) return;
+    pages::Decommit(reinterpret_cast<char*>(b) + usable, b->committed - usable);
+    b->committed = usable;
+}
+
+// Spare blocks: freed ones kept warm for the next result, and ones made ready in spare time.
+// Texts of megabytes come and go in step with the buttons (a listing, its bytes, a decoded
+// text), and memory given back to the system comes back cold: zeroed page by page, and on a
+// virtual machine that hands freed memory to its host, faulted in from there at over a
+// millisecond per megabyte, more than the work that fills it.
+constexpr int kSpareBlocks = 8;
+// What one conversion of a 10 MiB text frees, and what the next one needs.
+constexpr std::uint64_t kSpareBytesAtMost = std::uint64_t{64} << 20;
+
+struct Spare {
+    Block* block;
+    std::uint64_t age;  // larger: kept later
+};
+
+class SpareBlocks {
+public:
+    // A kept block that holds `usable` bytes, taken out; the smallest such. Null if none.
+    Block* take(std::uint64_t usable) {
+        Lock lock(busy_);
+        int best = -1;
+        for (int i = 0; i < count_; ++i) {
+            if (blocks_[i].block->reserved < usable) continue;
+            if (best < 0 || blocks_[i].block->reserved < blocks_[best].block->reserved) best = i;
+        }
+        return best < 0 ? nullptr : remove(best);
+    }
+    // Keeps a freed block if it fits; false if it does not (the caller gives it back).
+    bool keep(Block* b) {
+        if (b->committed > kSpareBytesAtMost) return false;
+        Block* out[kSpareBlocks];
+        int n = 0;
+        {
+            Lock lock(busy_);
+            while (count_ == kSpareBlocks || bytes_ + b->committed > kSpareBytesAtMost) out[n++] = remove(oldest());
+            blocks_[count_++] = {b, ++clock_};
+            bytes_ += b->committed;
+        }
+        for (int i = 0; i < n; ++i) Unmap(out[i]);
+        return true;
+    }
+    // Whether a kept block holds `usable` bytes with `warm` of them usable.
+    bool holds(std::uint64_t usable, std::uint64_t warm) {
+        Lock lock(busy_);
+        for (int i = 0; i < count_; ++i) {
+            if (blocks_[i].block->reserved >= usable && blocks_[i].block->committed >= warm) return true;
+        }
+        return false;
+    }
+    // Gives every kept block back; whether there were any.
+    bool releaseAll() {
+        Block* out[kSpareBlocks];
+        int n = 0;
+        {
+            Lock lock(busy_);
+            while (count_ > 0) out[n++] = remove(count_ - 1);
+        }
+        for (int i = 0; i < n; ++i) Unmap(out[i]);
+        return n > 0;
+    }
+    std::uint64_t bytes() {
+        Lock lock(busy_);
+        return bytes_;
+    }
+
+private:
+    // The program's buffers are made on one thread; the lock is for the odd other one.
+    class Lock {
+    public:
+        explicit Lock(std::atomic_flag& f) : f_(f) {
+            while (f_.test_and_set(std::memory_order_acquire)) {
+            }
+        }
+        ~Lock() { f_.clear(std::memory_order_release); }
+
+    private:
+        std::atomic_flag& f_;
+    };
+
+    int oldest() const {
+        int o = 0;
+        for (int i = 1; i < count_; ++i) {
+            if (blocks_[i].age < blocks_[o].age) o = i;
+        }
+        return o;
+    }
+    Block* remove(int i) {
+        Block* b = blocks_[i].block;
+        bytes_ -= b->committed;
+        blocks_[i] = blocks_[--count_];
+        return b;
+    }
+
+    std::atomic_flag busy_;
+    Spare blocks_[kSpareBlocks] = {};
+    int count_ = 0;
+    std::uint64_t bytes_ = 0;
+    std::uint64_t clock_ = 0;
+};
+
+SpareBlocks& Spares() {
+    static SpareBlocks spares;
+    return spares;
+}
+
+// A fresh block, after the spare ones went back if the system refused it at first.
+Block* MapOrRelease(std::uint64_t usable) {
+    if (Block* b = Map(usable)) return b;
+    return Spares().releaseAll() ? Map(usable) : nullptr;
 }
 
 void* AllocateLarge(std::uint64_t n) {
-    const std::uint64_t reserved = RoundUp(kHeaderBytes + 2 * n, kGranularity);
-    const std::uint64_t committed = RoundUp(kHeaderBytes + n, kPage);
-    void* base = pages::Reserve(reserved);
+    const std::uint64_t usable = Usable(n);
+    if (Block* b = Spares().take(usable)) {
+        // A much larger warm block than asked for gives the rest of its memory back.
+        if (b->committed > 2 * usable) DecommitFrom(b, usable);
+        if (CommitUpTo(b, usable)) return BytesOf(b);
+        Unmap(b);
+    }
+    Block* b = MapOrRelease(usable);
+    return b ? BytesOf(b) : nullptr;
+}
+
+void FreeLarge(Block* b) {
+    if (!Spares().keep(b)) Unmap(b);
+}
+
+// Grows a large block to `usable`: within its reservation, else into a larger one, its pages
+// moved where the system can and copied where it cannot. Null if refused (b as it was).
+Block* GrowLarge(Block* b, std::uint64_t usable) {
+    if (CommitUpTo(b, usable)) return b;
+    if (usable <= b->reserved) return Spares().releaseAll() && CommitUpTo(b, usable) ? b : nullptr;
+    const std::uint64_t reserved = ReservationFor(usable);
+    void* base = pages::Reserve(reserved, AlignmentOf());
+    if (!base && Spares().releaseAll()) base = pages::Reserve(reserved, AlignmentOf());
     if (!base) return nullptr;
-    if (!pages::Commit(base, committed)) {
-        pages::Release(base);
+    const std::uint64_t had = b->committed, hadReserved = b->reserved;
+    if (pages::Move(b, had, base, usable)) {
+        pages::Release(reinterpret_cast<char*>(b) + had, hadReserved - had);
+        auto* moved = static_cast<Block*>(base);
+        *moved = {kBlockMagic, moved, reserved, usable};
+        return moved;
+    }
+    if (!pages::Commit(base, usable)) {
+        pages::Release(base, reserved);
         return nullptr;
     }
-    auto* h = static_cast<LargeHeader*>(base);
-    *h = {kLargeMagic, h, reserved, committed};
-    return static_cast<char*>(base) + kHeaderBytes;
+    auto* copy = static_cast<Block*>(base);
+    std::memcpy(BytesOf(copy), BytesOf(b), had - kHeaderBytes);
+    *copy = {kBlockMagic, copy, reserved, usable};
+    FreeLarge(b);
+    return copy;
 }
 
-// Grows a large block in place if its reservation holds n bytes; false if it does not.
-bool GrowLarge(LargeHeader* h, std::uint64_t n) {
-    const std::uint64_t want = RoundUp(kHeaderBytes + n, kPage);
-    if (want > h->reserved) return false;
-    if (want > h->committed) {
-        if (!pages::Commit(reinterpret_cast<char*>(h) + h->committed, want - h->committed)) Fail(n);
-        h->committed = want;
+void* SystemAllocate(std::uint64_t n) noexcept { return n >= kLargeBytes ? AllocateLarge(n) : std::malloc(n ? n : 1); }
+
+void* SystemGrow(void* p, std::uint64_t oldSize, std::uint64_t n) noexcept {
+    if (Block* large = LargeOf(p)) {
+        Block* b = GrowLarge(large, Usable(n));
+        return b ? BytesOf(b) : nullptr;
     }
-    return true;
+    if (n >= kLargeBytes) {
+        void* q = AllocateLarge(n);
+        if (!q) return nullptr;
+        std::memcpy(q, p, oldSize);
+        std::free(p);
+        return q;
+    }
+    return std::realloc(p, n);
 }
-#endif
-}  // namespace
 
-#ifndef _WIN32
-void AdviseHugePages(const void* p, std::uint64_t n) noexcept {
-    // Every page of the block, though only its 2 MiB-aligned interior can use huge pages:
-    // advice on part of a mapping splits it, and a split mapping is one that mremap cannot
-    // grow. glibc's realloc then copies the whole block into fresh 4 KiB pages, which for a
-    // listing of tens of megabytes is the first keystroke's 0.1 s.
-    static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto begin = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t first = begin / page * page;
-    const std::uintptr_t last = (begin + n + page - 1) / page * page;
-    // Only a hint: where the kernel grants no huge pages, 4 KiB pages serve.
-    if (n >= kHugeBytes) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+void* SystemShrink(void* p, std::uint64_t oldSize, std::uint64_t n) noexcept {
+    constexpr std::uint64_t kWorthIt = std::uint64_t{1} << 20;
+    if (oldSize < n + kWorthIt) return p;
+    if (Block* b = LargeOf(p)) {
+        DecommitFrom(b, Usable(n));
+        return p;
+    }
+    void* q = std::realloc(p, n ? n : 1);  // glibc shrinks in place
+    return q ? q : p;
 }
-#else
-void AdviseHugePages(const void*, std::uint64_t) noexcept {}
-#endif
+
+void SystemRelease(void* p, std::uint64_t) noexcept {
+    if (Block* b = LargeOf(p)) {
+        FreeLarge(b);
+    } else {
+        std::free(p);
+    }
+}
+
+constexpr AllocMethods kSystemMethods{SystemAllocate, SystemGrow, SystemShrink, SystemRelease};
+std::atomic<const AllocMethods*> g_methods{&kSystemMethods};
+
+const AllocMethods& Methods() { return *g_methods.load(std::memory_order_relaxed); }
+
+// Buffers wished for, made a step at a time.
+constexpr int kWishes = 4;
+// About a millisecond of first touches on a machine whose fresh memory is slow.
+constexpr std::uint64_t kStepBytes = std::uint64_t{512} << 10;
+struct Preparing {
+    BufferWish wishes[kWishes] = {};
+    int count = 0;
+    int next = 0;          // the wish being made
+    Block* block = nullptr;  // its block, touched up to `touched`
+    std::uint64_t touched = 0;
+};
+Preparing g_preparing;
+
+void DropPreparing() {
+    if (g_preparing.block) Unmap(g_preparing.block);
+    g_preparing.block = nullptr;
+    g_preparing.touched = 0;
+}
+}  // namespace
 
 void SetAllocFailureHandler(AllocFailureHandler handler) noexcept { g_handler = handler; }
 void SetAllocCheckpoint(AllocCheckpoint checkpoint) noexcept { g_checkpoint = checkpoint; }
-// Declared for the tests alone, in tests/support/fail_allocation.h.
-void FailAllocationAfter(std::int64_t n) noexcept { g_failAfter = n; }
+
+const AllocMethods& SystemAllocMethods() noexcept { return kSystemMethods; }
+const AllocMethods* SetAllocMethods(const AllocMethods* methods) noexcept {
+    return g_methods.exchange(methods ? methods : &kSystemMethods);
+}
 
 void* AllocateBytes(std::uint64_t n) {
     if (g_checkpoint) g_checkpoint();
-    if (g_failAfter > 0 && --g_failAfter == 0) Fail(n);
     if (n > kMaxTextBytes) Fail(n);
-    void* p = n >= kHugeBytes ? AllocateLarge(n) : std::malloc(n ? n : 1);
+    void* p = Methods().allocate(n);
     if (!p) Fail(n);
     return p;
 }
 
 void* ShrinkBytes(void* p, std::uint64_t oldSize, std::uint64_t newSize) noexcept {
-    constexpr std::uint64_t kWorthIt = std::uint64_t{1} << 20;
-    if (!p || oldSize < newSize + kWorthIt) return p;
-#ifdef _WIN32
-    if (LargeHeader* h = LargeOf(p)) {
-        const std::uint64_t keep = RoundUp(kHeaderBytes + newSize, kPage);
-        if (keep < h->committed && pages::Decommit(reinterpret_cast<char*>(h) + keep, h->committed - keep))
-            h->committed = keep;
-        return p;
-    }
-#endif
-    void* q = std::realloc(p, newSize ? newSize : 1);  // glibc shrinks in place
-    return q ? q : p;
+    if (!p || newSize >= oldSize) return p;
+    return Methods().shrink(p, oldSize, newSize);
 }
 
 void* GrowBytes(void* p, std::uint64_t oldSize, std::uint64_t n) {
     if (!p) return AllocateBytes(n);
     if (n <= oldSize) return p;
     if (g_checkpoint) g_checkpoint();
-    if (g_failAfter > 0 && --g_failAfter == 0) Fail(n);
     if (n > kMaxTextBytes) Fail(n);
-#ifdef _WIN32
-    LargeHeader* h = LargeOf(p);
-    if (h && GrowLarge(h, n)) return p;
-    if (h || n >= kHugeBytes) {
-        void* q = AllocateLarge(n);
-        if (!q) Fail(n);
-        std::memcpy(q, p, oldSize);
-        FreeBytes(p, oldSize);
-        return q;
-    }
-#endif
-    void* q = std::realloc(p, n);
+    void* q = Methods().grow(p, oldSize, n);
     if (!q) Fail(n);
-    if (n >= kHugeBytes) AdviseHugePages(q, n);
     return q;
 }
 
-void FreeBytes(void* p, std::uint64_t) noexcept {
-#ifdef _WIN32
-    if (LargeHeader* h = LargeOf(p)) {
-        pages::Release(h);
-        return;
-    }
-#endif
-    std::free(p);
+void FreeBytes(void* p, std::uint64_t n) noexcept {
+    if (p) Methods().release(p, n);
 }
+
+void PrepareBuffers(std::span<const BufferWish> wishes) noexcept {
+    DropPreparing();
+    g_preparing.count = 0;
+    g_preparing.next = 0;
+    std::uint64_t total = 0;
+    for (const BufferWish& w : wishes) {
+        if (g_preparing.count == kWishes || w.reserve < kLargeBytes) continue;
+        const BufferWish fitted{w.reserve, std::min(w.touch, w.reserve)};
+        // Never more than the spare blocks may hold.
+        if (total + fitted.touch > kSpareBytesAtMost) continue;
+        total += fitted.touch;
+        g_preparing.wishes[g_preparing.count++] = fitted;
+    }
+}
+
+bool PrepareSomeBuffers() noexcept {
+    Preparing& p = g_preparing;
+    while (p.next < p.count) {
+        const BufferWish w = p.wishes[p.next];
+        const std::uint64_t usable = Usable(w.reserve), warm = Usable(w.touch);
+        if (!p.block) {
+            if (Spares().holds(usable, warm)) {
+                ++p.next;
+                continue;
+            }
+            p.block = Map(warm, usable);
+            if (!p.block) {
+                ++p.next;
+                continue;
+            }
+            p.touched = Page();  // the header's page
+        }
+        // The first touch of each page, a step at a time: that is what costs.
+        const std::uint64_t end = std::min(p.touched + kStepBytes, warm);
+        auto* bytes = reinterpret_cast<volatile char*>(p.block);
+        for (std::uint64_t at = p.touched; at < end; at += Page()) bytes[at] = 0;
+        p.touched = end;
+        if (p.touched < warm) return true;
+        if (!Spares().keep(p.block)) Unmap(p.block);
+        p.block = nullptr;
+        ++p.next;
+        return p.next < p.count;
+    }
+    return false;
+}
+
+bool ReleaseSpareBuffers() noexcept {
+    const bool preparing = g_preparing.block != nullptr;
+    DropPreparing();
+    g_preparing.count = 0;
+    return Spares().releaseAll() || preparing;
+}
+
+std::uint64_t SpareBufferBytes() noexcept { return Spares().bytes() + (g_preparing.block ? g_preparing.block->committed : 0); }
 
 }  // namespace marvek

@@ -17,21 +17,10 @@ namespace marvek {
 
 namespace {
 
-// Room for at least `units` code units, with some to grow. A large buffer is advised to use
-// huge pages before anything is written to it: the first touch of fresh memory, page by page,
-// costs more than the copy itself.
-void ReserveUnits(std::u16string& s, std::size_t units) {
-    if (units <= s.capacity()) return;
-    units = WithHeadroom(units);
-    if (units * sizeof(char16_t) < kHugeBytes) {
-        s.reserve(units);
-        return;
-    }
-    std::u16string grown;
-    grown.reserve(units);
-    AdviseHugePages(grown.data(), grown.capacity() * sizeof(char16_t));
-    grown.append(s);
-    s.swap(grown);
+// Room for at least `units` code units, with some to grow. A text of megabytes is in a large
+// buffer (core/alloc.h), which is what makes its first touch cheap.
+void ReserveUnits(WideText& s, std::size_t units) {
+    if (units > s.capacity()) s.reserve(WithHeadroom(units));
 }
 
 // Sixteen at a time: a text widens or narrows whole, megabytes at once.
@@ -111,7 +100,7 @@ bool operator==(TextRef a, TextRef b) {
     return true;
 }
 
-BoxText::BoxText(std::u16string units) {
+BoxText::BoxText(WideText units) {
     if (!AllAscii(units)) {
         compact_ = false;
         // Room to grow: the first keystroke in a long text would otherwise pay for copying it.
@@ -125,6 +114,8 @@ BoxText::BoxText(std::u16string units) {
     used_ = units.size();
 }
 
+BoxText::BoxText(std::u16string_view units) : BoxText(TextRef(units)) {}
+
 BoxText::BoxText(TextRef text) {
     if (text.isCompact() || AllAscii(text.units())) {
         reserve(static_cast<std::size_t>(text.size()));
@@ -132,10 +123,11 @@ BoxText::BoxText(TextRef text) {
         return;
     }
     compact_ = false;
-    units_ = text.units();
+    ReserveUnits(units_, text.units().size() + 1);
+    units_.assign(text.units());
 }
 
-BoxText BoxText::Wide(std::u16string units) {
+BoxText BoxText::Wide(WideText units) {
     BoxText t;
     t.compact_ = false;
     t.units_ = std::move(units);
@@ -200,7 +192,7 @@ void BoxText::reserve(std::size_t units) {
 }
 
 void BoxText::widen(std::size_t room) {
-    std::u16string units;
+    WideText units;
     ReserveUnits(units, std::max(room, used_));
     units.resize(used_);
     Widen(bytes_.data(), used_, units.data());

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/alloc.h"
 #include "core/text.h"
 #include "editing/utf16.h"
 
@@ -19,6 +20,7 @@ public:
     constexpr TextRef() = default;
     constexpr TextRef(std::u16string_view units) : units_(units) {}
     TextRef(const std::u16string& units) : units_(units) {}
+    TextRef(const WideText& units) : units_(units) {}
     constexpr TextRef(const char16_t* units) : units_(units) {}
     // Bytes below 0x80 only.
     static constexpr TextRef Ascii(std::string_view bytes) {
@@ -67,10 +69,14 @@ class BoxText {
 public:
     BoxText() = default;
     // Takes the units over, or keeps them as bytes when all are ASCII.
-    explicit BoxText(std::u16string units);
+    explicit BoxText(WideText units);
+    explicit BoxText(std::u16string_view units);
+    explicit BoxText(const std::u16string& units) : BoxText(std::u16string_view(units)) {}
+    explicit BoxText(const char16_t* units) : BoxText(std::u16string_view(units)) {}
     explicit BoxText(TextRef text);
     // Kept as UTF-16 whatever it holds, as a text is once it has widened.
-    static BoxText Wide(std::u16string units);
+    static BoxText Wide(WideText units);
+    static BoxText Wide(std::u16string_view units) { return Wide(WideText(units)); }
     // Takes the buffer over as it is, without a copy: every byte must be below 0x80.
     static BoxText FromAscii(Text bytes);
 
@@ -132,7 +138,7 @@ private:
     bool compact_ = true;
     Text bytes_;             // compact: a buffer of bytes_.size() bytes, the first used_ in use
     std::size_t used_ = 0;
-    std::u16string units_;   // wide
+    WideText units_;         // wide
 };
 
 }  // namespace marvek

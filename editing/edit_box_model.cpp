@@ -58,8 +58,8 @@ bool HasLoneBreaks(std::u16string_view s) {
     return false;
 }
 
-std::u16string WithCrLf(std::u16string_view s) {
-    std::u16string out;
+WideText WithCrLf(std::u16string_view s) {
+    WideText out;
     out.reserve(s.size() + s.size() / 8);
     const std::size_t n = s.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -195,7 +195,7 @@ EditChange EditBoxModel::paste(std::u16string_view s) {
     if (s.empty()) return {};
     // Most pastes have only "\r\n" breaks or none: those go in without a copy.
     if (!HasLoneBreaks(s)) return replaceSelection(s, EditKind::Other);
-    std::u16string withCrLf = WithCrLf(s);
+    WideText withCrLf = WithCrLf(s);
     if (selectionStart() > 0 || selectionEnd() < size()) return replaceSelection(withCrLf, EditKind::Other);
     // In place of the whole text the copy itself goes in: a large paste is held once. A wide
     // text stays wide, as it would for any edit.

@@ -33,7 +33,7 @@ enum class CaretMove {
 // Line breaks on their way in and out. Inside a box a break is "\r\n"; other programs on the
 // desktop may give and expect "\n".
 bool HasLoneBreaks(std::u16string_view s);
-std::u16string WithCrLf(std::u16string_view s);
+WideText WithCrLf(std::u16string_view s);
 std::u16string ForClipboard(TextRef s);
 // Whether typed text goes into a box: no control characters.
 bool IsTypable(std::u16string_view s);
@@ -82,6 +82,7 @@ public:
     EditChange append(TextRef text);
     EditChange append(BoxText&& text);
     EditChange append(std::u16string&& text) { return append(BoxText(std::move(text))); }
+    EditChange append(WideText&& text) { return append(BoxText(std::move(text))); }
     // Replaces [pos, pos + length) with `with` as an undoable edit and puts the caret after
     // it. An empty change when nothing changes.
     EditChange replace(Offset pos, Offset length, std::u16string_view with, EditKind kind);

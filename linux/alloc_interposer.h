@@ -4,10 +4,10 @@
 // resolved there first, and the dynamic linker binds the libraries' references (the toolkit's,
 // libc's own) to the executable's definitions.
 //
-// A request the system refuses never comes back as a null pointer or a std::bad_alloc: it goes
-// to the failure state (alloc_failure.h), which meets it from the reserve or ends the process in
-// the error box. free() keeps freed blocks of megabytes a while for reuse, and hands every other
-// block to the allocator underneath, which all blocks come from.
+// They only turn a refusal into what alloc_failure.h describes: a request the system refuses
+// never comes back as a null pointer or a std::bad_alloc. Before that, the core's spare buffers
+// (core/alloc.h) go back and the request is made again: they are memory nobody uses. Every
+// block comes from the allocator underneath and goes back to it.
 //
 // What it relies on: glibc exports its allocator under __libc_malloc, __libc_calloc,
 // __libc_realloc and __libc_memalign, and frees all of them with free(); its valloc and pvalloc
@@ -19,16 +19,17 @@
 #include <cstddef>
 
 namespace marvek {
-// Gives the freed blocks of megabytes that are kept for reuse back to the system; for when the
-// program is idle.
-void ReleaseKeptBlocks() noexcept;
-}  // namespace marvek
 
-namespace marvek::testing {
-// The next request of at least this many bytes is refused once, as the system would refuse it
-// (0 disarms); the reserve then meets it.
-void FailNextRequest(std::size_t atLeast) noexcept;
-// Every request of at least this many bytes is refused, also after the reserve is given back
-// (0 disarms): it ends in the box at once.
-void RefuseRequestsFrom(std::size_t atLeast) noexcept;
-}  // namespace marvek::testing
+// The allocator underneath, as a table: tests put one in front of it that refuses chosen
+// requests as the system would. Each function returns null where the request is refused.
+struct UnderlyingAllocator {
+    void* (*malloc)(std::size_t n) noexcept;
+    void* (*calloc)(std::size_t count, std::size_t size) noexcept;
+    void* (*realloc)(void* p, std::size_t n) noexcept;
+    void* (*memalign)(std::size_t align, std::size_t n) noexcept;
+};
+const UnderlyingAllocator& SystemAllocator() noexcept;
+// Installs a table (null: the system's again).
+void SetUnderlyingAllocator(const UnderlyingAllocator* allocator) noexcept;
+
+}  // namespace marvek

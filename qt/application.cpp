@@ -6,7 +6,7 @@
 #include <new>
 
 #include "linux/alloc_failure.h"
-#include "linux/alloc_interposer.h"
+#include "core/alloc.h"
 #include "qt/alloc_wakeup.h"
 #include "qt/code_page.h"
 #include "qt/shell.h"
@@ -28,7 +28,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setDesktopFileName(QStringLiteral(MARVEK_APP_ID));
     idle_.setSingleShot(true);
     idle_.setInterval(15000);
-    connect(&idle_, &QTimer::timeout, [] { ReleaseKeptBlocks(); });
+    connect(&idle_, &QTimer::timeout, [] { ReleaseSpareBuffers(); });
 }
 
 void Application::speak(Language language) {

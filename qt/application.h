@@ -18,7 +18,7 @@ public:
     void speak(Language language);
 
 private:
-    // Freed blocks of megabytes are kept for the next conversion; once the user has let the
+    // The core keeps large buffers warm for the next conversion; once the user has let the
     // program be for a while, they go back to the system.
     QTimer idle_;
 };

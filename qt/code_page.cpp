@@ -60,7 +60,7 @@ const char* QtCodePageName(CodePageId id) {
 
 const CodePageTable& QtCodePage::table(CodePageId id) const { return Tables()[id]; }
 
-QString TextToQString(const Text& text) { return ToQString(QtCodePage().decodeOwn(text)); }
+QString TextToQString(const Text& text) { return ToQString(std::u16string_view(QtCodePage().decodeOwn(text))); }
 
 Text QStringToText(QStringView text) {
     return QtCodePage().encodeOwn(std::u16string_view(text.utf16(), static_cast<std::size_t>(text.size())));

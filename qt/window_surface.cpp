@@ -23,7 +23,15 @@ private:
 
 QtWindowSurface::QtWindowSurface(QWidget& window, std::array<EditBox*, kBoxCount> boxes, StatusBar& statusBar,
                                  std::function<void(CodePageId)> describe)
-    : window_(window), boxes_(boxes), statusBar_(statusBar), describe_(std::move(describe)) {}
+    : window_(window), boxes_(boxes), statusBar_(statusBar), describe_(std::move(describe)) {
+    QObject::connect(&spare_, &QTimer::timeout, [this] {
+        if (!logic_ || !logic_->spareWork()) spare_.stop();
+    });
+}
+
+void QtWindowSurface::workInSpareTime() {
+    if (!spare_.isActive()) spare_.start(0);
+}
 
 // The boxes outlive the surface and the logic: what they announce while they are destroyed
 // reaches neither.
@@ -32,6 +40,7 @@ QtWindowSurface::~QtWindowSurface() {
 }
 
 void QtWindowSurface::reportTo(WindowLogic& logic) {
+    logic_ = &logic;
     for (Box b : kBoxes) {
         reports_.push_back(QObject::connect(&box(b), &EditBox::textChanged, &window_, [this, &logic, b] {
             if (!writing_) logic.boxEdited(b);

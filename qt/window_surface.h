@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <array>
 #include <functional>
 #include <vector>
@@ -37,6 +38,7 @@ public:
     void setCaption(std::u16string_view caption) override;
     std::int32_t windowWidth() const override;
     void setLook(std::int32_t scheme) override;
+    void workInSpareTime() override;
 
 private:
     EditBox& box(Box box) const { return *boxes_[Index(box)]; }
@@ -47,6 +49,8 @@ private:
     std::function<void(CodePageId)> describe_;
     std::vector<QMetaObject::Connection> reports_;
     bool writing_ = false;  // a change the surface makes is not the user's
+    WindowLogic* logic_ = nullptr;
+    QTimer spare_;  // a zero timer: runs when the event loop has nothing else
 };
 
 }  // namespace marvek

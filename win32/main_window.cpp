@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/alloc.h"
 #include "win32/button_accessible.h"
 #include "win32/choice_menu.h"
 #include "window/garble_menu.h"
@@ -25,6 +26,9 @@ namespace marvek {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"MarvekMainWindow";
+constexpr UINT_PTR kSpareTimer = 1;
+constexpr UINT_PTR kIdleTimer = 2;
+constexpr UINT kIdleMilliseconds = 15000;
 
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kEditStyle = WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
@@ -329,11 +333,32 @@ LRESULT MainWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     }
+    case WM_TIMER:
+        if (wp == kSpareTimer) {
+            if (!logic_.spareWork()) {
+                KillTimer(hwnd_, kSpareTimer);
+                SetTimer(hwnd_, kIdleTimer, kIdleMilliseconds, nullptr);
+            }
+            return 0;
+        }
+        if (wp == kIdleTimer) {
+            KillTimer(hwnd_, kIdleTimer);
+            ReleaseSpareBuffers();
+            return 0;
+        }
+        break;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
     }
     return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+// WM_TIMER comes only when no other message waits: a step never holds up input. The memory
+// made ready, and what conversions left warm, go back once the window has been left alone.
+void MainWindow::workInSpareTime() {
+    KillTimer(hwnd_, kIdleTimer);
+    SetTimer(hwnd_, kSpareTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
 // The bar shows which code page converts; a click there offers the others, as editors'

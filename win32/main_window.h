@@ -49,6 +49,7 @@ public:
     void setCaption(std::u16string_view caption) override;
     std::int32_t windowWidth() const override;
     void setLook(std::int32_t scheme) override;
+    void workInSpareTime() override;
 
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

@@ -23,14 +23,14 @@ public:
     Text encode(CodePageId id, std::u16string_view text) const { return table(id).encode(text); }
     // A lead byte without a trail byte after it becomes U+FFFD, and the byte after it stands
     // for itself, on every platform.
-    std::u16string decode(CodePageId id, const Text& text) const { return table(id).decode(text.view()); }
+    WideText decode(CodePageId id, const Text& text) const { return table(id).decode(text.view()); }
 
     // The program's own fixed texts (its caption, its banner, its messages) are code page 936
     // texts whichever code page the conversions use: several of their characters exist in no
     // other.
     static constexpr CodePageId kOwnTexts = CodePageId::k936;
     Text encodeOwn(std::u16string_view text) const { return encode(kOwnTexts, text); }
-    std::u16string decodeOwn(const Text& text) const { return decode(kOwnTexts, text); }
+    WideText decodeOwn(const Text& text) const { return decode(kOwnTexts, text); }
 };
 
 // The bytes of a box's text in the code page, up to a U+0000 as the encoding ends there too: a

@@ -97,8 +97,8 @@ Text PlatformTable::encode(std::u16string_view text) const {
     return result;
 }
 
-std::u16string PlatformTable::decode(std::string_view bytes) const {
-    if (bytes.empty()) return std::u16string();
+WideText PlatformTable::decode(std::string_view bytes) const {
+    if (bytes.empty()) return WideText();
     return DecodeBy(bytes, [this](const unsigned char* b, std::size_t left, UnitSink& out) -> std::size_t {
         if (!classes_.isLead(b[0])) {
             out.put(classes_.single(b[0]));

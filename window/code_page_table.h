@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/alloc.h"
 #include "core/code_pages.h"
 #include "core/text.h"
 
@@ -29,7 +30,7 @@ public:
     // Every byte stays visible: bytes that are no character show as U+FFFD. The result has
     // room to grow beyond it, so that an edit box can take it over and the first keystroke in
     // it copies nothing.
-    virtual std::u16string decode(std::string_view bytes) const = 0;
+    virtual WideText decode(std::string_view bytes) const = 0;
 
 protected:
     explicit CodePageTable(CodePageId id) : id_(id) {}
@@ -65,7 +66,7 @@ public:
     // A lead byte without a trail byte after it becomes U+FFFD, and the byte after it stands
     // for itself. A pair of lead and trail byte is one character (where the code page assigns
     // none, what Windows shows for it, '?' or '・').
-    std::u16string decode(std::string_view bytes) const override;
+    WideText decode(std::string_view bytes) const override;
 
 private:
     const ByteClasses& classes_;

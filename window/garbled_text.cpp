@@ -141,7 +141,7 @@ GarbleAnalysis FindGarbleOrigins(std::u16string_view text, std::span<const CodeP
         if (CountOf(bytes, '?') != questionMarks || !HasHighByte(bytes)) continue;
         for (const CodePageId right : pages) {
             if (right == wrong) continue;
-            std::u16string read = converters.decode(right, bytes);
+            WideText read = converters.decode(right, bytes);
             // Where the ranked start ends inside a character, the last characters read are no
             // evidence either way.
             std::string_view expected = bytes;
@@ -159,7 +159,7 @@ GarbleAnalysis FindGarbleOrigins(std::u16string_view text, std::span<const CodeP
             // stand-in ("?", "・") that writes other bytes.
             const Text again = converters.encode(right, read);
             if (cut ? !expected.starts_with(again.view()) : again.view() != expected) continue;
-            found.push_back({MixUpRank(wrong, right, pages), GarbleCandidate{wrong, right, std::move(read), o}});
+            found.push_back({MixUpRank(wrong, right, pages), GarbleCandidate{wrong, right, std::u16string(read), o}});
         }
     }
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/alloc.h"
 #include "core/code_pages.h"
 #include "core/text.h"
 
@@ -24,7 +25,7 @@ namespace marvek {
 struct GarbleConverters {
     // A character the code page lacks becomes "?" (3F), one per character.
     std::function<Text(CodePageId, std::u16string_view)> encode;
-    std::function<std::u16string(CodePageId, std::string_view)> decode;
+    std::function<WideText(CodePageId, std::string_view)> decode;
 };
 
 // How ordinary a text is: of its characters, how many are ordinary.

@@ -76,7 +76,7 @@ Text Utf8Converter::encode(std::u16string_view text) const {
     });
 }
 
-std::u16string Utf8Converter::decode(std::string_view bytes) const {
+WideText Utf8Converter::decode(std::string_view bytes) const {
     return DecodeBy(bytes, [](const unsigned char* b, std::size_t left, UnitSink& out) -> std::size_t {
         // Where the sequence ends, and whether it is one, by the rule everything that steps
         // through UTF-8 follows.
@@ -128,7 +128,7 @@ Text Gb18030Converter::encode(std::u16string_view text) const {
     });
 }
 
-std::u16string Gb18030Converter::decode(std::string_view bytes) const {
+WideText Gb18030Converter::decode(std::string_view bytes) const {
     const char16_t* const fourByte = fourByte_.get();
     return DecodeBy(bytes, [fourByte](const unsigned char* b, std::size_t left, UnitSink& out) -> std::size_t {
         const DecodedCharacter c = CharacterAt<Stepping::kGb18030>(b, left);
@@ -173,7 +173,7 @@ Text SingleByteConverter::encode(std::u16string_view text) const {
     });
 }
 
-std::u16string SingleByteConverter::decode(std::string_view bytes) const {
+WideText SingleByteConverter::decode(std::string_view bytes) const {
     const char16_t* const high = high_;
     return DecodeBy(bytes, [high](const unsigned char* b, std::size_t, UnitSink& out) -> std::size_t {
         out.put(high[b[0] - 0x80]);

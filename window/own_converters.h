@@ -24,7 +24,7 @@ class Utf8Converter final : public CodePageTable {
 public:
     Utf8Converter() : CodePageTable(CodePageId::k65001) {}
     Text encode(std::u16string_view text) const override;
-    std::u16string decode(std::string_view bytes) const override;
+    WideText decode(std::string_view bytes) const override;
 };
 
 class Gb18030Converter final : public CodePageTable {
@@ -32,7 +32,7 @@ public:
     // Builds the encoding table from the generated one, a few milliseconds.
     Gb18030Converter();
     Text encode(std::u16string_view text) const override;
-    std::u16string decode(std::string_view bytes) const override;
+    WideText decode(std::string_view bytes) const override;
 
 private:
     // Each code unit of the first plane as its bytes, the first in the highest byte used: below
@@ -50,7 +50,7 @@ public:
     // 1252 or 28591.
     explicit SingleByteConverter(CodePageId id);
     Text encode(std::u16string_view text) const override;
-    std::u16string decode(std::string_view bytes) const override;
+    WideText decode(std::string_view bytes) const override;
 
 private:
     char16_t high_[128];

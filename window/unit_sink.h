@@ -17,11 +17,9 @@ namespace marvek {
 class UnitSink {
 public:
     // For the units of n bytes, with room for an edit box to take the result over.
-    explicit UnitSink(std::size_t n) {
-        s_.reserve(WithHeadroom(n));
-        // Advised before it is written: fresh pages, touched one by one, cost more than the work.
-        AdviseHugePages(s_.data(), s_.capacity() * sizeof(char16_t));
-    }
+    // A text of megabytes is a large buffer (core/alloc.h): fresh pages, touched one by one,
+    // would cost more than the work.
+    explicit UnitSink(std::size_t n) { s_.reserve(WithHeadroom(n)); }
     // Room for eight more units, the most one step of a decoder puts.
     void room() {
         if (used_ > std::size(buffer_) - 8) flush();
@@ -47,7 +45,7 @@ public:
         }
         return i;
     }
-    std::u16string finish() {
+    WideText finish() {
         flush();
         return std::move(s_);
     }
@@ -58,7 +56,7 @@ private:
         used_ = 0;
     }
 
-    std::u16string s_;
+    WideText s_;
     char16_t buffer_[4096];
     std::size_t used_ = 0;
 };
@@ -67,7 +65,7 @@ private:
 // (called with the bytes from it on and how many are left, at least one), which returns how
 // many bytes it took.
 template <typename Character>
-std::u16string DecodeBy(std::string_view bytes, Character&& character) {
+WideText DecodeBy(std::string_view bytes, Character&& character) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     UnitSink out(n);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/alloc.h"
+#include "core/ascii.h"
 #include "core/hex_to_text.h"
 #include "core/remove_spaces.h"
 #include "core/text_to_hex.h"
@@ -56,6 +58,49 @@ void WindowLogic::AddStatusPane(const Text& text, std::int32_t width) {
     surface_.addStatusPane(codePage_.decodeOwn(text), width < -1 ? -1 : width);
 }
 
+void WindowLogic::boxEdited(Box box) {
+    links_.boxChanged(box);
+    if (box != Box::编辑框1) return;
+    // A paste of megabytes, not a keystroke: only a change of that size asks for new room.
+    const std::uint64_t size = static_cast<std::uint64_t>(surface_.boxText(box).size());
+    const std::uint64_t change = size > sourceSize_ ? size - sourceSize_ : sourceSize_ - size;
+    sourceSize_ = size;
+    if (change >= kLargeBytes / 2) expect(NextClick::kTextToHex);
+}
+
+void WindowLogic::expect(NextClick next) {
+    next_ = next;
+    wished_ = false;
+    surface_.workInSpareTime();
+}
+
+bool WindowLogic::spareWork() {
+    if (!wished_) {
+        wished_ = true;
+        // Bounds that hold for every code page offered, so that the buffer asked for fits in
+        // the one made ready; only what the click will write is touched.
+        std::vector<BufferWish> wishes;
+        if (next_ == NextClick::kTextToHex) {
+            // 按钮1 encodes 编辑框1's text (at most four bytes a unit above 7F, two where the
+            // code page has double bytes) and writes the listing, thrice that, in the same
+            // buffer.
+            const TextRef text = surface_.boxText(Box::编辑框1);
+            const std::uint64_t units = static_cast<std::uint64_t>(text.size());
+            const std::uint64_t above = text.isCompact() ? 0 : CountAbove0x7F(text.units().data(), text.units().size());
+            wishes.push_back({3 * (units + 3 * above) + 4096, 3 * (units + above)});
+        } else if (next_ == NextClick::kHexToText) {
+            // 按钮2 reads the listing into at most one byte a piece (room for as many as the
+            // listing has bytes), and decodes those into at most one unit each, with room.
+            const TextRef listing = surface_.boxText(Box::编辑框2);
+            const std::uint64_t n = static_cast<std::uint64_t>(listing.size()), bytes = n / 3 + 1;
+            wishes.push_back({n + 4096, bytes});
+            wishes.push_back({2 * (WithHeadroom(bytes) + 1) + 4096, 2 * bytes});
+        }
+        PrepareBuffers(wishes);
+    }
+    return PrepareSomeBuffers();
+}
+
 void WindowLogic::OnCreated() {
     surface_.setLook(kLookScheme);
     SetWindowCaption(codePage_.encodeOwn(u"Marvek"));
@@ -74,6 +119,7 @@ void WindowLogic::OnTextToHexClicked() {
     // time linear in the text instead of re-reading the growing box for every piece.
     AppendEditText(Box::编辑框2, TextToHex(std::move(source)));
     links_.listingWritten(std::move(links));
+    expect(NextClick::kHexToText);
 }
 
 void WindowLogic::OnHexToTextClicked() {

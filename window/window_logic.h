@@ -35,7 +35,7 @@ public:
 
     // What the front end reports: the user changed a box's text; a box's selection or caret
     // moved. Not for the logic's own writes, which it notes as it makes them.
-    void boxEdited(Box box) { links_.boxChanged(box); }
+    void boxEdited(Box box);
     void selectionChanged(Box box) { links_.selectionChanged(box); }
 
     // A box's text in the code page. Line breaks are the two bytes 0D 0A in a Text, whatever
@@ -68,7 +68,14 @@ public:
 
     LinkSession& linkSession() { return links_; }
 
+    // Spare time, a step at a time: the memory the next button will need, made ready so that
+    // even a process's first click finds it warm (core/alloc.h). Whether more remains.
+    bool spareWork();
+
 private:
+    // What the next click is likely to be, and so what spareWork makes ready.
+    enum class NextClick { kNone, kTextToHex, kHexToText };
+    void expect(NextClick next);
     // 编辑框1's selection as a range to encode, or the whole box.
     WindowSurface::Range garbledRange() const;
     // 按钮3 and 按钮4.
@@ -85,6 +92,9 @@ private:
     const CodePage& codePage_;
     CodePageId codePageId_;
     LinkSession links_;
+    NextClick next_ = NextClick::kNone;
+    bool wished_ = false;  // the wishes for next_ are made
+    std::uint64_t sourceSize_ = 0;  // 编辑框1's size at its last edit
 };
 
 }  // namespace marvek

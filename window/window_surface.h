@@ -52,6 +52,9 @@ public:
     virtual std::int32_t windowWidth() const = 0;
     // The look of the controls, by its scheme number.
     virtual void setLook(std::int32_t scheme) = 0;
+    // Calls WindowLogic::spareWork() when the window has nothing else to do, until it says
+    // nothing remains; never while input waits.
+    virtual void workInSpareTime() {}
 };
 
 }  // namespace marvek

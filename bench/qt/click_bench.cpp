@@ -142,8 +142,8 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         };
         // The boundary alone: the source text and its listing, each through the code page.
-        const std::u16string sourceString = boundary.decode(codePage, Text(source));
-        const std::u16string listingString = boundary.decode(codePage, TextToHex(Text(source)));
+        const WideText sourceString = boundary.decode(codePage, Text(source));
+        const WideText listingString = boundary.decode(codePage, TextToHex(Text(source)));
         for (int r = 0; r < runs; ++r) {
             QElapsedTimer t;
             t.start();
@@ -151,8 +151,8 @@ int main(int argc, char** argv) {
             const Text b = boundary.encode(codePage, listingString);
             encode.push_back(Ms(t));
             t.restart();
-            const std::u16string c = boundary.decode(codePage, a);
-            const std::u16string d = boundary.decode(codePage, b);
+            const WideText c = boundary.decode(codePage, a);
+            const WideText d = boundary.decode(codePage, b);
             decode.push_back(Ms(t));
             if (a.view() != source || c != sourceString || d != listingString) {
                 std::fprintf(stderr, "the code page round trip differs\n");

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     std::u16string original;
     original.reserve(units + 64);
     while (original.size() < units) original += u"人工智能的今天和明天\r\n";
-    const std::u16string garbled = codePage.decode(CodePageId::k936, codePage.encode(CodePageId::k65001, original));
+    const WideText garbled = codePage.decode(CodePageId::k936, codePage.encode(CodePageId::k65001, original));
 
     std::vector<CodePageId> pages;
     for (const CodePageInfo& info : kCodePages) pages.push_back(info.id);
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     const auto t3 = Clock::now();
     const Text listing = TextToHex(codePage.encode(CodePageId::k936, garbled));
     const Text bytes = HexToText(listing, CodePageId::k65001);
-    const std::u16string recovered = codePage.decode(CodePageId::k65001, bytes);
+    const WideText recovered = codePage.decode(CodePageId::k65001, bytes);
     const auto t4 = Clock::now();
 
     std::printf("text: %zu UTF-16 units (%.1f MiB), garbled %s\n", garbled.size(), garbled.size() * 2.0 / (1 << 20),

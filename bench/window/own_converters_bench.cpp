@@ -64,7 +64,7 @@ void Decode(benchmark::State& state) {
     const Converter& converter = ConverterOf<Converter>();
     const Text bytes = converter.encode(Input(static_cast<int>(state.range(0))));
     for (auto _ : state) {
-        const std::u16string s = converter.decode(bytes.view());
+        const WideText s = converter.decode(bytes.view());
         benchmark::DoNotOptimize(s.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));

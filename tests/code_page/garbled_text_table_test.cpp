@@ -74,7 +74,7 @@ TEST(GarbledTextTable, FirstCandidateIsTheSentenceInNineCasesOfTenAndAlwaysAmong
             ASSERT_EQ(Platform().decode(right, bytes), sentence.text) << Utf8(sentence.text);
             for (const CodePageId wrong : pages) {
                 if (wrong == right) continue;
-                const std::u16string garbled = Platform().decode(wrong, bytes);
+                const WideText garbled = Platform().decode(wrong, bytes);
                 // Only where nothing is lost: the garbled text gives the bytes again.
                 if (garbled == sentence.text || Platform().encode(wrong, garbled) != bytes) continue;
                 ++cases;

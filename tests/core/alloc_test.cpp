@@ -6,6 +6,12 @@
 #include <fstream>
 #include <new>
 #include <string>
+#include <vector>
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+#include <algorithm>
 
 #include "core/alloc.h"
 #include "core/hex_to_text.h"
@@ -95,18 +101,10 @@ TEST(Alloc, WithoutHandlerThrows) {
 
 TEST(Alloc, LargeResults) {
     const Text text(std::string(1 << 20, 'x'));
-    const Text listing = TextToHex(text);  // 3 MiB: advised to use huge pages
+    const Text listing = TextToHex(text);  // 3 MiB: a large buffer
     EXPECT_EQ(listing.size(), std::size_t{3} << 20);
     const Text back = HexToText(listing, CodePageId::k936);  // asks for 3 MiB, keeps 1 MiB
     EXPECT_EQ(back, text);
-    // From 32 MiB on, buffers are fresh mappings (nothing is touched here), 2 MiB-aligned on
-    // Linux for its huge pages.
-    void* p = AllocateBytes(std::uint64_t{33} << 20);
-    ASSERT_NE(p, nullptr);
-#ifndef _WIN32
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % kHugeBytes, 0u);
-#endif
-    FreeBytes(p, std::uint64_t{33} << 20);
 }
 
 #ifdef __linux__
@@ -122,49 +120,101 @@ bool OneMapping(const void* p, std::uint64_t n) {
     return false;
 }
 
-// The huge-page advice leaves a large block one mapping, which is what lets realloc remap it:
-// a block split by the advice is copied whole into fresh pages whenever it grows, as an edit
-// box's text does at the first keystroke.
-TEST(Alloc, LargeBlocksStayOneMappingAsTheyGrow) {
-    constexpr std::uint64_t n = std::uint64_t{9} << 20, grown = std::uint64_t{27} << 20;
-    auto* p = static_cast<char*>(AllocateBytes(n));
-    EXPECT_TRUE(OneMapping(p, n));
-    std::memset(p, 'a', n);
-    p[n - 1] = 'z';
-    p = static_cast<char*>(GrowBytes(p, n, grown));
-    EXPECT_TRUE(OneMapping(p, grown));
-    EXPECT_EQ(p[0], 'a');
-    EXPECT_EQ(p[n - 1], 'z');
-    FreeBytes(p, grown);
+// Kilobytes of huge pages the process holds, by /proc/self/smaps_rollup.
+std::uint64_t HugePageKiB() {
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    for (std::string line; std::getline(rollup, line);) {
+        if (line.rfind("AnonHugePages:", 0) == 0) return std::stoull(line.substr(14));
+    }
+    return 0;
+}
+
+bool HugePagesOffered() {
+    std::ifstream enabled("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string line;
+    return std::getline(enabled, line) && line.find("[never]") == std::string::npos;
 }
 #endif
 
-#ifdef _WIN32
-// A large block is address space for twice its size, committed as it is used: it grows in
-// place up to that, as an edit box's text does at its first keystroke, and beyond it moves,
-// what it holds copied; a small block that grows large becomes one.
-TEST(Alloc, LargeBlocksGrowInPlaceWithinTheirRoom) {
+// A large buffer keeps what it holds as it grows within its room and beyond it, and as it
+// gives back an unused tail; on Linux it stays one mapping all along, and its pages are huge
+// where the kernel offers them, whatever the kernel's own placement of mappings.
+TEST(Alloc, LargeBuffersGrowAndShrinkKeepingTheirBytes) {
+    ReleaseSpareBuffers();
     constexpr std::uint64_t n = std::uint64_t{9} << 20, room = n + n / 16 + 64, kept = std::uint64_t{3} << 20;
     auto* p = static_cast<char*>(AllocateBytes(n));
     std::memset(p, 'a', n);
-    auto* q = static_cast<char*>(GrowBytes(p, n, room));
-    EXPECT_EQ(q, p);
-    q[room - 1] = 'y';
-    q = static_cast<char*>(ShrinkBytes(q, room, kept));
-    EXPECT_EQ(q, p);
-    auto* r = static_cast<char*>(GrowBytes(q, kept, 3 * n));
-    EXPECT_NE(r, p);
-    EXPECT_EQ(r[0], 'a');
-    EXPECT_EQ(r[kept - 1], 'a');
-    r[3 * n - 1] = 'x';
-    FreeBytes(r, 3 * n);
+    p[n - 1] = 'z';
+#ifdef __linux__
+    EXPECT_TRUE(OneMapping(p, n));
+    if (HugePagesOffered()) EXPECT_GE(HugePageKiB(), 2048u);
+#endif
+    p = static_cast<char*>(GrowBytes(p, n, room));
+    p[room - 1] = 'y';
+    p = static_cast<char*>(ShrinkBytes(p, room, kept));
+    EXPECT_EQ(p[kept - 1], 'a');
+    p = static_cast<char*>(GrowBytes(p, kept, 3 * n));
+#ifdef __linux__
+    EXPECT_TRUE(OneMapping(p, 3 * n));
+#endif
+    EXPECT_EQ(p[0], 'a');
+    EXPECT_EQ(p[kept - 1], 'a');
+    p[3 * n - 1] = 'x';
+    FreeBytes(p, 3 * n);
 
     auto* small = static_cast<char*>(AllocateBytes(1000));
     std::memset(small, 's', 1000);
     auto* large = static_cast<char*>(GrowBytes(small, 1000, n));
     EXPECT_EQ(large[999], 's');
-    EXPECT_EQ(GrowBytes(large, n, room), large);
-    FreeBytes(large, room);
+    large[n - 1] = 'l';
+    FreeBytes(large, n);
+    ReleaseSpareBuffers();
+}
+
+// Freed large buffers are kept warm for the next results, but never more than a bound, and
+// all of them go back when asked (the program asks when it has been idle a while).
+TEST(Alloc, SpareBuffersAreBoundedAndGoBack) {
+    ReleaseSpareBuffers();
+    constexpr std::uint64_t n = std::uint64_t{16} << 20;
+    for (int i = 0; i < 20; ++i) {
+        auto* p = static_cast<char*>(AllocateBytes(n + static_cast<std::uint64_t>(i) * 4096));
+        std::memset(p, 'a', n);
+        FreeBytes(p, n + static_cast<std::uint64_t>(i) * 4096);
+        EXPECT_LE(SpareBufferBytes(), std::uint64_t{96} << 20);
+    }
+    EXPECT_GT(SpareBufferBytes(), 0u);
+    EXPECT_TRUE(ReleaseSpareBuffers());
+    EXPECT_EQ(SpareBufferBytes(), 0u);
+}
+
+#ifdef __linux__
+// Whether every page of [p, p + n) is in memory.
+bool Resident(const void* p, std::uint64_t n) {
+    const auto page = static_cast<std::uintptr_t>(getpagesize());
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(p) / page * page;
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(p) + n;
+    std::vector<unsigned char> in((end - begin + page - 1) / page);
+    if (mincore(reinterpret_cast<void*>(begin), end - begin, in.data()) != 0) return false;
+    return std::all_of(in.begin(), in.end(), [](unsigned char c) { return (c & 1) != 0; });
+}
+
+// What spare time makes ready is in memory before the request that needs it: the first click
+// of a process pays no page faults for it.
+TEST(Alloc, PreparedBuffersAreWarmForTheRequestsTheyWereMadeFor) {
+    ReleaseSpareBuffers();
+    constexpr std::uint64_t listing = std::uint64_t{30} << 20, bytes = std::uint64_t{10} << 20;
+    const BufferWish wishes[] = {{listing + 4096, bytes}, {2 * bytes + 4096, 2 * bytes}};
+    PrepareBuffers(wishes);
+    int steps = 0;
+    while (PrepareSomeBuffers()) ++steps;
+    EXPECT_GT(steps, 4);  // a step at a time, not all at once
+    auto* decoded = static_cast<char*>(AllocateBytes(listing));
+    EXPECT_TRUE(Resident(decoded, bytes));
+    auto* units = static_cast<char*>(AllocateBytes(2 * bytes));
+    EXPECT_TRUE(Resident(units, 2 * bytes));
+    FreeBytes(units, 2 * bytes);
+    FreeBytes(decoded, listing);
+    ReleaseSpareBuffers();
 }
 #endif
 

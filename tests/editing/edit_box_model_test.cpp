@@ -142,7 +142,7 @@ TEST(EditBoxModel, AnEmptyModelTakesAnAppendedTextOver) {
     EXPECT_TRUE(m.text().isCompact());
 
     EditBoxModel wide;
-    std::u16string text = u"中文";
+    WideText text = u"中文";
     text.reserve(4096);
     const char16_t* units = text.data();
     wide.append(std::move(text));

@@ -84,7 +84,7 @@ const CodePageTable& Table(CodePageId id) {
 const ByteClasses& kGbk = ClassesOf(CodePageId::k936);
 
 Text Encode(std::u16string_view s, CodePageId id = CodePageId::k936) { return Table(id).encode(s); }
-std::u16string Decode(const Text& t, CodePageId id = CodePageId::k936) { return Table(id).decode(t.view()); }
+std::u16string Decode(const Text& t, CodePageId id = CodePageId::k936) { return std::u16string(Table(id).decode(t.view())); }
 
 // The plain statement: the starts of every run on both sides.
 struct PlainRuns {

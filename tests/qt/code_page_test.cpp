@@ -166,8 +166,8 @@ private slots:
             for (int trail = 0x40; trail <= 0xFE; ++trail) {
                 if (trail == 0x7F) continue;
                 const char two[] = {static_cast<char>(lead), static_cast<char>(trail)};
-                const std::u16string a = gbk.decode(std::string_view(two, 2));
-                const std::u16string b = gb18030.decode(std::string_view(two, 2));
+                const WideText a = gbk.decode(std::string_view(two, 2));
+                const WideText b = gb18030.decode(std::string_view(two, 2));
                 QCOMPARE(b.size(), std::size_t{1});
                 if (a == b) continue;
                 ++differences;

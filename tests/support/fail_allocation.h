@@ -1,4 +1,5 @@
-// The tests' hook into the core's allocations; the program never arms it.
+// The tests' hook into the core's allocations: a table in front of the core's own allocator
+// (core/alloc.h SetAllocMethods), which the program never installs.
 #pragma once
 
 #include <cstdint>

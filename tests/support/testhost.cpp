@@ -52,7 +52,7 @@
 #include <unistd.h>
 
 #include "core/alloc.h"
-#include "linux/alloc_interposer.h"
+#include "tests/support/refuse_requests.h"
 #include "qt/shell.h"
 #include "qt/code_page.h"
 #include "qt/edit_box.h"

@@ -112,7 +112,7 @@ TEST(Decoding, RandomPiecesAgreeWithReadingByteByByte) {
 TEST(Decoding, LeavesRoomToGrow) {
     std::string listing;
     for (int i = 0; i < 5000; ++i) listing += "D6 D0 ";
-    const std::u16string s = StandIn(CodePageId::k936).decode(listing);
+    const WideText s = StandIn(CodePageId::k936).decode(listing);
     EXPECT_EQ(s, std::u16string(listing.begin(), listing.end()));
     EXPECT_GT(s.capacity(), s.size());
 }

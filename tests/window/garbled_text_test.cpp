@@ -100,7 +100,7 @@ TEST(GarbledText, CandidatesAreAtMostFiveDistinctTextsRankedBestFirst) {
 TEST(GarbledText, ALargeTextIsRankedByItsStart) {
     std::u16string original;
     while (original.size() < 3 * kGarblePrefixUnits) original += u"人工智能的今天和明天\n";
-    const std::u16string big = Table(CodePageId::k54936).decode(Table(CodePageId::k65001).encode(original).view());
+    const WideText big = Table(CodePageId::k54936).decode(Table(CodePageId::k65001).encode(original).view());
     for (const std::size_t prefix : {std::size_t{1000}, std::size_t{1001}, std::size_t{1002}, kGarblePrefixUnits}) {
         const GarbleAnalysis a = Find(big, prefix);
         ASSERT_FALSE(a.candidates.empty()) << prefix;

@@ -171,7 +171,7 @@ TYPED_TEST(BothEncodings, DecodedTextHasRoomToGrow) {
     std::u16string text;
     for (int i = 0; i < 5000; ++i) text += u"D6 D0 \x4E2D";
     for (const std::u16string& t : {text, std::u16string(u"A"), std::u16string(10000, u'x')}) {
-        const std::u16string s = converter.decode(converter.encode(t).view());
+        const WideText s = converter.decode(converter.encode(t).view());
         EXPECT_EQ(s, t);
         EXPECT_GT(s.capacity(), s.size());
     }
