@@ -105,9 +105,6 @@ long PeakRssKiB() {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef M_MMAP_THRESHOLD
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);  // as the program does
-#endif
     QApplication app(argc, argv);
     bool smoke = false;
     CodePageId codePage = CodePageId::k936;
