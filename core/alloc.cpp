@@ -206,8 +206,10 @@ Block* MapOrRelease(std::uint64_t usable) {
 void* AllocateLarge(std::uint64_t n) {
     const std::uint64_t usable = Usable(n);
     if (Block* b = Spares().take(usable)) {
-        // A much larger warm block than asked for gives the rest of its memory back.
-        if (b->committed > 2 * usable) DecommitFrom(b, usable);
+        // A much larger warm block than asked for gives the rest of its memory back; up to a few
+        // times the request it stays whole, since a text often grows into it soon (按钮1 writes
+        // its listing, thrice the bytes, in the bytes' own buffer).
+        if (b->committed > 4 * usable) DecommitFrom(b, usable);
         if (CommitUpTo(b, usable)) return BytesOf(b);
         Unmap(b);
     }

@@ -150,7 +150,9 @@ def check_real_exhaustion(env):
     holds, plus a margin. The test copy's ballast (MARVEK_FILL_ADDRESS_SPACE) has first taken the
     room that Wine keeps mapped from its start, so every new request needs new address space.
     A text is pasted, the limit set, and 按钮1 asks for far more than the margin: the request that
-    fails is the program's own or Wine's for it, wherever it falls."""
+    fails is the program's own or Wine's for it, wherever it falls. The window makes 按钮1's room
+    ready while it is idle after the paste, before the limit; where that room suffices, 按钮2's
+    (made ready after 按钮1, under the limit: refused quietly) is the one that runs out."""
     text_bytes = 2 << 20
     margin = EXHAUSTION_MARGIN
     ballast = dict(env, MARVEK_FILL_ADDRESS_SPACE="1")
@@ -165,7 +167,11 @@ def check_real_exhaustion(env):
     held = vm_size(pid)
     run(["prlimit", "--pid", str(pid), f"--as={held + margin}"], env)
     s.click(BUTTON[1])
-    box = poll("the error box under a real shortage", lambda: (x11.windows(env, "^错误$") or [None])[0], timeout=120)
+    try:
+        box = poll("the error box", lambda: (x11.windows(env, "^错误$") or [None])[0], timeout=10)
+    except AssertionError:
+        s.click(BUTTON[2])
+        box = poll("the error box under a real shortage", lambda: (x11.windows(env, "^错误$") or [None])[0], timeout=120)
     text = probe(env, "error")
     if os.environ.get("MARVEK_E2E_SHOT"):
         run(["import", "-window", "root", os.environ["MARVEK_E2E_SHOT"].replace(".png", "-exhausted.png")], env)
