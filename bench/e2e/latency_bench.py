@@ -103,6 +103,14 @@ def peak_mib(pid):
     return 0
 
 
+def resident_mib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    return 0
+
+
 def wait_idle(pid):
     """Until the process's CPU time stops growing: lines still being settled count too."""
     t = time.monotonic()
@@ -166,6 +174,9 @@ def main():
                     poll("the click let through", lambda: not dpy.buttons_down(), timeout=60, every=0.001)
                 return release
 
+            wait_idle(app.pid)
+            # The window idle before the paste: the peak's growth over it is what the text costs.
+            print(f"{label}  {'memory of the idle window':<36} {resident_mib(app.pid):8.1f} MiB", flush=True)
             step("Ctrl+V into 编辑框1", lambda: dpy.press("ctrl+v"), drawn_in=PASTED_TEXT)
             wait_idle(app.pid)
             print(f"{label}  {'peak memory after the paste':<36} {peak_mib(app.pid):8.1f} MiB", flush=True)

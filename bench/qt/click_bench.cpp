@@ -5,8 +5,9 @@
 // painted; one character typed at the end of the listing; the code page boundary alone on the
 // text and on its listing; the links between the boxes and the notices that the first two
 // clicks make, and a selection change in each box with its linked highlight drawn in the
-// others; and the peak memory of the process. Memory is taken as the program takes it
-// (qt/main.cpp): large buffers are mapped anew, and a first edit that grows one shows.
+// others; and the peak memory of the process. Memory is taken as the program takes it (the
+// core's large buffers, core/alloc.h), though the texts are set by the logic, not pasted, so
+// spare time makes nothing ready for the first click.
 //   ui_click_bench            all three sizes
 //   ui_click_bench --smoke    2,000 bytes only
 //   ui_click_bench SIZE...    the given sizes in bytes
