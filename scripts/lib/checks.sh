@@ -54,8 +54,8 @@ marvek_sanitizer_tests() {
   rm -rf "$reports" && mkdir -p "$reports"
   # allocator_may_return_null: a request the system cannot meet fails as in a plain build,
   # into the program's own handling, instead of stopping in the sanitizer. The large text of
-  # the hostile input test takes minutes here at 50 MB; 12 MB still makes a listing beyond
-  # the 32 MiB from which the core maps fresh, aligned blocks.
+  # the hostile input test takes minutes here at 50 MB; 12 MB still makes texts and listings
+  # far beyond the 2 MiB from which the core's buffers are mappings of their own.
   ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:log_path=$reports/asan" \
   LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS="print_stacktrace=1:log_path=$reports/ubsan" \
