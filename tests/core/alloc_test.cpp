@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "core/alloc.h"
+#include "core/pages.h"
 #include "core/hex_to_text.h"
 #include "core/remove_spaces.h"
 #include "core/text_to_hex.h"
@@ -196,6 +197,25 @@ bool Resident(const void* p, std::uint64_t n) {
     std::vector<unsigned char> in((end - begin + page - 1) / page);
     if (mincore(reinterpret_cast<void*>(begin), end - begin, in.data()) != 0) return false;
     return std::all_of(in.begin(), in.end(), [](unsigned char c) { return (c & 1) != 0; });
+}
+
+// Huge pages need their mapping on a 2 MiB boundary, which kernels before 6.7 never give on
+// their own and later ones give only to some lengths: the reservation aligns itself, from
+// mappings the kernel places anywhere (these lengths are no multiples of 2 MiB).
+TEST(Alloc, ReservationsAreAlignedForHugePagesWherePlaced) {
+    const std::uint64_t huge = pages::HugePageBytes();
+    if (huge == 0) GTEST_SKIP() << "no huge pages here";
+    std::vector<std::pair<void*, std::uint64_t>> held;
+    for (std::uint64_t n = huge + 4096; n < 8 * huge; n += 3 * 4096 + huge / 3 / 4096 * 4096) {
+        void* p = pages::Reserve(n, huge);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % huge, 0u) << n;
+        ASSERT_TRUE(pages::Commit(p, n));
+        static_cast<char*>(p)[n - 1] = 1;
+        EXPECT_TRUE(OneMapping(p, n));
+        held.emplace_back(p, n);
+    }
+    for (const auto& [p, n] : held) pages::Release(p, n);
 }
 
 // What spare time makes ready is in memory before the request that needs it: the first click
