@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "editing/box_text.h"
+
 namespace marvek {
 
 // What a command may do with the box it was chosen in.
@@ -19,9 +21,16 @@ public:
     virtual void offerAscii(std::string text) = 0;
     // Hands the clipboard's text to `take`, an empty text when it holds none.
     virtual void readClipboard(const std::function<void(std::u16string_view)>& take) = 0;
+    // The same text as UTF-8, where the platform holds it so (X's UTF8_STRING): tens of
+    // megabytes are then read without being decoded and held a second time. False, with
+    // `take` not called, where the text is not to be had that way.
+    virtual bool readClipboardUtf8(const std::function<void(std::string_view)>& take) {
+        (void)take;
+        return false;
+    }
     // Replaces the selection, or inserts at the caret, as one edit of the user's that Ctrl+Z
-    // takes back; nothing in a read-only box.
-    virtual void replaceSelection(std::u16string_view with) = 0;
+    // takes back; nothing in a read-only box. ASCII goes in as bytes, without widening.
+    virtual void replaceSelection(TextRef with) = 0;
 };
 
 struct BoxCommand {

@@ -388,7 +388,7 @@ void EditBox::offerAscii(std::string text) { QGuiApplication::clipboard()->setMi
 
 void EditBox::readClipboard(const std::function<void(std::u16string_view)>& take) { clipboard_->readText(take); }
 
-void EditBox::replaceSelection(std::u16string_view with) {
+void EditBox::replaceSelection(TextRef with) {
     ctl_.replace(model().selectionStart(), model().selectionEnd() - model().selectionStart(), with);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/pieces.h"
@@ -257,6 +258,11 @@ std::string ListingOf(std::string_view bytes) {
 
 namespace {
 
+// The reader's text: UTF-16 code units, or the bytes of UTF-8. Every form is ASCII, and a
+// character beyond ASCII is refused or skipped in either alike, so one reading serves both.
+template <typename Unit>
+using Units = std::span<const Unit>;
+
 constexpr bool IsBlank(char16_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 constexpr bool IsWordChar(char16_t c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
@@ -288,7 +294,8 @@ Attempt Fail(ReadProblem problem, std::size_t at) { return {problem, at, {}}; }
 
 // The content of a literal from i up to the closing quote (or to e when quote is 0: a text
 // without quotes, whose tabs and line breaks are bytes too). Sets i after the closing quote.
-std::optional<Attempt> ReadLiteralContent(std::u16string_view t, std::size_t& i, std::size_t e, char16_t quote,
+template <typename Unit>
+std::optional<Attempt> ReadLiteralContent(Units<Unit> t, std::size_t& i, std::size_t e, char16_t quote,
                                           ByteSink& out) {
     while (i < e) {
         const char16_t c = t[i];
@@ -344,13 +351,15 @@ std::optional<Attempt> ReadLiteralContent(std::u16string_view t, std::size_t& i,
     return std::nullopt;
 }
 
-bool StartsQuoted(std::u16string_view t, std::size_t b, std::size_t e) {
+template <typename Unit>
+bool StartsQuoted(Units<Unit> t, std::size_t b, std::size_t e) {
     if (b >= e) return false;
     if (t[b] == '"' || t[b] == '\'') return true;
     return (t[b] == 'b' || t[b] == 'B') && b + 1 < e && (t[b + 1] == '"' || t[b + 1] == '\'');
 }
 
-Attempt ReadString(std::u16string_view t, std::size_t b, std::size_t e) {
+template <typename Unit>
+Attempt ReadString(Units<Unit> t, std::size_t b, std::size_t e) {
     Attempt a;
     ByteSink sink(e - b);
     std::size_t i = b;
@@ -375,7 +384,8 @@ Attempt ReadString(std::u16string_view t, std::size_t b, std::size_t e) {
     return a;
 }
 
-Attempt ReadArray(std::u16string_view t, std::size_t b, std::size_t e) {
+template <typename Unit>
+Attempt ReadArray(Units<Unit> t, std::size_t b, std::size_t e) {
     Attempt a;
     ByteSink sink((e - b) / 3 + 1);  // "0xH" at least, a byte
     std::size_t i = b;
@@ -460,7 +470,8 @@ Attempt ReadArray(std::u16string_view t, std::size_t b, std::size_t e) {
     return a;
 }
 
-Attempt ReadPercent(std::u16string_view t, std::size_t b, std::size_t e) {
+template <typename Unit>
+Attempt ReadPercent(Units<Unit> t, std::size_t b, std::size_t e) {
     Attempt a;
     bool literalSpace = false;
     for (std::size_t i = b; i < e; ++i) literalSpace = literalSpace || t[i] == ' ';
@@ -483,7 +494,8 @@ Attempt ReadPercent(std::u16string_view t, std::size_t b, std::size_t e) {
     return a;
 }
 
-Attempt ReadListing(std::u16string_view t, std::size_t b, std::size_t e) {
+template <typename Unit>
+Attempt ReadListing(Units<Unit> t, std::size_t b, std::size_t e) {
     Attempt a;
     ByteSink sink((e - b) / 2 + 1);
     std::size_t i = b;
@@ -501,7 +513,8 @@ Attempt ReadListing(std::u16string_view t, std::size_t b, std::size_t e) {
     return a;
 }
 
-Attempt ReadHex(std::u16string_view t, std::size_t b, std::size_t e) {
+template <typename Unit>
+Attempt ReadHex(Units<Unit> t, std::size_t b, std::size_t e) {
     Attempt a;
     ByteSink sink((e - b) / 2 + 1);
     int high = -1;
@@ -544,7 +557,19 @@ constexpr std::array<std::uint8_t, 129> MakeKinds() {
 }
 constexpr std::array<std::uint8_t, 129> kKinds = MakeKinds();
 
-void Place(std::u16string_view t, ByteReading& r) {
+// Whether the unit at i (> 0) goes on the character before it: the low half of a surrogate
+// pair, or a byte that continues a UTF-8 sequence.
+template <typename Unit>
+bool Continues(Units<Unit> t, std::size_t i) {
+    if constexpr (sizeof(Unit) == 1) {
+        return (t[i] & 0xC0) == 0x80;
+    } else {
+        return t[i] >= 0xDC00 && t[i] <= 0xDFFF && t[i - 1] >= 0xD800 && t[i - 1] <= 0xDBFF;
+    }
+}
+
+template <typename Unit>
+void Place(Units<Unit> t, ByteReading& r) {
     r.line = 1;
     r.column = 1;
     for (std::size_t i = 0; i < r.at && i < t.size(); ++i) {
@@ -552,20 +577,15 @@ void Place(std::u16string_view t, ByteReading& r) {
         if (c == '\n' || (c == '\r' && !(i + 1 < t.size() && t[i + 1] == '\n'))) {
             ++r.line;
             r.column = 1;
-        } else if (!(c >= 0xDC00 && c <= 0xDFFF && i > 0 && t[i - 1] >= 0xD800 && t[i - 1] <= 0xDBFF) && c != '\r') {
+        } else if (!(i > 0 && Continues(t, i)) && c != '\r') {
             ++r.column;
         }
     }
 }
 
-}  // namespace
-
-ByteReading ReadBytes(std::u16string_view t, std::size_t maxUnits) {
+template <typename Unit>
+ByteReading Read(Units<Unit> t) {
     ByteReading r;
-    if (t.size() > maxUnits) {
-        r.problem = ReadProblem::kTooLong;
-        return r;
-    }
     std::size_t b = 0, e = t.size();
     while (b < e && IsBlank(t[b])) ++b;
     while (e > b && IsBlank(t[e - 1])) --e;
@@ -612,11 +632,11 @@ ByteReading ReadBytes(std::u16string_view t, std::size_t maxUnits) {
         const auto form = static_cast<ReadForm>(f);
         Attempt a;
         switch (form) {
-        case ReadForm::kString: a = ReadString(t, b, e); break;
-        case ReadForm::kArray: a = ReadArray(t, b, e); break;
-        case ReadForm::kPercent: a = ReadPercent(t, b, e); break;
-        case ReadForm::kListing: a = ReadListing(t, b, e); break;
-        case ReadForm::kHex: a = ReadHex(t, b, e); break;
+        case ReadForm::kString: a = ReadString<Unit>(t, b, e); break;
+        case ReadForm::kArray: a = ReadArray<Unit>(t, b, e); break;
+        case ReadForm::kPercent: a = ReadPercent<Unit>(t, b, e); break;
+        case ReadForm::kListing: a = ReadListing<Unit>(t, b, e); break;
+        case ReadForm::kHex: a = ReadHex<Unit>(t, b, e); break;
         }
         if (a.problem == ReadProblem::kThirdHexDigit) {
             // The text's own writer could have meant either reading.
@@ -639,11 +659,42 @@ ByteReading ReadBytes(std::u16string_view t, std::size_t maxUnits) {
     if (read) return std::move(*read);
     if (failed) {
         r = std::move(*failed);
-        Place(t, r);
+        Place<Unit>(t, r);
         return r;
     }
     r.problem = ReadProblem::kNoForm;
     return r;
+}
+
+ByteReading TooLong() {
+    ByteReading r;
+    r.problem = ReadProblem::kTooLong;
+    return r;
+}
+
+}  // namespace
+
+std::size_t Utf16Length(std::string_view utf8) {
+    // A unit for every byte that begins a character, two for one that begins four bytes: what
+    // a decoder gives for well-formed text, and near it for any other.
+    std::size_t n = 0;
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        n += (c & 0xC0) != 0x80;
+        n += c >= 0xF0;
+    }
+    return n;
+}
+
+ByteReading ReadBytes(std::u16string_view text, std::size_t maxUnits) {
+    if (text.size() > maxUnits) return TooLong();
+    return Read(Units<char16_t>(text.data(), text.size()));
+}
+
+ByteReading ReadBytes(std::string_view utf8, std::size_t maxUnits) {
+    // The bytes are never fewer than the units: the count is needed only past the bound.
+    if (utf8.size() > maxUnits && Utf16Length(utf8) > maxUnits) return TooLong();
+    return Read(Units<unsigned char>(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size()));
 }
 
 }  // namespace marvek

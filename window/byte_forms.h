@@ -79,5 +79,12 @@ inline constexpr std::size_t kMaxReadUnits = std::size_t{96} << 20;
 // hex); the one that reads is taken, and where none reads, the first one's problem is told.
 // Two that read to different bytes are refused. Hex digits may be of either case.
 ByteReading ReadBytes(std::u16string_view text, std::size_t maxUnits = kMaxReadUnits);
+// The same reading of a text's UTF-8, as X's clipboard hands it over: every form is ASCII, so
+// the text need not be decoded first, which for tens of megabytes costs more than the reading.
+// `at` counts bytes; lines, columns and the bound count as for the UTF-16 of the same text.
+ByteReading ReadBytes(std::string_view utf8, std::size_t maxUnits = kMaxReadUnits);
+
+// The UTF-16 code units of a text given in UTF-8.
+std::size_t Utf16Length(std::string_view utf8);
 
 }  // namespace marvek

@@ -129,9 +129,20 @@ struct ReadCase {
 
 class ReadTest : public ::testing::TestWithParam<ReadCase> {};
 
+// The same reading from the text's UTF-8 as from its UTF-16, places included.
+void ExpectSameReading(const ByteReading& r, std::string_view utf8) {
+    const ByteReading fromBytes = ReadBytes(utf8);
+    EXPECT_EQ(fromBytes.problem, r.problem) << utf8;
+    EXPECT_EQ(fromBytes.form, r.form) << utf8;
+    EXPECT_EQ(fromBytes.bytes, r.bytes) << utf8;
+    EXPECT_EQ(fromBytes.line, r.line) << utf8;
+    EXPECT_EQ(fromBytes.column, r.column) << utf8;
+}
+
 TEST_P(ReadTest, ReadsTheFormOrSaysWhy) {
     const ReadCase& c = GetParam();
     const ByteReading r = ReadBytes(Units(c.text));
+    ExpectSameReading(r, c.text);
     EXPECT_EQ(r.problem, c.problem) << c.text;
     if (c.problem == ReadProblem::kNone) {
         EXPECT_EQ(ListingOf(r.bytes), c.want) << c.text;
@@ -197,15 +208,26 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"'%41'", "", kString, kAmbiguous}));
 
 TEST(ReadBytes, CountsColumnsInCharactersAndRefusesWhatIsTooLong) {
-    // A character beyond the basic plane is one column.
+    // A character beyond the basic plane is one column, from UTF-16 and from UTF-8.
     ByteReading r = ReadBytes(u"\"\U00020087\\xD6\"");
     EXPECT_EQ(r.problem, ReadProblem::kBadString);
     EXPECT_EQ(r.column, 2u);
-    r = ReadBytes(u"{ 0xD6, /* \U00020087 */ 0x100 }");
+    ExpectSameReading(r, "\"\U00020087\\xD6\"");
+    r = ReadBytes(u"{ 0xD6, /* \U00020087 \u4E2D */ 0x100 }\n\u4E2D");
     EXPECT_EQ(r.problem, ReadProblem::kNotAByte);
-    EXPECT_EQ(r.column, 17u);
+    EXPECT_EQ(r.column, 19u);
+    ExpectSameReading(r, "{ 0xD6, /* \U00020087 \u4E2D */ 0x100 }\n\u4E2D");
+    // Characters beyond ASCII in a comment are skipped alike.
+    r = ReadBytes(u"{ 0xD6, // \u4E2D\n 0xD0 }");
+    EXPECT_EQ(ListingOf(r.bytes), "D6 D0 ");
+    ExpectSameReading(r, "{ 0xD6, // \u4E2D\n 0xD0 }");
     EXPECT_EQ(ReadBytes(u"D6D041", 5).problem, ReadProblem::kTooLong);
     EXPECT_EQ(ReadBytes(u"D6D041", 6).problem, ReadProblem::kNone);
+    // From UTF-8 the bound counts UTF-16 units too: 中 is three bytes and one unit.
+    EXPECT_EQ(ReadBytes("D6D041", 5).problem, ReadProblem::kTooLong);
+    EXPECT_EQ(ReadBytes("{ 0xD6 } // \u4E2D", 13).problem, ReadProblem::kNone);
+    EXPECT_EQ(ReadBytes("{ 0xD6 } // \u4E2D", 12).problem, ReadProblem::kTooLong);
+    EXPECT_EQ(Utf16Length("A\u00E9\u4E2D\U00020087"), 5u);
 }
 
 // ---- writing and reading back ----
@@ -215,6 +237,7 @@ void ExpectRoundTrip(ByteForm form, const std::string& bytes) {
     const ByteReading r = ReadBytes(Units(text));
     ASSERT_EQ(r.problem, ReadProblem::kNone) << text;
     EXPECT_EQ(ListingOf(r.bytes), ListingOf(bytes)) << text;
+    ExpectSameReading(r, text);
 }
 
 TEST(RoundTrip, EveryByteValueThroughEveryForm) {
