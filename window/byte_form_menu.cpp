@@ -64,10 +64,13 @@ void PasteBytes(WindowLogic& logic, CommandBox& box) {
         listing = ListingOf(r.bytes);
         read = true;
     };
-    const bool utf8 = box.readClipboardUtf8([&](std::string_view text) {
+    const CommandBox::Utf8Read utf8 = box.readClipboardUtf8(kMaxReadUtf8Bytes, [&](std::string_view text) {
         take(ReadBytes(text), [text] { return Utf16Length(text); });
     });
-    if (!utf8) box.readClipboard([&](std::u16string_view text) { take(ReadBytes(text), [text] { return text.size(); }); });
+    if (utf8.result == CommandBox::Utf8Read::kTooLarge)
+        notice = Format(Msg::notice_paste_bytes_too_large, {Number(utf8.size), Number(kMaxReadUtf8Bytes)});
+    if (utf8.result == CommandBox::Utf8Read::kNotThisWay)
+        box.readClipboard([&](std::u16string_view text) { take(ReadBytes(text), [text] { return text.size(); }); });
     if (!read) {
         logic.surface().setNotice(notice.empty() ? std::u16string(Word(Msg::notice_paste_bytes_empty)) : notice);
         return;

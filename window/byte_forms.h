@@ -72,6 +72,9 @@ struct ByteReading {
 
 // The most code units the reader takes: more than a C array of a 10 MiB listing (66 MiB).
 inline constexpr std::size_t kMaxReadUnits = std::size_t{96} << 20;
+// The most bytes of UTF-8 worth fetching: a UTF-16 unit is at most three of them, so a text of
+// more has more units than the reader takes, whatever its characters.
+inline constexpr std::size_t kMaxReadUtf8Bytes = 3 * kMaxReadUnits;
 
 // Reads text as bytes in one of the forms. Spaces and line breaks around the text do not count.
 // Each form whose mark the text has is tried (a quote first or a \x escape: string; 0x:
