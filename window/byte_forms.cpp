@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
@@ -268,6 +269,30 @@ constexpr bool IsWordChar(char16_t c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// The value of a hex digit, -1 for any other unit: one look-up, where most of a text is digits.
+constexpr std::array<std::int8_t, 256> MakeDigitValues() {
+    std::array<std::int8_t, 256> v{};
+    for (int c = 0; c < 256; ++c) v[c] = static_cast<std::int8_t>(HexValue(static_cast<char32_t>(c)));
+    return v;
+}
+constexpr std::array<std::int8_t, 256> kDigitValues = MakeDigitValues();
+
+template <typename Unit>
+int DigitOf(Unit c) {
+    if constexpr (sizeof(Unit) == 1) {
+        return kDigitValues[c];
+    } else {
+        return c < 256 ? kDigitValues[c] : -1;
+    }
+}
+
+// The byte that the two hex digits at i and i + 1 (< t.size()) write, -1 where they are not both digits.
+template <typename Unit>
+int PairAt(Units<Unit> t, std::size_t i) {
+    const int high = DigitOf(t[i]), low = DigitOf(t[i + 1]);
+    return (high | low) < 0 ? -1 : high * 16 + low;
+}
+
 // Bytes written through a pointer into room made once, for a bound known ahead.
 class ByteSink {
 public:
@@ -316,10 +341,10 @@ std::optional<Attempt> ReadLiteralContent(Units<Unit> t, std::size_t& i, std::si
         switch (d) {
         case 'x': {
             // Exactly two digits: one is an escape in C and an error in Python.
-            if (i + 3 >= e || !IsHexDigit(t[i + 2]) || !IsHexDigit(t[i + 3])) return Fail(ReadProblem::kBadString, i);
-            if (i + 4 < e && IsHexDigit(t[i + 4]))
-                return Fail(ReadProblem::kThirdHexDigit, i + 4);
-            out.put(static_cast<char>(HexValue(t[i + 2]) * 16 + HexValue(t[i + 3])));
+            const int pair = i + 3 < e ? PairAt(t, i + 2) : -1;
+            if (pair < 0) return Fail(ReadProblem::kBadString, i);
+            if (i + 4 < e && DigitOf(t[i + 4]) >= 0) return Fail(ReadProblem::kThirdHexDigit, i + 4);
+            out.put(pair);
             i += 4;
             break;
         }
@@ -393,9 +418,10 @@ Attempt ReadArray(Units<Unit> t, std::size_t b, std::size_t e) {
     while (i < e) {
         const char16_t c = t[i];
         // Most numbers are "0xHH" and a comma or a space.
-        if (c == '0' && i + 4 <= e && (t[i + 1] | 0x20) == 'x' && IsHexDigit(t[i + 2]) && IsHexDigit(t[i + 3]) &&
+        int pair;
+        if (c == '0' && i + 4 <= e && (t[i + 1] | 0x20) == 'x' && (pair = PairAt(t, i + 2)) >= 0 &&
             (i + 4 == e || !IsWordChar(t[i + 4]))) {
-            sink.put(static_cast<char>(HexValue(t[i + 2]) * 16 + HexValue(t[i + 3])));
+            sink.put(pair);
             before = 'n';
             i += 4;
             // And the comma and spaces after it.
@@ -479,8 +505,9 @@ Attempt ReadPercent(Units<Unit> t, std::size_t b, std::size_t e) {
     for (std::size_t i = b; i < e; ++i) {
         const char16_t c = t[i];
         if (c == '%') {
-            if (i + 2 >= e || !IsHexDigit(t[i + 1]) || !IsHexDigit(t[i + 2])) return Fail(ReadProblem::kBadPercent, i);
-            sink.put(static_cast<char>(HexValue(t[i + 1]) * 16 + HexValue(t[i + 2])));
+            const int pair = i + 2 < e ? PairAt(t, i + 1) : -1;
+            if (pair < 0) return Fail(ReadProblem::kBadPercent, i);
+            sink.put(pair);
             i += 2;
         } else if (c == '+') {
             sink.put(literalSpace ? '+' : ' ');
@@ -504,9 +531,10 @@ Attempt ReadListing(Units<Unit> t, std::size_t b, std::size_t e) {
             ++i;
             continue;
         }
-        if (i + 1 >= e || !IsHexDigit(t[i]) || !IsHexDigit(t[i + 1])) return Fail(ReadProblem::kBadHex, i);
+        const int pair = i + 1 < e ? PairAt(t, i) : -1;
+        if (pair < 0) return Fail(ReadProblem::kBadHex, i);
         if (i + 2 < e && !IsBlank(t[i + 2])) return Fail(ReadProblem::kBadHex, i + 2);
-        sink.put(static_cast<char>(HexValue(t[i]) * 16 + HexValue(t[i + 1])));
+        sink.put(pair);
         i += 2;
     }
     a.bytes = sink.take();
@@ -520,6 +548,13 @@ Attempt ReadHex(Units<Unit> t, std::size_t b, std::size_t e) {
     int high = -1;
     std::size_t highAt = 0;
     for (std::size_t i = b; i < e; ++i) {
+        // Most of the text is pairs of digits.
+        int pair;
+        if (high < 0 && i + 1 < e && (pair = PairAt(t, i)) >= 0) {
+            sink.put(pair);
+            ++i;
+            continue;
+        }
         const char16_t c = t[i];
         if (c == '\r' || c == '\n') continue;
         const int v = HexValue(c);
@@ -676,11 +711,30 @@ ByteReading TooLong() {
 
 std::size_t Utf16Length(std::string_view utf8) {
     // A unit for every byte that begins a character, two for one that begins four bytes: what
-    // a decoder gives for well-formed text, and near it for any other.
-    std::size_t n = 0;
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        n += (c & 0xC0) != 0x80;
+    // a decoder gives for well-formed text, and near it for any other. Eight bytes at a time,
+    // by their top bits: 10xxxxxx continues a character, 1111xxxx begins four bytes.
+    // Each byte's flags are counted in its own lane, up to 255 words before the lanes are summed.
+    constexpr std::uint64_t kTop = 0x8080808080808080u;
+    const auto sum = [](std::uint64_t lanes) {
+        // Pairs of lanes into four of 16 bits, which hold the sum of all eight.
+        constexpr std::uint64_t kEven = 0x00FF00FF00FF00FFu;
+        const std::uint64_t wide = (lanes & kEven) + ((lanes >> 8) & kEven);
+        return static_cast<std::size_t>((wide * 0x0001000100010001u) >> 48);
+    };
+    std::size_t n = utf8.size(), i = 0;
+    while (i + 8 <= utf8.size()) {
+        std::uint64_t continuing = 0, fourBytes = 0;
+        for (int k = 0; k < 255 && i + 8 <= utf8.size(); ++k, i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, utf8.data() + i, 8);
+            continuing += (w & ~(w << 1) & kTop) >> 7;
+            fourBytes += (w & (w << 1) & (w << 2) & (w << 3) & kTop) >> 7;
+        }
+        n = n - sum(continuing) + sum(fourBytes);
+    }
+    for (; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        n -= (c & 0xC0) == 0x80;
         n += c >= 0xF0;
     }
     return n;

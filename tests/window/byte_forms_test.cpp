@@ -230,6 +230,31 @@ TEST(ReadBytes, CountsColumnsInCharactersAndRefusesWhatIsTooLong) {
     EXPECT_EQ(Utf16Length("A\u00E9\u4E2D\U00020087"), 5u);
 }
 
+TEST(Utf16Length, CountsWhatADecoderGivesForAnyBytes) {
+    // Byte by byte: a unit for each byte that is not 10xxxxxx, one more for 1111xxxx.
+    const auto plain = [](std::string_view s) {
+        std::size_t n = 0;
+        for (const char ch : s) {
+            const auto c = static_cast<unsigned char>(ch);
+            n += ((c & 0xC0) != 0x80) + (c >= 0xF0);
+        }
+        return n;
+    };
+    std::mt19937 random(7);
+    for (int run = 0; run < 500; ++run) {
+        std::string s(random() % 40, '\0');
+        for (char& c : s) c = static_cast<char>("\x41\x80\xBF\xC3\xE4\xF0\xF4\xFF"[random() % 8]);
+        EXPECT_EQ(Utf16Length(s), plain(s)) << ListingOf(s);
+    }
+    const std::string text = "\u4E2D\U00020087A\u00E9";
+    EXPECT_EQ(Utf16Length(text + text + text), 15u);
+    // Long enough that counts of many words are summed.
+    std::string many;
+    for (int i = 0; i < 5000; ++i) many += "\U00020087\u4E2D\u00E9";
+    EXPECT_EQ(Utf16Length(many), 20000u);
+    EXPECT_EQ(Utf16Length(many + "ABC"), 20003u);
+}
+
 // ---- writing and reading back ----
 
 void ExpectRoundTrip(ByteForm form, const std::string& bytes) {
