@@ -293,20 +293,18 @@ int PairAt(Units<Unit> t, std::size_t i) {
     return (high | low) < 0 ? -1 : high * 16 + low;
 }
 
-// Bytes written through a pointer into room made once, for a bound known ahead.
+// Bytes put into room made once, for a bound known ahead. The room is reserved, not filled:
+// the bound is the text's length, several times the bytes most forms give, and pages never
+// written cost nothing.
 class ByteSink {
 public:
-    explicit ByteSink(std::size_t bound) : s_(bound, '\0'), p_(s_.data()) {}
-    void put(char c) { *p_++ = c; }
-    void put(int c) { *p_++ = static_cast<char>(c); }
-    std::string take() {
-        s_.resize(static_cast<std::size_t>(p_ - s_.data()));
-        return std::move(s_);
-    }
+    explicit ByteSink(std::size_t bound) { s_.reserve(bound); }
+    void put(char c) { s_.push_back(c); }
+    void put(int c) { s_.push_back(static_cast<char>(c)); }
+    std::string take() { return std::move(s_); }
 
 private:
     std::string s_;
-    char* p_;
 };
 
 struct Attempt {
