@@ -100,6 +100,12 @@ private:
     std::size_t size_ = 0, room_ = 0;
 };
 
+// The text without the zero byte some owners end it with, as Qt takes it.
+std::string_view WithoutZero(std::string_view text) {
+    if (!text.empty() && text.back() == '\0') text.remove_suffix(1);
+    return text;
+}
+
 }  // namespace
 
 XClipboardText ReadXClipboardUtf8(std::size_t maxBytes, const std::function<void(std::string_view)>& take) {
@@ -145,8 +151,8 @@ XClipboardText ReadXClipboardUtf8(std::size_t maxBytes, const std::function<void
         }
         const Reply<xcb_get_property_reply_t> whole = TakeProperty(c, w, property);
         if (!whole || whole->bytes_after != 0) return out;
-        take(std::string_view(static_cast<const char*>(xcb_get_property_value(whole.get())),
-                              static_cast<std::size_t>(xcb_get_property_value_length(whole.get()))));
+        take(WithoutZero(std::string_view(static_cast<const char*>(xcb_get_property_value(whole.get())),
+                                          static_cast<std::size_t>(xcb_get_property_value_length(whole.get())))));
         out.result = XClipboardRead::kRead;
         return out;
     }
@@ -189,7 +195,7 @@ XClipboardText ReadXClipboardUtf8(std::size_t maxBytes, const std::function<void
         return out;
     }
     out.size = seen;
-    take(text.view());
+    take(WithoutZero(text.view()));
     out.result = XClipboardRead::kRead;
     return out;
 }
