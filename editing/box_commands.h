@@ -3,10 +3,14 @@
 // box needs nothing of what they do; it shows them and lends them its clipboard and its edits.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "editing/box_text.h"
 
 namespace marvek {
 
@@ -19,9 +23,22 @@ public:
     virtual void offerAscii(std::string text) = 0;
     // Hands the clipboard's text to `take`, an empty text when it holds none.
     virtual void readClipboard(const std::function<void(std::u16string_view)>& take) = 0;
+    // The same text as UTF-8, where the platform holds it so (X's UTF8_STRING): tens of
+    // megabytes are then read without being decoded and held a second time, and a text over
+    // `maxBytes` is refused without being kept. kNotThisWay, with `take` not called, where
+    // the text is not to be had that way (readClipboard has it then).
+    struct Utf8Read {
+        enum Result : std::uint8_t { kRead, kTooLarge, kNotThisWay } result = kNotThisWay;
+        std::size_t size = 0;  // the text's bytes (with kTooLarge, at least these)
+    };
+    virtual Utf8Read readClipboardUtf8(std::size_t maxBytes, const std::function<void(std::string_view)>& take) {
+        (void)maxBytes;
+        (void)take;
+        return {};
+    }
     // Replaces the selection, or inserts at the caret, as one edit of the user's that Ctrl+Z
-    // takes back; nothing in a read-only box.
-    virtual void replaceSelection(std::u16string_view with) = 0;
+    // takes back; nothing in a read-only box. ASCII goes in as bytes, without widening.
+    virtual void replaceSelection(TextRef with) = 0;
 };
 
 struct BoxCommand {

@@ -152,14 +152,14 @@ EditChange EditBoxModel::append(BoxText&& text) {
     return change;
 }
 
-EditChange EditBoxModel::replace(Offset pos, Offset length, std::u16string_view with, EditKind kind) {
+EditChange EditBoxModel::replace(Offset pos, Offset length, TextRef with, EditKind kind) {
     pos = std::clamp<Offset>(pos, 0, size());
     length = std::clamp<Offset>(length, 0, size() - pos);
     if (length == 0 && with.empty()) return {};
-    EditChange change{pos, BoxText(text().substr(pos, length)), Size(with)};
-    history_.record(pos, change.removed, Size(with), caret_, anchor_, kind, text().isCompact());
+    EditChange change{pos, BoxText(text().substr(pos, length)), with.size()};
+    history_.record(pos, change.removed, with.size(), caret_, anchor_, kind, text().isCompact());
     lines_.replace(pos, length, with);
-    caret_ = anchor_ = pos + Size(with);
+    caret_ = anchor_ = pos + with.size();
     upstream_ = false;
     return change;
 }

@@ -85,7 +85,7 @@ public:
     EditChange append(WideText&& text) { return append(BoxText(std::move(text))); }
     // Replaces [pos, pos + length) with `with` as an undoable edit and puts the caret after
     // it. An empty change when nothing changes.
-    EditChange replace(Offset pos, Offset length, std::u16string_view with, EditKind kind);
+    EditChange replace(Offset pos, Offset length, TextRef with, EditKind kind);
     // Replaces the selection, or inserts at the caret.
     EditChange replaceSelection(std::u16string_view with, EditKind kind) {
         return replace(selectionStart(), selectionEnd() - selectionStart(), with, kind);

@@ -242,7 +242,7 @@ void EditController::type(std::u16string_view s) {
     if (IsTypable(s)) edit([&] { return model_.type(s); });
 }
 
-void EditController::replace(Offset pos, Offset length, std::u16string_view with) {
+void EditController::replace(Offset pos, Offset length, TextRef with) {
     edit([&] { return model_.replace(pos, length, with, EditKind::Other); });
 }
 

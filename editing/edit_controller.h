@@ -160,7 +160,7 @@ public:
     // Typed text; control characters type nothing.
     void type(std::u16string_view s);
     // Replaces [pos, pos + length) as one step.
-    void replace(Offset pos, Offset length, std::u16string_view with);
+    void replace(Offset pos, Offset length, TextRef with);
     // Replaces the whole text as one step, its breaks made "\r\n" as a paste's are.
     void replaceAll(std::u16string_view text);
     void copy();

@@ -24,10 +24,13 @@ public:
         to_ = to;
         text_.reset();
     }
-    // From now on holds its text itself.
+    // From now on holds its text itself: as the box holds it (one byte a character while
+    // ASCII), the QString made only when a program asks. The box keeps its offers before
+    // each edit that may change them, and replacing a selection of megabytes kept a QString
+    // of it (and a copy on the way), twice the text's bytes in fresh pages, for nobody.
     void keep() {
         if (!model_) return;
-        made();
+        if (!text_) kept_ = BoxText(range());
         model_ = nullptr;
     }
 
@@ -40,19 +43,25 @@ protected:
     }
 
 private:
+    TextRef range() const {
+        const TextRef all = model_->text();
+        const qsizetype to = std::clamp<qsizetype>(to_, 0, all.size());
+        const qsizetype from = std::clamp<qsizetype>(from_, 0, to);
+        return all.substr(from, to - from);
+    }
+
     const QString& made() const {
         // A program may ask once per format it knows; the text is made once.
         if (!text_) {
-            const TextRef all = model_->text();
-            const qsizetype to = std::clamp<qsizetype>(to_, 0, all.size());
-            const qsizetype from = std::clamp<qsizetype>(from_, 0, to);
-            text_ = ToQString(ForClipboard(all.substr(from, to - from)));
+            text_ = ToQString(ForClipboard(model_ ? range() : kept_.view()));
+            kept_ = BoxText();
         }
         return *text_;
     }
 
     const EditBoxModel* model_;
     qsizetype from_, to_;
+    mutable BoxText kept_;
     mutable std::optional<QString> text_;
 };
 

@@ -18,6 +18,7 @@
 #include "qt/edit_box_accessible.h"
 #include "qt/edit_keys_qt.h"
 #include "qt/qstring_units.h"
+#include "qt/x_clipboard.h"
 
 namespace marvek {
 
@@ -388,7 +389,20 @@ void EditBox::offerAscii(std::string text) { QGuiApplication::clipboard()->setMi
 
 void EditBox::readClipboard(const std::function<void(std::u16string_view)>& take) { clipboard_->readText(take); }
 
-void EditBox::replaceSelection(std::u16string_view with) {
+CommandBox::Utf8Read EditBox::readClipboardUtf8(std::size_t maxBytes, const std::function<void(std::string_view)>& take) {
+    // Only over X, and only from another program: an offer of ours holds its text already.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || clipboard->ownsClipboard()) return {};
+    const XClipboardText read = ReadXClipboardUtf8(maxBytes, take);
+    switch (read.result) {
+    case XClipboardRead::kRead: return {Utf8Read::kRead, read.size};
+    case XClipboardRead::kTooLarge: return {Utf8Read::kTooLarge, read.size};
+    case XClipboardRead::kUnavailable: break;
+    }
+    return {};
+}
+
+void EditBox::replaceSelection(TextRef with) {
     ctl_.replace(model().selectionStart(), model().selectionEnd() - model().selectionStart(), with);
 }
 

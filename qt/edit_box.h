@@ -172,7 +172,8 @@ private:
     // What the box lends its commands.
     void offerAscii(std::string text) override;
     void readClipboard(const std::function<void(std::u16string_view)>& take) override;
-    void replaceSelection(std::u16string_view with) override;
+    Utf8Read readClipboardUtf8(std::size_t maxBytes, const std::function<void(std::string_view)>& take) override;
+    void replaceSelection(TextRef with) override;
     void addCommands(QMenu& menu, const BoxCommands& commands);
 
     const EditBoxLines& lines() const { return ctl_.lines(); }

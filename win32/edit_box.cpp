@@ -300,7 +300,7 @@ void EditBox::readClipboard(const std::function<void(std::u16string_view)>& take
     if (!taken) take({});
 }
 
-void EditBox::replaceSelection(std::u16string_view with) {
+void EditBox::replaceSelection(TextRef with) {
     ctl_.replace(ctl_.model().selectionStart(), ctl_.model().selectionEnd() - ctl_.model().selectionStart(), with);
 }
 

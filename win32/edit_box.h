@@ -128,7 +128,7 @@ private:
     // What the box lends its commands.
     void offerAscii(std::string text) override { clipboard_.offerAscii(text); }
     void readClipboard(const std::function<void(std::u16string_view)>& take) override;
-    void replaceSelection(std::u16string_view with) override;
+    void replaceSelection(TextRef with) override;
 
     HWND hwnd_;
     BoxClipboard clipboard_;

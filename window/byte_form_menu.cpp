@@ -51,23 +51,32 @@ void CopyAs(WindowLogic& logic, ByteForm form, CommandBox& box) {
 }
 
 void PasteBytes(WindowLogic& logic, CommandBox& box) {
-    std::u16string listing, notice;
+    std::string listing;
+    std::u16string notice;
     bool read = false;
-    box.readClipboard([&](std::u16string_view text) {
-        const ByteReading r = ReadBytes(text);
+    // The listing is made while the clipboard's text is held, and the bytes read are let go
+    // before it goes into the box: tens of megabytes each.
+    const auto take = [&](ByteReading r, auto units) {
         if (r.problem != ReadProblem::kNone) {
-            notice = ReadNotice(r, text.size());
+            notice = ReadNotice(r, units());
             return;
         }
-        const std::string ascii = ListingOf(r.bytes);
-        listing.assign(ascii.begin(), ascii.end());
+        listing = ListingOf(r.bytes);
         read = true;
+    };
+    const CommandBox::Utf8Read utf8 = box.readClipboardUtf8(kMaxReadUtf8Bytes, [&](std::string_view text) {
+        take(ReadBytes(text), [text] { return Utf16Length(text); });
     });
+    if (utf8.result == CommandBox::Utf8Read::kTooLarge)
+        notice = Format(Msg::notice_paste_bytes_too_large, {Number(utf8.size), Number(kMaxReadUtf8Bytes)});
+    if (utf8.result == CommandBox::Utf8Read::kNotThisWay)
+        box.readClipboard([&](std::u16string_view text) { take(ReadBytes(text), [text] { return text.size(); }); });
     if (!read) {
         logic.surface().setNotice(notice.empty() ? std::u16string(Word(Msg::notice_paste_bytes_empty)) : notice);
         return;
     }
-    box.replaceSelection(listing);
+    // ASCII, kept as bytes by the box.
+    box.replaceSelection(TextRef::Ascii(listing));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/pieces.h"
@@ -257,25 +259,52 @@ std::string ListingOf(std::string_view bytes) {
 
 namespace {
 
+// The reader's text: UTF-16 code units, or the bytes of UTF-8. Every form is ASCII, and a
+// character beyond ASCII is refused or skipped in either alike, so one reading serves both.
+template <typename Unit>
+using Units = std::span<const Unit>;
+
 constexpr bool IsBlank(char16_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 constexpr bool IsWordChar(char16_t c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// Bytes written through a pointer into room made once, for a bound known ahead.
+// The value of a hex digit, -1 for any other unit: one look-up, where most of a text is digits.
+constexpr std::array<std::int8_t, 256> MakeDigitValues() {
+    std::array<std::int8_t, 256> v{};
+    for (int c = 0; c < 256; ++c) v[c] = static_cast<std::int8_t>(HexValue(static_cast<char32_t>(c)));
+    return v;
+}
+constexpr std::array<std::int8_t, 256> kDigitValues = MakeDigitValues();
+
+template <typename Unit>
+int DigitOf(Unit c) {
+    if constexpr (sizeof(Unit) == 1) {
+        return kDigitValues[c];
+    } else {
+        return c < 256 ? kDigitValues[c] : -1;
+    }
+}
+
+// The byte that the two hex digits at i and i + 1 (< t.size()) write, -1 where they are not both digits.
+template <typename Unit>
+int PairAt(Units<Unit> t, std::size_t i) {
+    const int high = DigitOf(t[i]), low = DigitOf(t[i + 1]);
+    return (high | low) < 0 ? -1 : high * 16 + low;
+}
+
+// Bytes put into room made once, for a bound known ahead. The room is reserved, not filled:
+// the bound is the text's length, several times the bytes most forms give, and pages never
+// written cost nothing.
 class ByteSink {
 public:
-    explicit ByteSink(std::size_t bound) : s_(bound, '\0'), p_(s_.data()) {}
-    void put(char c) { *p_++ = c; }
-    void put(int c) { *p_++ = static_cast<char>(c); }
-    std::string take() {
-        s_.resize(static_cast<std::size_t>(p_ - s_.data()));
-        return std::move(s_);
-    }
+    explicit ByteSink(std::size_t bound) { s_.reserve(bound); }
+    void put(char c) { s_.push_back(c); }
+    void put(int c) { s_.push_back(static_cast<char>(c)); }
+    std::string take() { return std::move(s_); }
 
 private:
     std::string s_;
-    char* p_;
 };
 
 struct Attempt {
@@ -288,7 +317,8 @@ Attempt Fail(ReadProblem problem, std::size_t at) { return {problem, at, {}}; }
 
 // The content of a literal from i up to the closing quote (or to e when quote is 0: a text
 // without quotes, whose tabs and line breaks are bytes too). Sets i after the closing quote.
-std::optional<Attempt> ReadLiteralContent(std::u16string_view t, std::size_t& i, std::size_t e, char16_t quote,
+template <typename Unit>
+std::optional<Attempt> ReadLiteralContent(Units<Unit> t, std::size_t& i, std::size_t e, char16_t quote,
                                           ByteSink& out) {
     while (i < e) {
         const char16_t c = t[i];
@@ -309,10 +339,10 @@ std::optional<Attempt> ReadLiteralContent(std::u16string_view t, std::size_t& i,
         switch (d) {
         case 'x': {
             // Exactly two digits: one is an escape in C and an error in Python.
-            if (i + 3 >= e || !IsHexDigit(t[i + 2]) || !IsHexDigit(t[i + 3])) return Fail(ReadProblem::kBadString, i);
-            if (i + 4 < e && IsHexDigit(t[i + 4]))
-                return Fail(ReadProblem::kThirdHexDigit, i + 4);
-            out.put(static_cast<char>(HexValue(t[i + 2]) * 16 + HexValue(t[i + 3])));
+            const int pair = i + 3 < e ? PairAt(t, i + 2) : -1;
+            if (pair < 0) return Fail(ReadProblem::kBadString, i);
+            if (i + 4 < e && DigitOf(t[i + 4]) >= 0) return Fail(ReadProblem::kThirdHexDigit, i + 4);
+            out.put(pair);
             i += 4;
             break;
         }
@@ -344,13 +374,15 @@ std::optional<Attempt> ReadLiteralContent(std::u16string_view t, std::size_t& i,
     return std::nullopt;
 }
 
-bool StartsQuoted(std::u16string_view t, std::size_t b, std::size_t e) {
+template <typename Unit>
+bool StartsQuoted(Units<Unit> t, std::size_t b, std::size_t e) {
     if (b >= e) return false;
     if (t[b] == '"' || t[b] == '\'') return true;
     return (t[b] == 'b' || t[b] == 'B') && b + 1 < e && (t[b + 1] == '"' || t[b + 1] == '\'');
 }
 
-Attempt ReadString(std::u16string_view t, std::size_t b, std::size_t e) {
+template <typename Unit>
+Attempt ReadString(Units<Unit> t, std::size_t b, std::size_t e) {
     Attempt a;
     ByteSink sink(e - b);
     std::size_t i = b;
@@ -375,7 +407,8 @@ Attempt ReadString(std::u16string_view t, std::size_t b, std::size_t e) {
     return a;
 }
 
-Attempt ReadArray(std::u16string_view t, std::size_t b, std::size_t e) {
+template <typename Unit>
+Attempt ReadArray(Units<Unit> t, std::size_t b, std::size_t e) {
     Attempt a;
     ByteSink sink((e - b) / 3 + 1);  // "0xH" at least, a byte
     std::size_t i = b;
@@ -383,9 +416,10 @@ Attempt ReadArray(std::u16string_view t, std::size_t b, std::size_t e) {
     while (i < e) {
         const char16_t c = t[i];
         // Most numbers are "0xHH" and a comma or a space.
-        if (c == '0' && i + 4 <= e && (t[i + 1] | 0x20) == 'x' && IsHexDigit(t[i + 2]) && IsHexDigit(t[i + 3]) &&
+        int pair;
+        if (c == '0' && i + 4 <= e && (t[i + 1] | 0x20) == 'x' && (pair = PairAt(t, i + 2)) >= 0 &&
             (i + 4 == e || !IsWordChar(t[i + 4]))) {
-            sink.put(static_cast<char>(HexValue(t[i + 2]) * 16 + HexValue(t[i + 3])));
+            sink.put(pair);
             before = 'n';
             i += 4;
             // And the comma and spaces after it.
@@ -460,7 +494,8 @@ Attempt ReadArray(std::u16string_view t, std::size_t b, std::size_t e) {
     return a;
 }
 
-Attempt ReadPercent(std::u16string_view t, std::size_t b, std::size_t e) {
+template <typename Unit>
+Attempt ReadPercent(Units<Unit> t, std::size_t b, std::size_t e) {
     Attempt a;
     bool literalSpace = false;
     for (std::size_t i = b; i < e; ++i) literalSpace = literalSpace || t[i] == ' ';
@@ -468,8 +503,9 @@ Attempt ReadPercent(std::u16string_view t, std::size_t b, std::size_t e) {
     for (std::size_t i = b; i < e; ++i) {
         const char16_t c = t[i];
         if (c == '%') {
-            if (i + 2 >= e || !IsHexDigit(t[i + 1]) || !IsHexDigit(t[i + 2])) return Fail(ReadProblem::kBadPercent, i);
-            sink.put(static_cast<char>(HexValue(t[i + 1]) * 16 + HexValue(t[i + 2])));
+            const int pair = i + 2 < e ? PairAt(t, i + 1) : -1;
+            if (pair < 0) return Fail(ReadProblem::kBadPercent, i);
+            sink.put(pair);
             i += 2;
         } else if (c == '+') {
             sink.put(literalSpace ? '+' : ' ');
@@ -483,7 +519,8 @@ Attempt ReadPercent(std::u16string_view t, std::size_t b, std::size_t e) {
     return a;
 }
 
-Attempt ReadListing(std::u16string_view t, std::size_t b, std::size_t e) {
+template <typename Unit>
+Attempt ReadListing(Units<Unit> t, std::size_t b, std::size_t e) {
     Attempt a;
     ByteSink sink((e - b) / 2 + 1);
     std::size_t i = b;
@@ -492,21 +529,30 @@ Attempt ReadListing(std::u16string_view t, std::size_t b, std::size_t e) {
             ++i;
             continue;
         }
-        if (i + 1 >= e || !IsHexDigit(t[i]) || !IsHexDigit(t[i + 1])) return Fail(ReadProblem::kBadHex, i);
+        const int pair = i + 1 < e ? PairAt(t, i) : -1;
+        if (pair < 0) return Fail(ReadProblem::kBadHex, i);
         if (i + 2 < e && !IsBlank(t[i + 2])) return Fail(ReadProblem::kBadHex, i + 2);
-        sink.put(static_cast<char>(HexValue(t[i]) * 16 + HexValue(t[i + 1])));
+        sink.put(pair);
         i += 2;
     }
     a.bytes = sink.take();
     return a;
 }
 
-Attempt ReadHex(std::u16string_view t, std::size_t b, std::size_t e) {
+template <typename Unit>
+Attempt ReadHex(Units<Unit> t, std::size_t b, std::size_t e) {
     Attempt a;
     ByteSink sink((e - b) / 2 + 1);
     int high = -1;
     std::size_t highAt = 0;
     for (std::size_t i = b; i < e; ++i) {
+        // Most of the text is pairs of digits.
+        int pair;
+        if (high < 0 && i + 1 < e && (pair = PairAt(t, i)) >= 0) {
+            sink.put(pair);
+            ++i;
+            continue;
+        }
         const char16_t c = t[i];
         if (c == '\r' || c == '\n') continue;
         const int v = HexValue(c);
@@ -544,7 +590,19 @@ constexpr std::array<std::uint8_t, 129> MakeKinds() {
 }
 constexpr std::array<std::uint8_t, 129> kKinds = MakeKinds();
 
-void Place(std::u16string_view t, ByteReading& r) {
+// Whether the unit at i (> 0) goes on the character before it: the low half of a surrogate
+// pair, or a byte that continues a UTF-8 sequence.
+template <typename Unit>
+bool Continues(Units<Unit> t, std::size_t i) {
+    if constexpr (sizeof(Unit) == 1) {
+        return (t[i] & 0xC0) == 0x80;
+    } else {
+        return t[i] >= 0xDC00 && t[i] <= 0xDFFF && t[i - 1] >= 0xD800 && t[i - 1] <= 0xDBFF;
+    }
+}
+
+template <typename Unit>
+void Place(Units<Unit> t, ByteReading& r) {
     r.line = 1;
     r.column = 1;
     for (std::size_t i = 0; i < r.at && i < t.size(); ++i) {
@@ -552,20 +610,15 @@ void Place(std::u16string_view t, ByteReading& r) {
         if (c == '\n' || (c == '\r' && !(i + 1 < t.size() && t[i + 1] == '\n'))) {
             ++r.line;
             r.column = 1;
-        } else if (!(c >= 0xDC00 && c <= 0xDFFF && i > 0 && t[i - 1] >= 0xD800 && t[i - 1] <= 0xDBFF) && c != '\r') {
+        } else if (!(i > 0 && Continues(t, i)) && c != '\r') {
             ++r.column;
         }
     }
 }
 
-}  // namespace
-
-ByteReading ReadBytes(std::u16string_view t, std::size_t maxUnits) {
+template <typename Unit>
+ByteReading Read(Units<Unit> t) {
     ByteReading r;
-    if (t.size() > maxUnits) {
-        r.problem = ReadProblem::kTooLong;
-        return r;
-    }
     std::size_t b = 0, e = t.size();
     while (b < e && IsBlank(t[b])) ++b;
     while (e > b && IsBlank(t[e - 1])) --e;
@@ -612,11 +665,11 @@ ByteReading ReadBytes(std::u16string_view t, std::size_t maxUnits) {
         const auto form = static_cast<ReadForm>(f);
         Attempt a;
         switch (form) {
-        case ReadForm::kString: a = ReadString(t, b, e); break;
-        case ReadForm::kArray: a = ReadArray(t, b, e); break;
-        case ReadForm::kPercent: a = ReadPercent(t, b, e); break;
-        case ReadForm::kListing: a = ReadListing(t, b, e); break;
-        case ReadForm::kHex: a = ReadHex(t, b, e); break;
+        case ReadForm::kString: a = ReadString<Unit>(t, b, e); break;
+        case ReadForm::kArray: a = ReadArray<Unit>(t, b, e); break;
+        case ReadForm::kPercent: a = ReadPercent<Unit>(t, b, e); break;
+        case ReadForm::kListing: a = ReadListing<Unit>(t, b, e); break;
+        case ReadForm::kHex: a = ReadHex<Unit>(t, b, e); break;
         }
         if (a.problem == ReadProblem::kThirdHexDigit) {
             // The text's own writer could have meant either reading.
@@ -639,11 +692,61 @@ ByteReading ReadBytes(std::u16string_view t, std::size_t maxUnits) {
     if (read) return std::move(*read);
     if (failed) {
         r = std::move(*failed);
-        Place(t, r);
+        Place<Unit>(t, r);
         return r;
     }
     r.problem = ReadProblem::kNoForm;
     return r;
+}
+
+ByteReading TooLong() {
+    ByteReading r;
+    r.problem = ReadProblem::kTooLong;
+    return r;
+}
+
+}  // namespace
+
+std::size_t Utf16Length(std::string_view utf8) {
+    // A unit for every byte that begins a character, two for one that begins four bytes: what
+    // a decoder gives for well-formed text, and near it for any other. Eight bytes at a time,
+    // by their top bits: 10xxxxxx continues a character, 1111xxxx begins four bytes.
+    // Each byte's flags are counted in its own lane, up to 255 words before the lanes are summed.
+    constexpr std::uint64_t kTop = 0x8080808080808080u;
+    const auto sum = [](std::uint64_t lanes) {
+        // Pairs of lanes into four of 16 bits, which hold the sum of all eight.
+        constexpr std::uint64_t kEven = 0x00FF00FF00FF00FFu;
+        const std::uint64_t wide = (lanes & kEven) + ((lanes >> 8) & kEven);
+        return static_cast<std::size_t>((wide * 0x0001000100010001u) >> 48);
+    };
+    std::size_t n = utf8.size(), i = 0;
+    while (i + 8 <= utf8.size()) {
+        std::uint64_t continuing = 0, fourBytes = 0;
+        for (int k = 0; k < 255 && i + 8 <= utf8.size(); ++k, i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, utf8.data() + i, 8);
+            continuing += (w & ~(w << 1) & kTop) >> 7;
+            fourBytes += (w & (w << 1) & (w << 2) & (w << 3) & kTop) >> 7;
+        }
+        n = n - sum(continuing) + sum(fourBytes);
+    }
+    for (; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        n -= (c & 0xC0) == 0x80;
+        n += c >= 0xF0;
+    }
+    return n;
+}
+
+ByteReading ReadBytes(std::u16string_view text, std::size_t maxUnits) {
+    if (text.size() > maxUnits) return TooLong();
+    return Read(Units<char16_t>(text.data(), text.size()));
+}
+
+ByteReading ReadBytes(std::string_view utf8, std::size_t maxUnits) {
+    // The bytes are never fewer than the units: the count is needed only past the bound.
+    if (utf8.size() > maxUnits && Utf16Length(utf8) > maxUnits) return TooLong();
+    return Read(Units<unsigned char>(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size()));
 }
 
 }  // namespace marvek

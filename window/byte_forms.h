@@ -72,6 +72,9 @@ struct ByteReading {
 
 // The most code units the reader takes: more than a C array of a 10 MiB listing (66 MiB).
 inline constexpr std::size_t kMaxReadUnits = std::size_t{96} << 20;
+// The most bytes of UTF-8 worth fetching: a UTF-16 unit is at most three of them, so a text of
+// more has more units than the reader takes, whatever its characters.
+inline constexpr std::size_t kMaxReadUtf8Bytes = 3 * kMaxReadUnits;
 
 // Reads text as bytes in one of the forms. Spaces and line breaks around the text do not count.
 // Each form whose mark the text has is tried (a quote first or a \x escape: string; 0x:
@@ -79,5 +82,12 @@ inline constexpr std::size_t kMaxReadUnits = std::size_t{96} << 20;
 // hex); the one that reads is taken, and where none reads, the first one's problem is told.
 // Two that read to different bytes are refused. Hex digits may be of either case.
 ByteReading ReadBytes(std::u16string_view text, std::size_t maxUnits = kMaxReadUnits);
+// The same reading of a text's UTF-8, as X's clipboard hands it over: every form is ASCII, so
+// the text need not be decoded first, which for tens of megabytes costs more than the reading.
+// `at` counts bytes; lines, columns and the bound count as for the UTF-16 of the same text.
+ByteReading ReadBytes(std::string_view utf8, std::size_t maxUnits = kMaxReadUnits);
+
+// The UTF-16 code units of a text given in UTF-8.
+std::size_t Utf16Length(std::string_view utf8);
 
 }  // namespace marvek

@@ -6,7 +6,10 @@ each form of the same bytes put on the clipboard, then Shift+F10 and B over the 
 until the window answers; last, a clipboard text of 100 MiB of hex digits, which 粘贴字节 refuses,
 with the process's resident memory before and its peak after.
 
-    bench/e2e/byte_forms_bench.py build/bin/marvek [MiB]       (10 MiB of bytes unless given)"""
+    bench/e2e/byte_forms_bench.py build/bin/marvek [MiB] [runs]
+
+10 MiB of bytes unless given; each 粘贴字节 `runs` times (1 unless given), with the median and
+every run's figures, as other work on the machine stretches single runs."""
 
 import os
 import random
@@ -45,6 +48,7 @@ def c_string(data):
 def main():
     binary = sys.argv[1]
     mib = float(sys.argv[2]) if len(sys.argv) > 2 else 10
+    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 1
     data = random.Random(42).randbytes(int(mib * (1 << 20)))
     listing = "".join(f"{b:02X} " for b in data)
     forms = {"a": c_array(data), "s": c_string(data), "u": "".join(f"%{b:02X}" for b in data), "h": data.hex().upper()}
@@ -81,14 +85,18 @@ def main():
 
         for key, text in forms.items():
             set_clipboard(env, text)
-            click(env, wid, *BOXES["编辑框2"])
-            dpy.press("ctrl+a")
-            dpy.press("shift+F10")
-            dpy.settle(wid)
-            ms, cpu = timed(dpy, wid, lambda: dpy.press("b"), app.pid)
-            wait_idle(app.pid)
+            times = []
+            for _ in range(runs):
+                click(env, wid, *BOXES["编辑框2"])
+                dpy.press("ctrl+a")
+                dpy.press("shift+F10")
+                dpy.settle(wid)
+                times.append(timed(dpy, wid, lambda: dpy.press("b"), app.pid))
+                wait_idle(app.pid)
+            ms, cpu = sorted(times)[len(times) // 2]
+            every = "" if runs == 1 else "; runs " + ", ".join(f"{m:.0f}" for m, _ in times)
             print(f"{label}: 粘贴字节 of {len(text) / (1 << 20):.0f} MiB as {names[key]:<8} "
-                  f"{ms:8.0f} ms (CPU {cpu:.0f} ms)", flush=True)
+                  f"{ms:8.0f} ms (CPU {cpu:.0f} ms){every}", flush=True)
         print(f"{label}: peak memory {peak_mib(app.pid):.0f} MiB", flush=True)
         dpy.request_close(wid)
         app.wait(timeout=60)

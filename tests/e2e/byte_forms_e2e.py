@@ -6,7 +6,9 @@ xclip; a selection cut inside pieces copies the whole pieces; a screen reader he
 and the submenu's four. Then a C array, a C string, percent-encoding and continuous hex on the
 clipboard, Shift+F10 and B, each give D6 D0 41 in place of the listing, 按钮2 gives 中A, one
 Ctrl+Z takes the paste back; "hello world" leaves the box and the clipboard as they were and
-the status bar says why. Set MARVEK_E2E_SHOT=path.png to keep a screenshot of the open submenu
+the status bar says why. Last, 100 MiB of hex digits on the clipboard, more than the reader
+takes: refused with a notice, the box and the clipboard as they were, and the process's peak
+memory less than twice the text above what it held before. Set MARVEK_E2E_SHOT=path.png to keep a screenshot of the open submenu
 (path-copy-as.png)."""
 
 import json
@@ -46,6 +48,19 @@ def box(env, name):
 def status(env):
     state = read_state(env)
     return state["status"] if state else None
+
+
+def memory_kib(pid, field):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    return 0
+
+
+def clipboard_size(env):
+    r = e.call(["xclip", "-selection", "clipboard", "-o"], env=env, capture_output=True, timeout=60)
+    return len(r.stdout) if r.returncode == 0 else None
 
 
 def heard(env, wid, display, opening, *menu_keys):
@@ -149,6 +164,22 @@ def main():
                       lambda: "不是 C 数组" in (status(env) or ""), lambda: repr(status(env)), timeout=15)
         e.check("and leaves 编辑框2 as it was", box(env, LISTING) == WELCOME_LISTING, repr(box(env, LISTING)))
         e.check("and the clipboard", e.get_clipboard(env) == "hello world", repr(e.get_clipboard(env)))
+
+        # More than the reader takes: refused, without holding the text more than once.
+        big = "0123456789ABCDEF" * (100 << 16)
+        e.set_clipboard(env, big)
+        e.poll("the clipboard", lambda: clipboard_size(env) == len(big), timeout=60)
+        e.click(env, wid, *BOX_AT[LISTING])
+        keys(env, "ctrl+a")
+        display.settle(wid)
+        before = memory_kib(proc.pid, "VmRSS")
+        keys(env, "shift+F10", "b")
+        e.check_until("粘贴字节 of 100 MiB refuses it in the status bar",
+                      lambda: f"{len(big)} 个字符" in (status(env) or ""), lambda: repr(status(env)), timeout=60)
+        grown = (memory_kib(proc.pid, "VmHWM") - before) / 1024
+        e.check("with the process grown by less than twice the text", grown < 2 * 100, f"{grown:.0f} MiB")
+        e.check("and leaves 编辑框2 as it was", box(env, LISTING) == WELCOME_LISTING, repr(box(env, LISTING)))
+        e.check("and the clipboard", clipboard_size(env) == len(big), repr(clipboard_size(env)))
 
         display.request_close(wid)
         try:

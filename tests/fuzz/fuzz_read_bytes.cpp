@@ -26,6 +26,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const ByteReading r = ReadBytes(text);
+    if (!(data[0] & 1)) {
+        // The same text's UTF-8, as X's clipboard hands it over, reads the same.
+        std::string utf8;
+        for (const char16_t c : text) {
+            if (c < 0x80) {
+                utf8 += static_cast<char>(c);
+            } else {
+                utf8 += static_cast<char>(0xC0 | c >> 6);
+                utf8 += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        const ByteReading b = ReadBytes(utf8);
+        MARVEK_FUZZ_CHECK(b.problem == r.problem && b.form == r.form && b.bytes == r.bytes && b.line == r.line &&
+                              b.column == r.column,
+                          input, "utf-8");
+    }
     if (r.problem == ReadProblem::kNone) {
         MARVEK_FUZZ_CHECK(r.bytes.size() <= text.size(), input, "read");
         // No bytes are written as "{ }", "" or nothing: none of those is a form to read.

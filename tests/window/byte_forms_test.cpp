@@ -129,9 +129,20 @@ struct ReadCase {
 
 class ReadTest : public ::testing::TestWithParam<ReadCase> {};
 
+// The same reading from the text's UTF-8 as from its UTF-16, places included.
+void ExpectSameReading(const ByteReading& r, std::string_view utf8) {
+    const ByteReading fromBytes = ReadBytes(utf8);
+    EXPECT_EQ(fromBytes.problem, r.problem) << utf8;
+    EXPECT_EQ(fromBytes.form, r.form) << utf8;
+    EXPECT_EQ(fromBytes.bytes, r.bytes) << utf8;
+    EXPECT_EQ(fromBytes.line, r.line) << utf8;
+    EXPECT_EQ(fromBytes.column, r.column) << utf8;
+}
+
 TEST_P(ReadTest, ReadsTheFormOrSaysWhy) {
     const ReadCase& c = GetParam();
     const ByteReading r = ReadBytes(Units(c.text));
+    ExpectSameReading(r, c.text);
     EXPECT_EQ(r.problem, c.problem) << c.text;
     if (c.problem == ReadProblem::kNone) {
         EXPECT_EQ(ListingOf(r.bytes), c.want) << c.text;
@@ -197,15 +208,51 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"'%41'", "", kString, kAmbiguous}));
 
 TEST(ReadBytes, CountsColumnsInCharactersAndRefusesWhatIsTooLong) {
-    // A character beyond the basic plane is one column.
+    // A character beyond the basic plane is one column, from UTF-16 and from UTF-8.
     ByteReading r = ReadBytes(u"\"\U00020087\\xD6\"");
     EXPECT_EQ(r.problem, ReadProblem::kBadString);
     EXPECT_EQ(r.column, 2u);
-    r = ReadBytes(u"{ 0xD6, /* \U00020087 */ 0x100 }");
+    ExpectSameReading(r, "\"\U00020087\\xD6\"");
+    r = ReadBytes(u"{ 0xD6, /* \U00020087 \u4E2D */ 0x100 }\n\u4E2D");
     EXPECT_EQ(r.problem, ReadProblem::kNotAByte);
-    EXPECT_EQ(r.column, 17u);
+    EXPECT_EQ(r.column, 19u);
+    ExpectSameReading(r, "{ 0xD6, /* \U00020087 \u4E2D */ 0x100 }\n\u4E2D");
+    // Characters beyond ASCII in a comment are skipped alike.
+    r = ReadBytes(u"{ 0xD6, // \u4E2D\n 0xD0 }");
+    EXPECT_EQ(ListingOf(r.bytes), "D6 D0 ");
+    ExpectSameReading(r, "{ 0xD6, // \u4E2D\n 0xD0 }");
     EXPECT_EQ(ReadBytes(u"D6D041", 5).problem, ReadProblem::kTooLong);
     EXPECT_EQ(ReadBytes(u"D6D041", 6).problem, ReadProblem::kNone);
+    // From UTF-8 the bound counts UTF-16 units too: 中 is three bytes and one unit.
+    EXPECT_EQ(ReadBytes("D6D041", 5).problem, ReadProblem::kTooLong);
+    EXPECT_EQ(ReadBytes("{ 0xD6 } // \u4E2D", 13).problem, ReadProblem::kNone);
+    EXPECT_EQ(ReadBytes("{ 0xD6 } // \u4E2D", 12).problem, ReadProblem::kTooLong);
+    EXPECT_EQ(Utf16Length("A\u00E9\u4E2D\U00020087"), 5u);
+}
+
+TEST(Utf16Length, CountsWhatADecoderGivesForAnyBytes) {
+    // Byte by byte: a unit for each byte that is not 10xxxxxx, one more for 1111xxxx.
+    const auto plain = [](std::string_view s) {
+        std::size_t n = 0;
+        for (const char ch : s) {
+            const auto c = static_cast<unsigned char>(ch);
+            n += ((c & 0xC0) != 0x80) + (c >= 0xF0);
+        }
+        return n;
+    };
+    std::mt19937 random(7);
+    for (int run = 0; run < 500; ++run) {
+        std::string s(random() % 40, '\0');
+        for (char& c : s) c = static_cast<char>("\x41\x80\xBF\xC3\xE4\xF0\xF4\xFF"[random() % 8]);
+        EXPECT_EQ(Utf16Length(s), plain(s)) << ListingOf(s);
+    }
+    const std::string text = "\u4E2D\U00020087A\u00E9";
+    EXPECT_EQ(Utf16Length(text + text + text), 15u);
+    // Long enough that counts of many words are summed.
+    std::string many;
+    for (int i = 0; i < 5000; ++i) many += "\U00020087\u4E2D\u00E9";
+    EXPECT_EQ(Utf16Length(many), 20000u);
+    EXPECT_EQ(Utf16Length(many + "ABC"), 20003u);
 }
 
 // ---- writing and reading back ----
@@ -215,6 +262,7 @@ void ExpectRoundTrip(ByteForm form, const std::string& bytes) {
     const ByteReading r = ReadBytes(Units(text));
     ASSERT_EQ(r.problem, ReadProblem::kNone) << text;
     EXPECT_EQ(ListingOf(r.bytes), ListingOf(bytes)) << text;
+    ExpectSameReading(r, text);
 }
 
 TEST(RoundTrip, EveryByteValueThroughEveryForm) {
