@@ -1,5 +1,7 @@
 #include "qt/x_clipboard.h"
 
+#include "core/alloc.h"
+
 #include <poll.h>
 #include <xcb/xcb.h>
 
@@ -66,15 +68,16 @@ Reply<xcb_get_property_reply_t> TakeProperty(xcb_connection_t* c, xcb_window_t w
         c, xcb_get_property(c, 1, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0x3FFFFFFF), nullptr));
 }
 
-// Bytes grown by realloc, which moves a block of megabytes by remapping it: no copy and no
-// second block beside the first, so the process grows by what it holds. (A std::string
-// doubling its room holds the old block beside the new one while it copies.)
+// Bytes in the core's buffers (core/alloc.h), which grow a block of megabytes within its room or
+// move it without a copy: no second block beside the first, so the process grows by what it
+// holds. (A std::string doubling its room holds the old block beside the new one while it
+// copies.)
 class Buffer {
 public:
     Buffer() = default;
     Buffer(const Buffer&) = delete;
     Buffer& operator=(const Buffer&) = delete;
-    ~Buffer() { std::free(data_); }
+    ~Buffer() { FreeBytes(data_, room_); }
     void reserve(std::size_t n) {
         if (n > room_) grow(n);
     }
@@ -84,7 +87,7 @@ public:
         size_ += n;
     }
     void clear() {
-        std::free(data_);
+        FreeBytes(data_, room_);
         data_ = nullptr;
         size_ = room_ = 0;
     }
@@ -93,7 +96,7 @@ public:
 private:
     void grow(std::size_t n) {
         // A refusal ends in the program's allocation failure handler, as every request does.
-        data_ = static_cast<char*>(std::realloc(data_, n));
+        data_ = static_cast<char*>(GrowBytes(data_, room_, n));
         room_ = n;
     }
     char* data_ = nullptr;

@@ -13,6 +13,8 @@ MARVEK_RUN_PACKAGES=(
   # optional parts of OpenGL that CMake's FindOpenGL finds. With them, a machine with only
   # this list configures the way a fully equipped one does.
   pkg-config libegl-dev libglu1-mesa-dev
+  # libxcb's headers, for reading another program's clipboard text as bytes (qt/x_clipboard.h).
+  libxcb1-dev
   # libX11 loads it for the pointer's theme once the window is up.
   libxcursor1
   # A CJK font, or the Chinese labels render as boxes; it covers Japanese kana and Korean
