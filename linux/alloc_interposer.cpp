@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -36,7 +35,9 @@ namespace {
 
 constexpr UnderlyingAllocator kSystem{MARVEK_REAL_ALLOC(malloc), MARVEK_REAL_ALLOC(calloc),
                                       MARVEK_REAL_ALLOC(realloc), MARVEK_REAL_ALLOC(memalign)};
-std::atomic<const UnderlyingAllocator*> g_allocator{&kSystem};
+// Read with the compiler's atomic built-ins, not std::atomic: the wrappers run before the
+// sanitizer is set up, where a call into instrumented library code would touch its shadow.
+const UnderlyingAllocator* g_allocator = &kSystem;
 
 // One request as the caller made it, so that it can be made again.
 struct Request {
@@ -49,7 +50,7 @@ struct Request {
 };
 
 MARVEK_ALLOC_WRAPPER void* Attempt(const Request& r) noexcept {
-    const UnderlyingAllocator& a = *g_allocator.load(std::memory_order_relaxed);
+    const UnderlyingAllocator& a = *__atomic_load_n(&g_allocator, __ATOMIC_RELAXED);
     switch (r.kind) {
     case Request::Malloc: return a.malloc(r.bytes);
     case Request::Calloc: return a.calloc(r.count, r.size);
@@ -93,7 +94,7 @@ MARVEK_ALLOC_WRAPPER void* Aligned(std::size_t align, std::size_t n) noexcept {
 
 const UnderlyingAllocator& SystemAllocator() noexcept { return kSystem; }
 void SetUnderlyingAllocator(const UnderlyingAllocator* allocator) noexcept {
-    g_allocator.store(allocator ? allocator : &kSystem);
+    __atomic_store_n(&g_allocator, allocator ? allocator : &kSystem, __ATOMIC_RELEASE);
 }
 
 }  // namespace marvek
@@ -101,6 +102,10 @@ void SetUnderlyingAllocator(const UnderlyingAllocator* allocator) noexcept {
 using marvek::Request;
 
 extern "C" {
+
+// What the build asks the linker for, so that these replacements are always linked in.
+extern const char marvek_allocator_replaced;
+const char marvek_allocator_replaced = 1;
 
 MARVEK_ALLOC_WRAPPER void* malloc(std::size_t n) noexcept { return marvek::Obtain({Request::Malloc, n}); }
 
