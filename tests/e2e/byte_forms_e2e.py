@@ -177,7 +177,11 @@ def main():
         e.check_until("粘贴字节 of 100 MiB refuses it in the status bar",
                       lambda: f"{len(big)} 个字符" in (status(env) or ""), lambda: repr(status(env)), timeout=60)
         grown = (memory_kib(proc.pid, "VmHWM") - before) / 1024
-        e.check("with the process grown by less than twice the text", grown < 2 * 100, f"{grown:.0f} MiB")
+        if "ASAN_OPTIONS" in os.environ:
+            # A sanitizer's red zones and shadow grow with every block: no figure to hold it to.
+            print(f"note: grown by {grown:.0f} MiB under the sanitizer, not checked")
+        else:
+            e.check("with the process grown by less than twice the text", grown < 2 * 100, f"{grown:.0f} MiB")
         e.check("and leaves 编辑框2 as it was", box(env, LISTING) == WELCOME_LISTING, repr(box(env, LISTING)))
         e.check("and the clipboard", clipboard_size(env) == len(big), repr(clipboard_size(env)))
 
