@@ -109,13 +109,22 @@ struct Spare {
 
 class SpareBlocks {
 public:
-    // A kept block that holds `usable` bytes, taken out; the smallest such. Null if none.
+    // A kept block that holds `usable` bytes, taken out; null if none. The one with the most
+    // warm pages up to a few times the request (a text often grows into them soon: 按钮1 writes
+    // its listing, thrice the bytes, in the bytes' own buffer), else the least warm.
     Block* take(std::uint64_t usable) {
         Lock lock(busy_);
+        const auto rank = [usable](const Block* b) { return b->committed <= 4 * usable ? 0 : 1; };
         int best = -1;
         for (int i = 0; i < count_; ++i) {
-            if (blocks_[i].block->reserved < usable) continue;
-            if (best < 0 || blocks_[i].block->reserved < blocks_[best].block->reserved) best = i;
+            const Block* b = blocks_[i].block;
+            if (b->reserved < usable) continue;
+            if (best < 0) {
+                best = i;
+                continue;
+            }
+            const Block* o = blocks_[best].block;
+            if (rank(b) != rank(o) ? rank(b) < rank(o) : rank(b) == 0 ? b->committed > o->committed : b->committed < o->committed) best = i;
         }
         return best < 0 ? nullptr : remove(best);
     }
@@ -221,11 +230,22 @@ void FreeLarge(Block* b) {
     if (!Spares().keep(b)) Unmap(b);
 }
 
-// Grows a large block to `usable`: within its reservation, else into a larger one, its pages
-// moved where the system can and copied where it cannot. Null if refused (b as it was).
-Block* GrowLarge(Block* b, std::uint64_t usable) {
+// Grows a large block that holds `bytes` to `usable`: within its reservation, else into a
+// larger one, its pages moved where the system can and copied where it cannot. Null if refused
+// (b as it was).
+Block* GrowLarge(Block* b, std::uint64_t bytes, std::uint64_t usable) {
     if (CommitUpTo(b, usable)) return b;
     if (usable <= b->reserved) return Spares().releaseAll() && CommitUpTo(b, usable) ? b : nullptr;
+    // Into a warm block that holds it, where one is kept: copying what the block holds costs a
+    // fraction of the fresh pages its growth would touch (按钮1's listing is thrice its bytes).
+    if (Block* warm = Spares().take(usable)) {
+        if (CommitUpTo(warm, usable)) {
+            std::memcpy(BytesOf(warm), BytesOf(b), bytes);
+            FreeLarge(b);
+            return warm;
+        }
+        Unmap(warm);
+    }
     const std::uint64_t reserved = ReservationFor(usable);
     void* base = pages::Reserve(reserved, AlignmentOf());
     if (!base && Spares().releaseAll()) base = pages::Reserve(reserved, AlignmentOf());
@@ -242,7 +262,7 @@ Block* GrowLarge(Block* b, std::uint64_t usable) {
         return nullptr;
     }
     auto* copy = static_cast<Block*>(base);
-    std::memcpy(BytesOf(copy), BytesOf(b), had - kHeaderBytes);
+    std::memcpy(BytesOf(copy), BytesOf(b), bytes);
     *copy = {kBlockMagic, copy, reserved, usable};
     FreeLarge(b);
     return copy;
@@ -252,7 +272,7 @@ void* SystemAllocate(std::uint64_t n) noexcept { return n >= kLargeBytes ? Alloc
 
 void* SystemGrow(void* p, std::uint64_t oldSize, std::uint64_t n) noexcept {
     if (Block* large = LargeOf(p)) {
-        Block* b = GrowLarge(large, Usable(n));
+        Block* b = GrowLarge(large, oldSize, Usable(n));
         return b ? BytesOf(b) : nullptr;
     }
     if (n >= kLargeBytes) {
