@@ -50,11 +50,8 @@ std::uint64_t AlignmentOf() {
 // A buffer's size may fall below kLargeBytes after it was made (Text::Shrink), so the block
 // tells what it is: its bytes sit just past a reservation's start, and its header names it.
 // A block of malloc's at that offset has heap memory before it, which is readable (though a
-// sanitizer's red zone).
-#if defined(__SANITIZE_ADDRESS__)
-__attribute__((no_sanitize("address")))
-#endif
-Block* LargeOf(void* p) {
+// sanitizer's red zone: GCC and Clang both take the attribute, and ignore it in other builds).
+__attribute__((no_sanitize("address"))) Block* LargeOf(void* p) {
     if (reinterpret_cast<std::uintptr_t>(p) % AlignmentOf() != kHeaderBytes) return nullptr;
     auto* b = reinterpret_cast<Block*>(static_cast<char*>(p) - kHeaderBytes);
     return b->magic == kBlockMagic && b->self == b ? b : nullptr;
