@@ -98,6 +98,10 @@ void DecommitFrom(Block* b, std::uint64_t usable) {
 constexpr int kSpareBlocks = 8;
 // What one conversion of a 10 MiB text frees, and what the next one needs.
 constexpr std::uint64_t kSpareBytesAtMost = std::uint64_t{64} << 20;
+// Up to this many times a request, a kept block's warm pages are handed out with it whole: a
+// text often grows into them soon (按钮1 writes its listing, thrice the bytes, in the bytes' own
+// buffer). Beyond it, the rest of the block's memory goes back.
+constexpr std::uint64_t kGrowsInto = 4;
 
 struct Spare {
     Block* block;
@@ -107,11 +111,10 @@ struct Spare {
 class SpareBlocks {
 public:
     // A kept block that holds `usable` bytes, taken out; null if none. The one with the most
-    // warm pages up to a few times the request (a text often grows into them soon: 按钮1 writes
-    // its listing, thrice the bytes, in the bytes' own buffer), else the least warm.
+    // warm pages up to kGrowsInto times the request, else the least warm.
     Block* take(std::uint64_t usable) {
         Lock lock(busy_);
-        const auto rank = [usable](const Block* b) { return b->committed <= 4 * usable ? 0 : 1; };
+        const auto rank = [usable](const Block* b) { return b->committed <= kGrowsInto * usable ? 0 : 1; };
         int best = -1;
         for (int i = 0; i < count_; ++i) {
             const Block* b = blocks_[i].block;
@@ -212,10 +215,7 @@ Block* MapOrRelease(std::uint64_t usable) {
 void* AllocateLarge(std::uint64_t n) {
     const std::uint64_t usable = Usable(n);
     if (Block* b = Spares().take(usable)) {
-        // A much larger warm block than asked for gives the rest of its memory back; up to a few
-        // times the request it stays whole, since a text often grows into it soon (按钮1 writes
-        // its listing, thrice the bytes, in the bytes' own buffer).
-        if (b->committed > 4 * usable) DecommitFrom(b, usable);
+        if (b->committed > kGrowsInto * usable) DecommitFrom(b, usable);
         if (CommitUpTo(b, usable)) return BytesOf(b);
         Unmap(b);
     }
@@ -227,6 +227,13 @@ void FreeLarge(Block* b) {
     if (!Spares().keep(b)) Unmap(b);
 }
 
+// The first `bytes` of `from` copied into `to`, which takes its place.
+Block* CopiedInto(Block* to, Block* from, std::uint64_t bytes) {
+    std::memcpy(BytesOf(to), BytesOf(from), bytes);
+    FreeLarge(from);
+    return to;
+}
+
 // Grows a large block that holds `bytes` to `usable`: within its reservation, else into a
 // larger one, its pages moved where the system can and copied where it cannot. Null if refused
 // (b as it was).
@@ -236,11 +243,7 @@ Block* GrowLarge(Block* b, std::uint64_t bytes, std::uint64_t usable) {
     // Into a warm block that holds it, where one is kept: copying what the block holds costs a
     // fraction of the fresh pages its growth would touch (按钮1's listing is thrice its bytes).
     if (Block* warm = Spares().take(usable)) {
-        if (CommitUpTo(warm, usable)) {
-            std::memcpy(BytesOf(warm), BytesOf(b), bytes);
-            FreeLarge(b);
-            return warm;
-        }
+        if (CommitUpTo(warm, usable)) return CopiedInto(warm, b, bytes);
         Unmap(warm);
     }
     const std::uint64_t reserved = ReservationFor(usable);
@@ -259,10 +262,8 @@ Block* GrowLarge(Block* b, std::uint64_t bytes, std::uint64_t usable) {
         return nullptr;
     }
     auto* copy = static_cast<Block*>(base);
-    std::memcpy(BytesOf(copy), BytesOf(b), bytes);
     *copy = {kBlockMagic, copy, reserved, usable};
-    FreeLarge(b);
-    return copy;
+    return CopiedInto(copy, b, bytes);
 }
 
 void* SystemAllocate(std::uint64_t n) noexcept { return n >= kLargeBytes ? AllocateLarge(n) : std::malloc(n ? n : 1); }

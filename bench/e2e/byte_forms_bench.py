@@ -20,16 +20,9 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "support"))
 sys.path.insert(0, HERE)
-from x11 import Display, call, click, find_window, run, set_clipboard, start, start_openbox, start_xvfb, stop_all  # noqa: E402
-from latency_bench import BOXES, peak_mib, timed, wait_idle  # noqa: E402
+from x11 import Display, call, click, memory_mib, find_window, run, set_clipboard, start, start_openbox, start_xvfb, stop_all  # noqa: E402
+from latency_bench import BOXES, timed, wait_idle  # noqa: E402
 
-
-def rss_mib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024
-    return 0
 
 
 def c_array(data):
@@ -97,7 +90,7 @@ def main():
             every = "" if runs == 1 else "; runs " + ", ".join(f"{m:.0f}" for m, _ in times)
             print(f"{label}: 粘贴字节 of {len(text) / (1 << 20):.0f} MiB as {names[key]:<8} "
                   f"{ms:8.0f} ms (CPU {cpu:.0f} ms){every}", flush=True)
-        print(f"{label}: peak memory {peak_mib(app.pid):.0f} MiB", flush=True)
+        print(f"{label}: peak memory {memory_mib(app.pid, 'VmHWM'):.0f} MiB", flush=True)
         dpy.request_close(wid)
         app.wait(timeout=60)
 
@@ -110,12 +103,12 @@ def main():
         click(env, wid, *BOXES["编辑框2"])
         dpy.settle(wid)
         wait_idle(app.pid)
-        before = rss_mib(app.pid)
+        before = memory_mib(app.pid, "VmRSS")
         dpy.press("shift+F10")
         dpy.settle(wid)
         ms, cpu = timed(dpy, wid, lambda: dpy.press("b"), app.pid)
         print(f"100 MiB of hex digits on the clipboard: 粘贴字节 {ms:.0f} ms (CPU {cpu:.0f} ms); resident "
-              f"{before:.0f} MiB before, peak {peak_mib(app.pid):.0f} MiB after", flush=True)
+              f"{before:.0f} MiB before, peak {memory_mib(app.pid, 'VmHWM'):.0f} MiB after", flush=True)
         dpy.request_close(wid)
         app.wait(timeout=60)
         dpy.close()

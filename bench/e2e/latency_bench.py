@@ -31,7 +31,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "support"))
-from x11 import (Display, click, client_origin, cpu_seconds, find_window, get_clipboard, move_pointer,  # noqa: E402
+from x11 import (Display, click, client_origin, cpu_seconds, memory_mib, find_window, get_clipboard, move_pointer,  # noqa: E402
                  numbered_lines, poll, run, set_clipboard, start, start_accessibility_bus, start_openbox,
                  start_xvfb, stop_all)
 from code_page_locales import switch_probe  # noqa: E402
@@ -94,21 +94,6 @@ def timed(dpy, wid, action, pid, drawn_in=None):
             raise AssertionError("the window did not answer a ping")
     return (time.monotonic() - t) * 1000, (cpu_seconds(pid) - cpu) * 1000
 
-
-def peak_mib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1]) / 1024
-    return 0
-
-
-def resident_mib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024
-    return 0
 
 
 def wait_idle(pid):
@@ -176,15 +161,15 @@ def main():
 
             wait_idle(app.pid)
             # The window idle before the paste: the peak's growth over it is what the text costs.
-            print(f"{label}  {'memory of the idle window':<36} {resident_mib(app.pid):8.1f} MiB", flush=True)
+            print(f"{label}  {'memory of the idle window':<36} {memory_mib(app.pid, 'VmRSS'):8.1f} MiB", flush=True)
             step("Ctrl+V into 编辑框1", lambda: dpy.press("ctrl+v"), drawn_in=PASTED_TEXT)
             wait_idle(app.pid)
-            print(f"{label}  {'peak memory after the paste':<36} {peak_mib(app.pid):8.1f} MiB", flush=True)
+            print(f"{label}  {'peak memory after the paste':<36} {memory_mib(app.pid, 'VmHWM'):8.1f} MiB", flush=True)
             for n in range(runs):
                 for button, point in BUTTONS.items():
                     step(button, click_button(point))
                     if n == 0 and button.startswith("按钮1"):
-                        print(f"{label}  {'peak memory after 按钮1':<36} {peak_mib(app.pid):8.1f} MiB", flush=True)
+                        print(f"{label}  {'peak memory after 按钮1':<36} {memory_mib(app.pid, 'VmHWM'):8.1f} MiB", flush=True)
                     wait_idle(app.pid)
                     for box, at in BOXES.items():
                         click(env, wid, *at)
@@ -198,7 +183,7 @@ def main():
             step("a key in 编辑框1", lambda: dpy.press("x"))
             for key, name in (("Prior", "Page Up"), ("Next", "Page Down")):
                 step(f"{name} in 编辑框1", lambda: dpy.press(key))
-            print(f"{label}  {'peak memory':<36} {peak_mib(app.pid):8.1f} MiB", flush=True)
+            print(f"{label}  {'peak memory':<36} {memory_mib(app.pid, 'VmHWM'):8.1f} MiB", flush=True)
             if runs > 1:
                 print(f"{label}  over {runs} runs: best, median, worst", flush=True)
                 for name, values in figures.items():

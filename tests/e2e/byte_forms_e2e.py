@@ -50,13 +50,6 @@ def status(env):
     return state["status"] if state else None
 
 
-def memory_kib(pid, field):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith(field + ":"):
-                return int(line.split()[1])
-    return 0
-
 
 def clipboard_size(env):
     r = e.call(["xclip", "-selection", "clipboard", "-o"], env=env, capture_output=True, timeout=60)
@@ -172,11 +165,11 @@ def main():
         e.click(env, wid, *BOX_AT[LISTING])
         keys(env, "ctrl+a")
         display.settle(wid)
-        before = memory_kib(proc.pid, "VmRSS")
+        before = e.memory_mib(proc.pid, "VmRSS")
         keys(env, "shift+F10", "b")
         e.check_until("粘贴字节 of 100 MiB refuses it in the status bar",
                       lambda: f"{len(big)} 个字符" in (status(env) or ""), lambda: repr(status(env)), timeout=60)
-        grown = (memory_kib(proc.pid, "VmHWM") - before) / 1024
+        grown = e.memory_mib(proc.pid, "VmHWM") - before
         if "ASAN_OPTIONS" in os.environ:
             # A sanitizer's red zones and shadow grow with every block: no figure to hold it to.
             print(f"note: grown by {grown:.0f} MiB under the sanitizer, not checked")

@@ -349,6 +349,15 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+def memory_mib(pid, field):
+    """A memory figure of the process from /proc/PID/status (VmRSS, VmHWM, VmSize ...), in MiB."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1]) / 1024
+    return 0
+
+
 class Display:
     def __init__(self, env):
         self.dpy = _X.XOpenDisplay(env["DISPLAY"].encode())
